@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the sample service on 127.0.0.1 and
+# opens the app against it. Extra arguments go to the app (e.g. --screen 414x736).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)"
+
+port=$(grep -E '^QUORVEL_SAMPLE_PORT:' build/CMakeCache.txt | cut -d= -f2)
+./build/tools/quorvel-sample-service --port "$port" &
+service=$!
+trap 'kill $service 2>/dev/null || true' EXIT
+sleep 0.5
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM="vnc:size=414x736:port=5900"
+  echo "No display found: the app runs on Qt's VNC platform."
+  echo "Connect a VNC viewer to 127.0.0.1:5900 (e.g. 'vncviewer 127.0.0.1:5900')."
+fi
+./build/src/quorvel "$@"

@@ -1,0 +1,35 @@
+#include "fakeservice/FakeService.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+}
+
+int main(int argc, char **argv)
+{
+    int port = 18080;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+    }
+    fake::FakeService service;
+    service.loadSampleData();
+    if (service.start(port) < 0) {
+        std::fprintf(stderr, "sample service: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("sample service listening on http://127.0.0.1:%d\n", service.port());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    service.stop();
+    return 0;
+}
