@@ -1,6 +1,6 @@
 #include "platform/Screen.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace {
 QSizeF &current()
