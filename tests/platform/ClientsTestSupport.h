@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QStringList>
+#include <functional>
+
+namespace clients_test {
+
+// Collects console lines while alive.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        m_previous = Log::setSink([this](const QString &line) { lines.append(line); });
+    }
+    ~LogLines() { Log::setSink(std::move(m_previous)); }
+    bool any(const QString &part) const
+    {
+        for (const QString &l : lines)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList lines;
+
+private:
+    Log::Sink m_previous;
+};
+
+// Runs the event loop until done() holds or timeoutMs pass; the timeout is
+// a safety net for real I/O, not a wait.
+inline bool runUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Lets queued calls run without waiting for anything in particular.
+inline void drainEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+}
