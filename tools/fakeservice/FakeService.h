@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fake {
@@ -17,14 +19,33 @@ struct RecordedFile
     std::string content;
 };
 
+// One part of a multipart body, in body order, with its headers as sent.
+struct RecordedPart
+{
+    std::vector<std::pair<std::string, std::string>> headers; // names lower-cased
+    std::string name;
+    std::string filename;
+    bool hasFilename = false;
+    std::string content;
+};
+
 struct RecordedRequest
 {
     std::string method;
     std::string path;        // as requested, e.g. "/index.php/Home/Property/index" or "//index.php/Manage/insert"
     std::string contentType; // the request's Content-Type header
+    std::map<std::string, std::string> headers; // names lower-cased
     std::map<std::string, std::string> fields; // text fields (multipart or URL-encoded)
     std::vector<RecordedFile> files;
+    std::vector<RecordedPart> parts; // multipart bodies only
     std::string body;        // the raw body
+
+    std::string field(const std::string &name) const
+    {
+        auto it = fields.find(name);
+        return it == fields.end() ? std::string() : it->second;
+    }
+    bool hasField(const std::string &name) const { return fields.count(name) != 0; }
 };
 
 struct Reply
@@ -37,17 +58,19 @@ struct Reply
 };
 
 // A fake of the service's HTTP API on 127.0.0.1. It records every request
-// and answers each path with a prepared reply; paths are matched after their
-// leading slashes are dropped, so "//index.php/X" and "/index.php/X" both
-// match "index.php/X". Unknown paths get 404.
+// and answers each path with a prepared reply or a handler; paths are matched
+// after their leading slashes are dropped, so "//index.php/X" and
+// "/index.php/X" both match "index.php/X". Unknown paths get 404.
 class FakeService
 {
 public:
+    using Handler = std::function<Reply(const RecordedRequest &request)>;
+
     FakeService();
     ~FakeService();
 
     // Listens on 127.0.0.1 in a thread of its own; port 0 picks a free one.
-    // Returns the port, or -1 when it cannot listen.
+    // Returns the port, or -1 when it cannot listen (within a few seconds).
     int start(int port = 0);
     void stop();
     int port() const { return m_port; }
@@ -57,22 +80,34 @@ public:
     void answerJson(const std::string &path, const std::string &json) { answer(path, Reply{200, "application/json", json}); }
     // A sequence of replies for one path: each request takes the next, the last repeats.
     void answerSequence(const std::string &path, const std::vector<Reply> &replies);
+    // Answers that depend on the request (the posted account, a page number...).
+    // A handler replaces canned replies for its path and runs on the service's thread.
+    void handle(const std::string &path, Handler handler);
+    // GET <prefix><relative path> serves that file from directory (pictures of the image host).
+    void serveFiles(const std::string &prefix, const std::string &directory);
     void clearAnswers();
 
     // The built-in sample answers for every endpoint the app calls, with
     // plausible Chinese sample data, and the sample pictures.
     void loadSampleData();
+    // Folder of the sample pictures (tools/sample/images).
+    static std::string sampleImageDir();
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string &path) const;
     void clearRequests();
 
     static std::string normalisePath(const std::string &path);
+    // Splits a multipart body by the boundary of its Content-Type; empty when it is no multipart body.
+    static std::vector<RecordedPart> parseMultipart(const std::string &contentType, const std::string &body);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
     int m_port = -1;
 };
+
+// Sample answers, one loader per module file (SampleShell.cpp, ...); SampleData.cpp calls them all.
+void loadShellSamples(FakeService &service);
 
 } // namespace fake

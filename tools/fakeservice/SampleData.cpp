@@ -2,9 +2,18 @@
 
 namespace fake {
 
-// Sample answers for the app's endpoints; each module adds its own here.
+std::string FakeService::sampleImageDir()
+{
+    return std::string(QUORVEL_SAMPLE_DIR) + "/images";
+}
+
+// Each module keeps its sample answers in a file of its own (SampleShell.cpp,
+// SampleRepair.cpp, ...) and adds its loader's call here.
 void FakeService::loadSampleData()
 {
+    // Pictures of the image host: "Uploads/..." paths are files under tools/sample/images.
+    serveFiles("Uploads/", sampleImageDir());
+    loadShellSamples(*this);
 }
 
 } // namespace fake

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "core/JsonConvert.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// The one JSON-to-model mapping of the app. A model is a plain struct that
+// declares, once, which of its members take which server key:
+//
+//   struct VornFirstViewModel {
+//       std::optional<VornFirstViewInfoModel> infoModel;
+//       QString repair_count;
+//       static const JsonModel::Schema<VornFirstViewModel> &schema()
+//       {
+//           static const auto s = JsonModel::Schema<VornFirstViewModel>{
+//               JSON_FIELD(VornFirstViewModel, infoModel),
+//               JSON_FIELD(VornFirstViewModel, repair_count),
+//           }.keyRenames({{"infoModel", "minfo"}});
+//           return s;
+//       }
+//   };
+//   auto model = JsonModel::fromJson<VornFirstViewModel>(answer);
+//
+// Each field reads the server key of its own name unless keyRenames maps it to
+// another key or a dotted key path ("recordDetail.pointinfo"). The member's
+// type says how the value is read, so list element classes need no separate
+// table: a QList<Model> member maps each object of a JSON array as a Model (a
+// missing element class is a compile error, not a silent empty list).
+//   QString            text; numbers become decimal text ("3", "2.5")
+//   int / double / bool numeric value of a number or numeric text
+//   QStringList        array of texts/numbers
+//   QJsonValue/Object/Array  taken as they are
+//   Model, std::optional<Model>  a nested object
+//   QList<Model>       an array of objects, element by element
+// JSON null, a missing key or a value of the wrong kind leaves the member as
+// it was (empty); keys without a member are ignored.
+namespace JsonModel {
+
+template <class M>
+class Schema;
+
+template <class T, class = void>
+struct IsModel : std::false_type {};
+template <class T>
+struct IsModel<T, std::void_t<decltype(T::schema())>> : std::true_type {};
+
+template <class M>
+M fromJson(const QJsonObject &object);
+template <class M>
+QList<M> listFromJson(const QJsonArray &array);
+
+namespace detail {
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<QList<T>> : std::true_type {};
+
+template <class T>
+void assign(T &target, const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return;
+    if constexpr (std::is_same_v<T, QString>) {
+        const QString text = JsonConvert::toText(value);
+        if (!text.isNull())
+            target = text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (value.isBool() || value.isDouble() || value.isString())
+            target = JsonConvert::toInt(value) != 0;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (value.isDouble() || value.isString() || value.isBool())
+            target = T(JsonConvert::toInt(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (value.isDouble())
+            target = T(value.toDouble());
+        else if (value.isString()) {
+            bool ok = false;
+            const double d = value.toString().trimmed().toDouble(&ok);
+            if (ok)
+                target = T(d);
+        }
+    } else if constexpr (std::is_same_v<T, QJsonValue>) {
+        target = value;
+    } else if constexpr (std::is_same_v<T, QJsonObject>) {
+        if (value.isObject())
+            target = value.toObject();
+    } else if constexpr (std::is_same_v<T, QJsonArray>) {
+        if (value.isArray())
+            target = value.toArray();
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        if (value.isArray()) {
+            QStringList list;
+            for (const QJsonValue &v : value.toArray()) {
+                const QString text = JsonConvert::toText(v);
+                if (!text.isNull())
+                    list.append(text);
+            }
+            target = list;
+        }
+    } else if constexpr (IsOptional<T>::value) {
+        using Inner = typename T::value_type;
+        static_assert(IsModel<Inner>::value, "std::optional members must hold a model");
+        if (value.isObject())
+            target = fromJson<Inner>(value.toObject());
+    } else if constexpr (IsList<T>::value) {
+        using Element = typename T::value_type;
+        static_assert(IsModel<Element>::value, "list members need a model element type (its element class)");
+        if (value.isArray())
+            target = listFromJson<Element>(value.toArray());
+    } else {
+        static_assert(IsModel<T>::value, "unsupported member type for JSON mapping");
+        if (value.isObject())
+            target = fromJson<T>(value.toObject());
+    }
+}
+}
+
+template <class M>
+struct Field
+{
+    QString name;
+    std::function<void(M &, const QJsonValue &)> assign;
+};
+
+template <class M, class T>
+Field<M> field(const char *name, T M::*member)
+{
+    return Field<M>{QString::fromLatin1(name), [member](M &model, const QJsonValue &value) {
+                        detail::assign(model.*member, value);
+                    }};
+}
+
+template <class M>
+class Schema
+{
+public:
+    Schema(std::initializer_list<Field<M>> fields) : m_fields(fields) {}
+
+    // field name -> server key or dotted key path
+    Schema keyRenames(std::initializer_list<std::pair<const char *, const char *>> renames) const
+    {
+        Schema copy = *this;
+        for (const auto &[fieldName, key] : renames)
+            copy.m_renames.insert(QString::fromLatin1(fieldName), QString::fromLatin1(key));
+        return copy;
+    }
+
+    void fill(M &model, const QJsonObject &object) const
+    {
+        for (const Field<M> &f : m_fields) {
+            const auto rename = m_renames.constFind(f.name);
+            const QJsonValue value = rename == m_renames.constEnd()
+                                         ? object.value(f.name)
+                                         : JsonConvert::valueAtPath(object, rename.value());
+            f.assign(model, value);
+        }
+    }
+
+    QString serverKey(const QString &fieldName) const { return m_renames.value(fieldName, fieldName); }
+
+private:
+    QList<Field<M>> m_fields;
+    QHash<QString, QString> m_renames;
+};
+
+template <class M>
+M fromJson(const QJsonObject &object)
+{
+    M model{};
+    M::schema().fill(model, object);
+    return model;
+}
+
+// Objects of the array become models; other elements are skipped.
+template <class M>
+QList<M> listFromJson(const QJsonArray &array)
+{
+    QList<M> list;
+    list.reserve(array.size());
+    for (const QJsonValue &v : array)
+        if (v.isObject())
+            list.append(fromJson<M>(v.toObject()));
+    return list;
+}
+
+}
+
+#define JSON_FIELD(Model, member) ::JsonModel::field(#member, &Model::member)

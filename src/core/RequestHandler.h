@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/HandlerError.h"
+#include "core/JsonModel.h"
+#include "core/StatusAnswer.h"
+#include "core/ZepHttpRequest.h"
+
+#include <QJsonObject>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
+
+// What a request class (a ...Handler) gives its callback: the model, or the
+// HandlerError to show.
+template <class T>
+using HandlerResult = std::variant<T, HandlerError>;
+template <class T>
+using HandlerCallback = std::function<void(const HandlerResult<T> &)>;
+
+// The one place where a request class's answer becomes a model or an error,
+// so that no Handler repeats the rules:
+//   no answer, or "status" not 0  -> HandlerError "暂无更多数据" (or the server's
+//                                     "msg" with Refusal::ServerMessage)
+//   map() gives nothing            -> HandlerError "暂无更多数据" (payload null,
+//                                     missing or of the wrong kind)
+//   failed request                 -> HandlerError "请求失败，请稍后重试", or no call
+//                                     at all with OnFailure::Silent
+// The callback runs at most once, on the main thread.
+//
+//   RequestHandler::send<VornFirstViewModel>(request,
+//       RequestHandler::wholeAnswer<VornFirstViewModel>(), callback);
+//   RequestHandler::send<QList<VornDevicePatrolALLLineModel>>(request,
+//       RequestHandler::listAt<VornDevicePatrolALLLineModel>("missionList"), callback);
+namespace RequestHandler {
+
+enum class Refusal { NoMoreData, ServerMessage };
+enum class OnFailure { CallBack, Silent };
+
+struct Options
+{
+    Refusal refusal = Refusal::NoMoreData;
+    OnFailure onFailure = OnFailure::CallBack;
+};
+
+template <class T>
+using Mapper = std::function<std::optional<T>(const QJsonObject &answer)>;
+
+template <class T>
+HandlerResult<T> resultFor(const std::optional<QJsonObject> &answer, const Mapper<T> &map, Refusal refusal = Refusal::NoMoreData)
+{
+    if (!answer || !StatusAnswer(*answer).isSuccess()) {
+        if (refusal == Refusal::ServerMessage && answer) {
+            const QString msg = StatusAnswer(*answer).msg();
+            if (!msg.isEmpty())
+                return HandlerError{msg};
+        }
+        return HandlerError::noMoreData();
+    }
+    std::optional<T> model = map(*answer);
+    if (!model)
+        return HandlerError::noMoreData();
+    return std::move(*model);
+}
+
+template <class T>
+void send(const ZepHttpRequest &request, Mapper<T> map, HandlerCallback<T> callback, Options options = {})
+{
+    request.startAsynchronousWithFinished(
+        [map = std::move(map), callback, refusal = options.refusal](const std::optional<QJsonObject> &answer) {
+            callback(resultFor<T>(answer, map, refusal));
+        },
+        [callback, onFailure = options.onFailure] {
+            if (onFailure == OnFailure::CallBack)
+                callback(HandlerError::requestFailed());
+        });
+}
+
+// The whole answer mapped into M.
+template <class M>
+Mapper<M> wholeAnswer()
+{
+    return [](const QJsonObject &answer) -> std::optional<M> { return JsonModel::fromJson<M>(answer); };
+}
+
+// The answer's object at key (or dotted path) mapped into M; nothing when it
+// is null, missing or not an object.
+template <class M>
+Mapper<M> objectAt(const QString &keyPath)
+{
+    return [keyPath](const QJsonObject &answer) -> std::optional<M> {
+        const QJsonValue value = JsonConvert::valueAtPath(answer, keyPath);
+        if (!value.isObject())
+            return std::nullopt;
+        return JsonModel::fromJson<M>(value.toObject());
+    };
+}
+
+// The answer's array at key (or dotted path), element by element; nothing when
+// it is null, missing or not an array.
+template <class M>
+Mapper<QList<M>> listAt(const QString &keyPath)
+{
+    return [keyPath](const QJsonObject &answer) -> std::optional<QList<M>> {
+        const QJsonValue value = JsonConvert::valueAtPath(answer, keyPath);
+        if (!value.isArray())
+            return std::nullopt;
+        return JsonModel::listFromJson<M>(value.toArray());
+    };
+}
+
+// The whole answer as it is (the history calendar's request class).
+inline Mapper<QJsonObject> rawAnswer()
+{
+    return [](const QJsonObject &answer) -> std::optional<QJsonObject> { return answer; };
+}
+
+}
+
+template <class T>
+bool isHandlerError(const HandlerResult<T> &result)
+{
+    return std::holds_alternative<HandlerError>(result);
+}

@@ -1,0 +1,124 @@
+#include "core/JsonModel.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PointModel
+{
+    QString point_id;
+    QString name;
+
+    static const JsonModel::Schema<PointModel> &schema()
+    {
+        static const auto s = JsonModel::Schema<PointModel>{
+            JSON_FIELD(PointModel, point_id),
+            JSON_FIELD(PointModel, name),
+        }.keyRenames({{"point_id", "id"}});
+        return s;
+    }
+};
+
+struct RecordModel
+{
+    QString status;
+    QString count;
+    QString note;
+    int num = -1;
+    QStringList photos;
+    std::optional<PointModel> pointinfoModel;
+    PointModel owner;
+    QList<PointModel> deviceArray;
+
+    static const JsonModel::Schema<RecordModel> &schema()
+    {
+        static const auto s = JsonModel::Schema<RecordModel>{
+            JSON_FIELD(RecordModel, status),      JSON_FIELD(RecordModel, count),
+            JSON_FIELD(RecordModel, note),        JSON_FIELD(RecordModel, num),
+            JSON_FIELD(RecordModel, photos),      JSON_FIELD(RecordModel, pointinfoModel),
+            JSON_FIELD(RecordModel, owner),       JSON_FIELD(RecordModel, deviceArray),
+        }.keyRenames({{"pointinfoModel", "recordDetail.pointinfo"}, {"deviceArray", "list"}});
+        return s;
+    }
+};
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+TEST(JsonModel, RenamesDottedPathsNestedModelsAndElementClasses)
+{
+    const auto m = JsonModel::fromJson<RecordModel>(parse(R"({
+        "status": "1", "num": "12", "photos": ["a.png", 7, null],
+        "recordDetail": {"pointinfo": {"id": 55, "name": "东门岗亭"}},
+        "owner": {"id": "9", "name": "李娜", "extra": true},
+        "list": [{"id": 1, "name": "一号楼"}, "not an object", {"id": 2}],
+        "unknown": {"x": 1}
+    })"));
+    EXPECT_EQ(m.status, "1");
+    EXPECT_EQ(m.num, 12);
+    EXPECT_EQ(m.photos, (QStringList{"a.png", "7"}));
+    ASSERT_TRUE(m.pointinfoModel.has_value());
+    EXPECT_EQ(m.pointinfoModel->point_id, "55");
+    EXPECT_EQ(m.pointinfoModel->name, "东门岗亭");
+    EXPECT_EQ(m.owner.point_id, "9");
+    ASSERT_EQ(m.deviceArray.size(), 2);
+    EXPECT_EQ(m.deviceArray[0].name, "一号楼");
+    EXPECT_EQ(m.deviceArray[1].point_id, "2");
+    EXPECT_TRUE(m.deviceArray[1].name.isNull());
+}
+
+TEST(JsonModel, NumbersBecomeDecimalText)
+{
+    const struct
+    {
+        const char *json;
+        const char *text;
+    } cases[] = {
+        {"3", "3"},       {"3.0", "3"},     {"-7", "-7"},   {"2.5", "2.5"},     {"0.1", "0.1"},
+        {"1e3", "1000"},  {"1e20", "100000000000000000000"}, {"1234567890123", "1234567890123"},
+        {"true", "1"},    {"\"08\"", "08"}, {"-0.25", "-0.25"},
+    };
+    for (const auto &c : cases) {
+        const auto m = JsonModel::fromJson<RecordModel>(parse(("{\"count\":" + std::string(c.json) + "}").c_str()));
+        EXPECT_EQ(m.count, c.text) << c.json;
+    }
+}
+
+TEST(JsonModel, NullMissingOrWrongKindLeavesTheFieldAsItWas)
+{
+    RecordModel m;
+    m.status = "kept";
+    m.count = "kept";
+    m.num = 4;
+    m.owner.name = "kept";
+    m.deviceArray = {PointModel{"1", "kept"}};
+    RecordModel::schema().fill(m, parse(R"({"status": null, "num": null, "owner": "text",
+                                             "list": {"id": 1}, "recordDetail": {"pointinfo": null},
+                                             "note": ["array", "for", "text"]})"));
+    EXPECT_EQ(m.status, "kept");
+    EXPECT_EQ(m.count, "kept");
+    EXPECT_EQ(m.num, 4);
+    EXPECT_EQ(m.owner.name, "kept");
+    ASSERT_EQ(m.deviceArray.size(), 1);
+    EXPECT_FALSE(m.pointinfoModel.has_value());
+    EXPECT_TRUE(m.note.isNull());
+
+    // A dotted path through a non-object stops quietly.
+    const auto broken = JsonModel::fromJson<RecordModel>(parse(R"({"recordDetail": "oops"})"));
+    EXPECT_FALSE(broken.pointinfoModel.has_value());
+}
+
+TEST(JsonModel, ListFromJsonSkipsNonObjects)
+{
+    const auto list = JsonModel::listFromJson<PointModel>(
+        QJsonDocument::fromJson(R"([{"id":"a"}, 1, null, [], {"name":"b"}])").array());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].point_id, "a");
+    EXPECT_EQ(list[1].name, "b");
+}
+
+} // namespace

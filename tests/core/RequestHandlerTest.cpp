@@ -1,0 +1,120 @@
+#include "CoreTestSupport.h"
+
+#include "core/CodeAnswer.h"
+#include "core/RequestHandler.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+
+namespace {
+
+struct InfoModel
+{
+    QString name;
+    QString job;
+    static const JsonModel::Schema<InfoModel> &schema()
+    {
+        static const JsonModel::Schema<InfoModel> s{JSON_FIELD(InfoModel, name), JSON_FIELD(InfoModel, job)};
+        return s;
+    }
+};
+
+std::optional<QJsonObject> answer(const char *json)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(json);
+    if (!d.isObject())
+        return std::nullopt;
+    return d.object();
+}
+
+QString outcomeText(const HandlerResult<InfoModel> &result)
+{
+    if (const auto *error = std::get_if<HandlerError>(&result))
+        return "error:" + error->domain + ":" + QString::number(error->code);
+    return "model:" + std::get<InfoModel>(result).name;
+}
+
+TEST(RequestHandler, AnswerBecomesModelOrHandlerError)
+{
+    using RequestHandler::Refusal;
+    const struct
+    {
+        const char *answer; // null: no answer
+        Refusal refusal;
+        QString expected;
+    } cases[] = {
+        {nullptr, Refusal::NoMoreData, "error:暂无更多数据:401"},
+        {R"({"status":1,"msg":"无权限","minfo":{"name":"张伟"}})", Refusal::NoMoreData, "error:暂无更多数据:401"},
+        {R"({"status":1,"msg":"该点位不属于本任务"})", Refusal::ServerMessage, "error:该点位不属于本任务:401"},
+        {R"({"status":2})", Refusal::ServerMessage, "error:暂无更多数据:401"},
+        {nullptr, Refusal::ServerMessage, "error:暂无更多数据:401"},
+        {R"({"status":"0","minfo":{"name":"张伟"}})", Refusal::NoMoreData, "model:张伟"},
+        {R"({"minfo":{"name":"李娜"}})", Refusal::NoMoreData, "model:李娜"},
+        {R"({"status":0,"minfo":null})", Refusal::NoMoreData, "error:暂无更多数据:401"},
+        {R"({"status":0,"minfo":[]})", Refusal::NoMoreData, "error:暂无更多数据:401"},
+        {R"({"status":0})", Refusal::NoMoreData, "error:暂无更多数据:401"},
+    };
+    const auto map = RequestHandler::objectAt<InfoModel>("minfo");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "(none)");
+        const auto a = c.answer ? answer(c.answer) : std::nullopt;
+        EXPECT_EQ(outcomeText(RequestHandler::resultFor<InfoModel>(a, map, c.refusal)), c.expected);
+    }
+}
+
+TEST(RequestHandler, ListPayloadNeedsAnArray)
+{
+    const auto map = RequestHandler::listAt<InfoModel>("list");
+    EXPECT_FALSE(map(*answer(R"({"list":null})")).has_value());
+    EXPECT_FALSE(map(*answer(R"({"list":{}})")).has_value());
+    EXPECT_FALSE(map(*answer(R"({})")).has_value());
+    const auto list = map(*answer(R"({"list":[{"name":"a"},{"name":"b"}]})"));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->size(), 2);
+}
+
+TEST(AnswerForms, StatusAndCode)
+{
+    EXPECT_EQ(StatusAnswer(*answer(R"({"msg":"x"})")).status(), 0);
+    EXPECT_EQ(StatusAnswer(*answer(R"({"status":"401"})")).status(), 401);
+    EXPECT_EQ(StatusAnswer(*answer(R"({"status":1.0,"msg":5})")).msg(), "5");
+    EXPECT_FALSE(StatusAnswer::succeeded(std::nullopt));
+    const CodeAnswer code(*answer(R"({"code":"200","time_interval":"300","message":"ok","data":[1]})"));
+    EXPECT_TRUE(code.isSuccess());
+    EXPECT_EQ(code.timeInterval(), 300);
+    EXPECT_TRUE(code.data().isArray());
+    EXPECT_EQ(CodeAnswer(*answer(R"({})")).code(), 0);
+}
+
+class RequestHandlerSend : public ServiceTest
+{
+};
+
+TEST_F(RequestHandlerSend, CallsBackOnceWithModelOrFailure)
+{
+    s_service->answerJson("index.php/Home/Property/index", R"({"status":0,"minfo":{"name":"张伟","job":"保安队长"}})");
+    std::vector<QString> results;
+    RequestHandler::send<InfoModel>(ZepHttpRequest(url("index.php/Home/Property/index")),
+                                    RequestHandler::objectAt<InfoModel>("minfo"),
+                                    [&](const HandlerResult<InfoModel> &r) { results.push_back(outcomeText(r)); });
+    ASSERT_TRUE(spinUntil([&] { return !results.empty(); }));
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/x").arg(probe.serverPort());
+    probe.close();
+    RequestHandler::send<InfoModel>(ZepHttpRequest(closed), RequestHandler::objectAt<InfoModel>("minfo"),
+                                    [&](const HandlerResult<InfoModel> &r) { results.push_back(outcomeText(r)); });
+    ASSERT_TRUE(spinUntil([&] { return results.size() == 2; }));
+
+    // The silent form calls nothing on failure; the failure's log line shows it was delivered.
+    m_log.clear();
+    RequestHandler::send<InfoModel>(ZepHttpRequest(closed), RequestHandler::objectAt<InfoModel>("minfo"),
+                                    [&](const HandlerResult<InfoModel> &r) { results.push_back(outcomeText(r)); },
+                                    {RequestHandler::Refusal::NoMoreData, RequestHandler::OnFailure::Silent});
+    ASSERT_TRUE(spinUntil([&] { return logged("请求失败------:" + closed); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results, (std::vector<QString>{"model:张伟", "error:请求失败，请稍后重试:401"}));
+}
+
+} // namespace
