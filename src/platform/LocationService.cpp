@@ -13,6 +13,12 @@ bool &injectionOnly()
     static bool on = false;
     return on;
 }
+
+QString &defaultNmeaFile()
+{
+    static QString path;
+    return path;
+}
 }
 
 LocationService::LocationService(QObject *parent)
@@ -31,9 +37,18 @@ void LocationService::setInjectionOnlyForTesting(bool on)
     injectionOnly() = on;
 }
 
+void LocationService::setDefaultNmeaFile(const QString &path)
+{
+    defaultNmeaFile() = path;
+}
+
 QString LocationService::nmeaFile() const
 {
-    return m_nmeaFile.isEmpty() ? qEnvironmentVariable("QUORVEL_NMEA_FILE") : m_nmeaFile;
+    if (!m_nmeaFile.isEmpty())
+        return m_nmeaFile;
+    if (!defaultNmeaFile().isEmpty())
+        return defaultNmeaFile();
+    return qEnvironmentVariable("QUORVEL_NMEA_FILE");
 }
 
 void LocationService::start()

@@ -9,8 +9,8 @@ class QGeoPositionInfo;
 class QGeoPositionInfoSource;
 
 // Position fixes for the app, on Qt Positioning. The source is an NMEA log
-// replayed in simulation when one is named (setNmeaFile, else the environment
-// variable QUORVEL_NMEA_FILE), otherwise the platform's default source. With
+// replayed in simulation when one is named (setNmeaFile, else
+// setDefaultNmeaFile, else the environment variable QUORVEL_NMEA_FILE), otherwise the platform's default source. With
 // no source it logs and delivers nothing. Create and use it on the main
 // thread; fixes arrive there as didUpdateLocation while it runs.
 class LocationService : public QObject
@@ -26,6 +26,8 @@ public:
     bool isRunning() const { return m_running; }
 
     void setNmeaFile(const QString &path) { m_nmeaFile = path; }
+    // For every service, e.g. from a command-line option.
+    static void setDefaultNmeaFile(const QString &path);
     QString nmeaFile() const;
 
     // Test hook: services created while it is on use no Positioning source;

@@ -88,4 +88,14 @@ TEST(LocationService, UnreadableLogGivesNoFixAndALogLine)
     EXPECT_FALSE(service.isRunning());
     drainEvents();
     EXPECT_TRUE(fixes->isEmpty());
+
+    // The option wins over the environment, the service's own setting over both.
+    qputenv("QUORVEL_NMEA_FILE", "/from/env.nmea");
+    LocationService::setDefaultNmeaFile("/from/option.nmea");
+    LocationService other;
+    EXPECT_EQ(other.nmeaFile(), "/from/option.nmea");
+    other.setNmeaFile("/own.nmea");
+    EXPECT_EQ(other.nmeaFile(), "/own.nmea");
+    LocationService::setDefaultNmeaFile({});
+    qunsetenv("QUORVEL_NMEA_FILE");
 }
