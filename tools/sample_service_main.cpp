@@ -15,8 +15,18 @@ int main(int argc, char **argv)
 {
     int port = 18080;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
-            port = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 0 || value > 65535) {
+                std::fprintf(stderr, "sample service: --port needs a number from 0 to 65535\n");
+                return 2;
+            }
+            port = int(value);
+        } else {
+            std::fprintf(stderr, "usage: %s [--port N]   (0 picks a free port)\n", argv[0]);
+            return 2;
+        }
     }
     fake::FakeService service;
     service.loadSampleData();
