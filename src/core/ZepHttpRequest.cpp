@@ -279,6 +279,10 @@ QByteArray ZepHttpRequest::multipartBody(const QMap<QString, QString> &fields, c
 void ZepHttpRequest::startAsynchronousWithFinished(Finished finished, Failed failed) const
 {
     Q_ASSERT(finished && failed);
+    if (!finished)
+        finished = [](const std::optional<QJsonObject> &) {};
+    if (!failed)
+        failed = [] {};
     auto *job = new RequestJob(m_strURL, fieldsToSend(), m_dicPostFile, std::move(finished), std::move(failed));
     QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
     if (QThread::currentThread() == mainThread) {
