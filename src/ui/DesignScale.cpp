@@ -1,0 +1,13 @@
+#include "ui/DesignScale.h"
+
+#include "platform/Screen.h"
+
+double designScale()
+{
+    const double w = Screen::width();
+    if (w == 375)
+        return 375.0 / 320.0;
+    if (w == 414)
+        return 414.0 / 320.0;
+    return 1.0;
+}

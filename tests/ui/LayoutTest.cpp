@@ -1,0 +1,149 @@
+#include "platform/PlainButton.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/NavBarView.h"
+#include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+// Sets the phone screen for one test and puts the default back after.
+class ScreenWidth
+{
+public:
+    explicit ScreenWidth(double w, double h = 667) : m_before(Screen::size()) { Screen::setSize(QSizeF(w, h)); }
+    ~ScreenWidth() { Screen::setSize(m_before); }
+
+private:
+    QSizeF m_before;
+};
+
+TEST(DesignScale, OnlyTheTwoWidePhonesStretch)
+{
+    const struct {
+        double width;
+        double scale;
+    } cases[] = {{320, 1.0}, {375, 1.171875}, {414, 1.29375}, {768, 1.0}, {360, 1.0}, {0, 1.0}};
+    for (const auto &c : cases) {
+        ScreenWidth w(c.width);
+        EXPECT_DOUBLE_EQ(designScale(), c.scale) << "width " << c.width;
+    }
+}
+
+TEST(NavBarView, PartsSitAtTheirExactFramesOnA375Screen)
+{
+    ScreenWidth w(375);
+    NavBarView bar;
+    EXPECT_EQ(FrameQuick::frame(&bar), QRectF(0, 0, 375, 64));
+    EXPECT_EQ(FrameQuick::frame(bar.btnLeft()), QRectF(10, 15, 52.734375, 51.5625));
+    EXPECT_DOUBLE_EQ(FrameQuick::left(bar.btnRight()), 310.546875);
+    EXPECT_EQ(FrameQuick::size(bar.btnRight()), QSizeF(52.734375, 51.5625));
+    EXPECT_DOUBLE_EQ(FrameQuick::left(bar.labelTitle()), 70.3125);
+    EXPECT_DOUBLE_EQ(FrameQuick::width(bar.labelTitle()), 234.375);
+    EXPECT_EQ(FrameQuick::frame(bar.line()), QRectF(0, 63.5, 375, 0.5));
+    // The hairline keeps one pixel inside the bar.
+    EXPECT_EQ(bar.line()->geometry(), QRect(0, 63, 375, 1));
+    EXPECT_EQ(bar.line()->palette().color(QPalette::Window), QColor(234, 234, 234));
+
+    // Views in adding order: the title on top.
+    const QObjectList kids = bar.children();
+    ASSERT_EQ(kids.size(), 4);
+    EXPECT_EQ(kids[0], bar.btnLeft());
+    EXPECT_EQ(kids[1], bar.line());
+    EXPECT_EQ(kids[2], bar.btnRight());
+    EXPECT_EQ(kids[3], bar.labelTitle());
+
+    EXPECT_EQ(bar.labelTitle()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bar.labelTitle()->alignment(), Qt::AlignCenter);
+    EXPECT_DOUBLE_EQ(VornFontHelper::pointsOf(bar.labelTitle()->font()), 18);
+    EXPECT_FALSE(bar.btnLeft()->image(PlainButton::Normal).isNull()) << "All03.png";
+    EXPECT_FALSE(bar.btnLeft()->image(PlainButton::Highlighted).isNull()) << "All01.png";
+    EXPECT_TRUE(bar.btnRight()->text().isEmpty());
+    EXPECT_TRUE(bar.btnRight()->image().isNull());
+    EXPECT_EQ(bar.btnLeft()->tag(), 0);
+}
+
+TEST(NavBarView, FollowsTheOtherWidths)
+{
+    ScreenWidth w(320, 568);
+    NavBarView bar;
+    EXPECT_EQ(FrameQuick::frame(bar.btnLeft()), QRectF(10, 15, 45, 44));
+    EXPECT_EQ(FrameQuick::frame(bar.btnRight()), QRectF(265, 15, 45, 44));
+    EXPECT_EQ(FrameQuick::frame(bar.labelTitle()), QRectF(60, 15, 200, 44));
+
+    NavBarView plain(QRectF(0, 0, 100, 20), nullptr);
+    EXPECT_EQ(plain.btnLeft(), nullptr);
+    EXPECT_EQ(plain.labelTitle(), nullptr);
+    EXPECT_EQ(plain.geometry(), QRect(0, 0, 100, 20));
+}
+
+TEST(FrameQuick, SettersKeepTheRestOfTheFrame)
+{
+    QWidget v;
+    FrameQuick::setFrame(&v, QRectF(5, 10, 40, 30));
+
+    FrameQuick::setBottom(&v, 100);
+    EXPECT_EQ(FrameQuick::frame(&v), QRectF(5, 70, 40, 30));
+    FrameQuick::setRight(&v, 100);
+    EXPECT_EQ(FrameQuick::frame(&v), QRectF(60, 70, 40, 30));
+    FrameQuick::setLeft(&v, 1.5);
+    FrameQuick::setTop(&v, 2.25);
+    EXPECT_EQ(FrameQuick::frame(&v), QRectF(1.5, 2.25, 40, 30));
+    FrameQuick::setWidth(&v, 10.125);
+    FrameQuick::setHeight(&v, 7.75);
+    EXPECT_EQ(FrameQuick::frame(&v), QRectF(1.5, 2.25, 10.125, 7.75));
+    EXPECT_DOUBLE_EQ(FrameQuick::right(&v), 11.625);
+    EXPECT_DOUBLE_EQ(FrameQuick::bottom(&v), 10.0);
+    FrameQuick::setOrigin(&v, QPointF(3, 4));
+    EXPECT_EQ(FrameQuick::size(&v), QSizeF(10.125, 7.75));
+    FrameQuick::setSize(&v, QSizeF(20, 21));
+    EXPECT_EQ(FrameQuick::origin(&v), QPointF(3, 4));
+
+    // The widget shows the rounded edges.
+    FrameQuick::setFrame(&v, QRectF(10, 15, 52.734375, 51.5625));
+    EXPECT_EQ(v.geometry(), QRect(10, 15, 53, 52));
+    // Moved by other means: the widget's own geometry counts again.
+    v.setGeometry(1, 2, 3, 4);
+    EXPECT_EQ(FrameQuick::frame(&v), QRectF(1, 2, 3, 4));
+}
+
+TEST(VornFontHelper, DesignPixelsAreHalvedNamedStylesAreNot)
+{
+    const struct {
+        QFont font;
+        double points;
+        bool bold;
+    } cases[] = {
+        {VornFontHelper::fontFor28(), 14, false},     {VornFontHelper::fontFor20(), 10, false},
+        {VornFontHelper::fontFor50(), 25, false},     {VornFontHelper::boldFontFor76(), 38, true},
+        {VornFontHelper::boldFontFor32(), 16, true},  {VornFontHelper::fontWithSize(25), 12.5, false},
+        {VornFontHelper::fontForNorm(), 14, false},   {VornFontHelper::fontForSubTitle(), 12, false},
+        {VornFontHelper::fontForService(), 15, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(VornFontHelper::pointsOf(c.font), c.points);
+        EXPECT_EQ(c.font.bold(), c.bold) << c.points;
+    }
+    // A point is one device-independent pixel here.
+    EXPECT_EQ(QFontInfo(VornFontHelper::fontForNorm()).pixelSize(), 14);
+    EXPECT_EQ(QFontInfo(VornFontHelper::fontFor36()).pixelSize(), 18);
+}
+
+TEST(VornColorHelper, PaletteValues)
+{
+    EXPECT_EQ(VornColorHelper::colorForSelect(), QColor(255, 90, 95));
+    EXPECT_EQ(VornColorHelper::colorForLine(), QColor(234, 234, 234));
+    const QColor dim = VornColorHelper::colorForBlackAlpha();
+    EXPECT_EQ(dim.rgb() & 0xffffff, 0u);
+    EXPECT_NEAR(dim.alphaF(), 0.6, 0.005);
+}
+
+} // namespace
