@@ -42,3 +42,10 @@ void UserData::setStrNewVersionHOST()
 {
     m_strNewVersionHOST = QString::fromUtf8(QuorvelConfig::kApiHost);
 }
+
+void UserData::useHostForTesting(const QString &hostPort)
+{
+    UserData &data = sharedUserData();
+    data.m_strNewVersionHOST = hostPort;
+    data.m_strHOST = QStringLiteral("http://") + hostPort;
+}

@@ -17,6 +17,10 @@ public:
     QString strHOST() const { return m_strHOST; }
     QString strNewVersionHOST() const { return m_strNewVersionHOST; }
 
+    // Tests point both bases at a fake service on a free port; the app
+    // itself never changes the built-in host.
+    static void useHostForTesting(const QString &hostPort);
+
 private:
     UserData();
     UserData(const UserData &) = delete;
