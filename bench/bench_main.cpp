@@ -1,0 +1,57 @@
+#include "BenchRatios.h"
+
+#include "platform/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+struct Ratio {
+    double value;
+    double limit;
+};
+std::map<std::string, Ratio> &ratios()
+{
+    static std::map<std::string, Ratio> r;
+    return r;
+}
+}
+
+void bench::reportRatio(const std::string &name, double ratio, double limit)
+{
+    ratios()[name] = Ratio{ratio, limit};
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings, data and caches of the run go to a folder of its own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quorvel-bench");
+
+    // Console lines would measure the terminal, not the code.
+    Log::setSink([](const QString &) {});
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (!ratios().empty()) {
+        std::printf("\nRatios measured in this run:\n");
+        for (const auto &[name, r] : ratios())
+            std::printf("  %-58s %6.3f  (limit %.2f)  %s\n", name.c_str(), r.value, r.limit,
+                        r.value <= r.limit ? "ok" : "OVER");
+    }
+    return 0;
+}

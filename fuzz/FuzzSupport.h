@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Log.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The decoders log a line per call; the fuzzer runs them millions of times.
+inline void silenceLog()
+{
+    Log::setSink([](const QString &) {});
+}
+
+// The input in a heap block of exactly its size, without the zero that a
+// QByteArray keeps behind its data, so that a read one past the end is seen.
+class FuzzInput {
+public:
+    FuzzInput(const uint8_t *data, size_t size) : bytes_(data, data + size) {}
+    QByteArray view() const
+    {
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes_.data()), qsizetype(bytes_.size()));
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};

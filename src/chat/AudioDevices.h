@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The sound devices and the level timer sit behind these small interfaces so
+// that the recorder and the player can be driven with fed samples and a
+// hand-turned timer, without a sound card and without waiting.
+
+class AudioInput {
+public:
+    using SampleSink = std::function<void(const QByteArray &pcm)>;
+    virtual ~AudioInput() = default;
+    // Starts capturing 8000 Hz mono 16-bit little-endian PCM; each batch goes
+    // to `sink`. False when there is no device that records in that format.
+    virtual bool start(SampleSink sink) = 0;
+    // Stops capturing; no batch arrives afterwards. Safe to call from the sink.
+    virtual void stop() = 0;
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Plays `pcm` of `format`; `finished` runs once it has played to the end
+    // (never from inside play()). False, with `error` set, when it cannot play.
+    virtual bool play(const QAudioFormat &format, const QByteArray &pcm,
+                      std::function<void()> finished, QString *error) = 0;
+    // Stops playback; the finished callback of that playback is not called.
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+class IntervalTimer {
+public:
+    virtual ~IntervalTimer() = default;
+    virtual void start(int intervalMs, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// The machine's default microphone and speaker through Qt Multimedia, and a
+// repeating timer on the main loop.
+std::unique_ptr<AudioInput> makeDeviceAudioInput();
+std::unique_ptr<AudioOutput> makeDeviceAudioOutput();
+std::unique_ptr<IntervalTimer> makeMainLoopTimer();

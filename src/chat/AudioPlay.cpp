@@ -1,0 +1,89 @@
+#include "chat/AudioPlay.h"
+
+#include "chat/WavFile.h"
+#include "platform/Log.h"
+
+namespace {
+
+// The format the output plays the note's samples in, or nothing for a
+// layout we do not play.
+std::optional<QAudioFormat> playableFormat(const WavInfo &wav)
+{
+    if (wav.channels < 1 || wav.channels > 8 || wav.sampleRate < 1000 || wav.sampleRate > 192000)
+        return std::nullopt;
+    QAudioFormat format;
+    format.setChannelCount(wav.channels);
+    format.setSampleRate(wav.sampleRate);
+    if (wav.formatTag == 1 && wav.bitsPerSample == 8)
+        format.setSampleFormat(QAudioFormat::UInt8);
+    else if (wav.formatTag == 1 && wav.bitsPerSample == 16)
+        format.setSampleFormat(QAudioFormat::Int16);
+    else if (wav.formatTag == 1 && wav.bitsPerSample == 32)
+        format.setSampleFormat(QAudioFormat::Int32);
+    else if (wav.formatTag == 3 && wav.bitsPerSample == 32)
+        format.setSampleFormat(QAudioFormat::Float);
+    else
+        return std::nullopt;
+    return format;
+}
+
+}
+
+AudioPlay::AudioPlay(std::unique_ptr<AudioOutput> output)
+    : output_(output ? std::move(output) : makeDeviceAudioOutput())
+{
+}
+
+AudioPlay::~AudioPlay()
+{
+    output_->stop();
+}
+
+double AudioPlay::audioPlayTimeForData(const QByteArray &data)
+{
+    const std::optional<WavInfo> wav = parseWav(data);
+    if (!wav || !playableFormat(*wav))
+        return 0.0;
+    return wav->durationSeconds();
+}
+
+void AudioPlay::playWithData(const QByteArray &data)
+{
+    const bool same = loaded_ && *loaded_ == data;
+    stop();
+    if (same)
+        return;
+
+    const std::optional<WavInfo> wav = parseWav(data);
+    const std::optional<QAudioFormat> format = wav ? playableFormat(*wav) : std::nullopt;
+    loaded_.reset();
+    if (!format) {
+        Log::line(QStringLiteral("error:%1").arg(QStringLiteral("the data are no playable WAV audio")));
+        return;
+    }
+    QString error;
+    const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
+    if (!output_->play(*format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
+        Log::line(QStringLiteral("error:%1").arg(error));
+        return;
+    }
+    loaded_ = data;
+}
+
+void AudioPlay::stop()
+{
+    if (loaded_ && output_->isPlaying()) {
+        output_->stop();
+        loaded_.reset();
+    }
+}
+
+void AudioPlay::audioPlayerDidFinishPlaying(bool successfully)
+{
+    Q_UNUSED(successfully);
+    Log::line(QStringLiteral("播放完成---"));
+    output_->stop();
+    loaded_.reset();
+    if (delegate_)
+        delegate_->playFinish();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chat/AudioDevices.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <optional>
+
+class AudioPlayDelegate {
+public:
+    virtual ~AudioPlayDelegate() = default;
+    // The note has played to its end.
+    virtual void playFinish() = 0;
+};
+
+// Plays voice notes held in memory as WAV data. Playing the note that is
+// loaded again stops it; the next call plays it from the start.
+class AudioPlay {
+public:
+    // Without an argument: the default speaker.
+    explicit AudioPlay(std::unique_ptr<AudioOutput> output = nullptr);
+    ~AudioPlay();
+    AudioPlay(const AudioPlay &) = delete;
+    AudioPlay &operator=(const AudioPlay &) = delete;
+
+    void playWithData(const QByteArray &data);
+    void stop();
+    // Length of the note in seconds, 0 when the data cannot be played.
+    static double audioPlayTimeForData(const QByteArray &data);
+
+    void setDelegate(AudioPlayDelegate *delegate) { delegate_ = delegate; }
+    AudioPlayDelegate *delegate() const { return delegate_; }
+    bool isLoaded() const { return loaded_.has_value(); }
+
+    void audioPlayerDidFinishPlaying(bool successfully);
+
+private:
+    std::unique_ptr<AudioOutput> output_;
+    std::optional<QByteArray> loaded_; // the note of the current player
+    AudioPlayDelegate *delegate_ = nullptr; // the owner; not owned
+};

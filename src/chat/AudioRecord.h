@@ -1,0 +1,77 @@
+#pragma once
+
+#include "chat/AudioDevices.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AudioRecordDelegate {
+public:
+    virtual ~AudioRecordDelegate() = default;
+    // Input level from 0.0 (silence) to 1.0 (loud), every 0.2 s while recording.
+    virtual void recordSound(float level) = 0;
+};
+
+// A finished voice note: the whole WAV file and its length in whole seconds,
+// rounded up ("3" for 2.3 s).
+struct AudioRecordResult {
+    QByteArray data;
+    QString duration;
+};
+
+// Records one voice note at a time, 8000 Hz mono 16-bit, into
+// "record_cache.wav" in the caches folder. The length of a recording is the
+// number of samples written, so it does not depend on any wall clock.
+class AudioRecord {
+public:
+    static constexpr int kSampleRate = 8000;
+    static constexpr int kMaxSeconds = 120;
+    static constexpr int kLevelIntervalMs = 200;
+
+    // Without arguments: the default microphone and a main-loop timer.
+    explicit AudioRecord(std::unique_ptr<AudioInput> input = nullptr,
+                         std::unique_ptr<IntervalTimer> levelTimer = nullptr);
+    ~AudioRecord();
+    AudioRecord(const AudioRecord &) = delete;
+    AudioRecord &operator=(const AudioRecord &) = delete;
+
+    // Starts a recording; false (and nothing records) when the file or the
+    // microphone cannot be opened.
+    bool start();
+    // Ends the recording: the note when it lasted at least 1 s, else nothing.
+    std::optional<AudioRecordResult> finish();
+    // Ends the recording and drops it.
+    void cancel();
+
+    void setDelegate(AudioRecordDelegate *delegate) { delegate_ = delegate; }
+    AudioRecordDelegate *delegate() const { return delegate_; }
+    bool isRecording() const { return recording_; }
+
+    // The recording ended without finish() or cancel(): the 120 s limit.
+    void audioRecorderDidFinishRecording(bool successfully);
+
+    static QString filePath();
+
+private:
+    void receive(const QByteArray &pcm);
+    void levelTick();
+    void stopRecorder();
+    float recordedSeconds() const;
+
+    std::unique_ptr<AudioInput> input_;
+    std::unique_ptr<IntervalTimer> levelTimer_;
+    AudioRecordDelegate *delegate_ = nullptr; // the owner; not owned
+    QFile file_;
+    bool recording_ = false;
+    bool capturing_ = false;
+    qint64 dataBytes_ = 0;
+    // Level meter: the samples since the last tick.
+    double sumSquares_ = 0;
+    qint64 meterSamples_ = 0;
+    double lastPowerDb_ = -160;
+    int pendingByte_ = -1;
+};

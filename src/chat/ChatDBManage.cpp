@@ -1,0 +1,429 @@
+#include "chat/ChatDBManage.h"
+
+#include "chat/AmrConversion.h"
+#include "chat/AudioPlay.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+const char kCreateTable[] =
+    "CREATE TABLE if not exists 'ChatRecord' ('ID' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "'SenderUserID' TEXT, 'SenderUserName' TEXT, 'ReceiverUserID' TEXT, 'ReceiverUserName' TEXT, "
+    "'Time' TEXT, 'Content' TEXT, 'SmallImage' TEXT, 'BigImage' TEXT, 'Audio' TEXT, 'AudioDuration' TEXT, "
+    "'IsRead' TEXT, 'MessageType' TEXT, 'ChatID' TEXT, 'State' TEXT)";
+
+// Pages and counts go by conversation, and an import asks whether a message
+// id is stored already; without an index each would scan every row of every
+// conversation. One index serves all of them (and the newest id by partner);
+// the table itself stays as it is.
+const char kCreateChatIdIndex[] =
+    "CREATE INDEX IF NOT EXISTS ChatRecord_ConversationChatID ON ChatRecord (SenderUserID, ReceiverUserID, ChatID)";
+
+const QString kColumns = QStringLiteral(
+    "ID, SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, SmallImage, "
+    "BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State");
+
+const QString kCountSql = QStringLiteral(
+    "SELECT COUNT(ID) AS rowNum FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ?");
+// The page's ids come from the index alone; only its rows are read whole.
+const QString kPageSql = QStringLiteral(
+    "SELECT %1 FROM ChatRecord WHERE ID IN (SELECT ID FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? "
+    "ORDER BY ID ASC LIMIT ? OFFSET ?) ORDER BY ID ASC")
+    .arg(kColumns);
+const QString kInsertSql = QStringLiteral(
+    "INSERT INTO ChatRecord (SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, "
+    "SmallImage, BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kSmallImageSql = QStringLiteral("UPDATE ChatRecord SET SmallImage = ? WHERE ID = ?");
+const QString kLastIdSql = QStringLiteral(
+    "SELECT MAX(CAST(ChatID AS INTEGER)) AS lastID FROM ChatRecord WHERE SenderUserID = ?");
+const QString kHasChatIdSql = QStringLiteral(
+    "SELECT 1 FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? AND ChatID = ? LIMIT 1");
+
+constexpr qint64 kPageSize = 20;
+constexpr qint64 kSeparatorGap = 300;
+
+// The leading integer of a text, as the server's numbers in text are read:
+// optional spaces and sign, then digits; 0 when there are none.
+qint64 integerValue(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    qint64 value = 0;
+    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break;
+        value = value * 10 + (text.at(i).unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
+// A server value as text: a number as its decimal digits; missing, null,
+// objects and lists as empty text.
+QString jsonText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return QString();
+    }
+}
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    if (!text)
+        return QString();
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    default:
+        if (value.isNull() && value.typeId() != QMetaType::QString)
+            return sqlite3_bind_null(statement, index) == SQLITE_OK;
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8)
+            == SQLITE_OK;
+    }
+}
+
+// Binds the values and, whatever happens, leaves the statement reset for its
+// next use.
+class Binding {
+public:
+    explicit Binding(sqlite3_stmt *statement) : statement_(statement) {}
+    ~Binding()
+    {
+        if (statement_) {
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
+        }
+    }
+    bool bind(const QVariantList &values)
+    {
+        if (!statement_ || sqlite3_bind_parameter_count(statement_) != values.size())
+            return false;
+        for (int i = 0; i < values.size(); ++i) {
+            if (!bindValue(statement_, i + 1, values.at(i)))
+                return false;
+        }
+        return true;
+    }
+    bool bindTexts(const QString *const *values, int count)
+    {
+        if (!statement_ || sqlite3_bind_parameter_count(statement_) != count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray utf8 = values[i]->toUtf8();
+            if (sqlite3_bind_text64(statement_, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8)
+                != SQLITE_OK)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    sqlite3_stmt *statement_;
+};
+
+}
+
+QString ChatDBManage::defaultPath()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(documents);
+    return documents + QStringLiteral("/chatDBName");
+}
+
+ChatDBManage &ChatDBManage::shareChatDBManage()
+{
+    // Function-local statics are created once even with concurrent first calls.
+    static ChatDBManage store(defaultPath());
+    return store;
+}
+
+ChatDBManage::ChatDBManage(const QString &path)
+    : path_(path)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    if (execPlain(kCreateTable))
+        Log::line(QStringLiteral("创建表 ChatRecord 成功"));
+    else
+        Log::line(QStringLiteral("创建表 ChatRecord 失败"));
+    execPlain(kCreateChatIdIndex);
+}
+
+ChatDBManage::~ChatDBManage()
+{
+    for (sqlite3_stmt *statement : std::as_const(statements_))
+        sqlite3_finalize(statement);
+    statements_.clear();
+    if (db_)
+        sqlite3_close(db_);
+}
+
+bool ChatDBManage::execPlain(const char *sql)
+{
+    if (!db_ || sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        dbFail(QString::fromUtf8(sql));
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt *ChatDBManage::prepare(const QString &sql)
+{
+    if (!db_)
+        return nullptr;
+    if (sqlite3_stmt *cached = statements_.value(sql))
+        return cached;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK
+        || !statement) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    statements_.insert(sql, statement);
+    return statement;
+}
+
+void ChatDBManage::dbFail(const QString &sql)
+{
+    Log::line(QStringLiteral("操作失败：%1").arg(sql));
+}
+
+std::optional<QList<ChatDBRow>> ChatDBManage::selectWithSQLStr(const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = prepare(sql);
+    Binding binding(statement);
+    if (!binding.bind(values)) {
+        dbFail(sql);
+        return std::nullopt;
+    }
+    QList<ChatDBRow> rows;
+    const int columns = sqlite3_column_count(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        ChatDBRow row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.insert(QString::fromUtf8(sqlite3_column_name(statement, c)), columnText(statement, c));
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        dbFail(sql);
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool ChatDBManage::run(const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = prepare(sql);
+    Binding binding(statement);
+    if (!binding.bind(values) || sqlite3_step(statement) != SQLITE_DONE) {
+        dbFail(sql);
+        return false;
+    }
+    return true;
+}
+
+bool ChatDBManage::insertWithSQLStr(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values);
+}
+
+bool ChatDBManage::updateWithSQLStr(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values);
+}
+
+int ChatDBManage::getRowNumWithSend(qint64 send, qint64 receiver)
+{
+    const auto rows = selectWithSQLStr(kCountSql, {QString::number(send), QString::number(receiver)});
+    if (!rows || rows->isEmpty())
+        return 0;
+    return int(integerValue(rows->first().value(QStringLiteral("rowNum"))));
+}
+
+std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordWithSend(qint64 send, qint64 receiver, qint64 page)
+{
+    const qint64 rowCount = getRowNumWithSend(send, receiver);
+    qint64 offset = rowCount - kPageSize * page;
+    qint64 count = kPageSize;
+    if (offset < 0) {
+        count = offset + kPageSize;
+        offset = 0;
+        if (count < 1)
+            return std::nullopt;
+    }
+
+    QList<ChatInfo> list;
+    const auto rows = selectWithSQLStr(kPageSql, {QString::number(send), QString::number(receiver), count, offset});
+    if (!rows)
+        return list;
+    qint64 lastSeparator = 0;
+    for (const ChatDBRow &row : *rows) {
+        ChatInfo info;
+        info.ID = row.value(QStringLiteral("ID"));
+        info.strSenderUserID = row.value(QStringLiteral("SenderUserID"));
+        info.strSenderUserName = row.value(QStringLiteral("SenderUserName"));
+        info.strReceiverUserID = row.value(QStringLiteral("ReceiverUserID"));
+        info.strReceiverUserName = row.value(QStringLiteral("ReceiverUserName"));
+        info.strTime = row.value(QStringLiteral("Time"));
+        info.strContent = row.value(QStringLiteral("Content"));
+        info.strSmallImage = row.value(QStringLiteral("SmallImage"));
+        info.strBigImage = row.value(QStringLiteral("BigImage"));
+        info.strAudio = row.value(QStringLiteral("Audio"));
+        info.strAudioDuration = row.value(QStringLiteral("AudioDuration"));
+        info.strIsRead = row.value(QStringLiteral("IsRead"));
+        info.strMessageType = row.value(QStringLiteral("MessageType"));
+        info.strChatID = row.value(QStringLiteral("ChatID"));
+        info.strState = row.value(QStringLiteral("State"));
+        // A separator heads the page and every message more than 300 s after
+        // the last separator (not after the message before it).
+        const qint64 time = integerValue(info.strTime);
+        if (time > lastSeparator + kSeparatorGap) {
+            ChatInfo separator;
+            separator.strMessageType = QStringLiteral("4");
+            separator.strTime = info.strTime;
+            list.append(separator);
+            lastSeparator = time;
+        }
+        list.append(std::move(info));
+    }
+    return list;
+}
+
+bool ChatDBManage::addChatRecord(const ChatInfo &info)
+{
+    // The same statement as insertWithSQLStr would run, with the fourteen
+    // texts bound straight from the record (imports add many rows at a time).
+    const QString *values[] = {&info.strSenderUserID, &info.strSenderUserName, &info.strReceiverUserID,
+                               &info.strReceiverUserName, &info.strTime, &info.strContent,
+                               &info.strSmallImage, &info.strBigImage, &info.strAudio,
+                               &info.strAudioDuration, &info.strIsRead, &info.strMessageType,
+                               &info.strChatID, &info.strState};
+    sqlite3_stmt *statement = prepare(kInsertSql);
+    Binding binding(statement);
+    if (!binding.bindTexts(values, 14) || sqlite3_step(statement) != SQLITE_DONE) {
+        dbFail(kInsertSql);
+        return false;
+    }
+    Log::line(QStringLiteral("插入成功"));
+    return true;
+}
+
+bool ChatDBManage::containsChatID(const QString &send, const QString &receiver, const QString &chatID)
+{
+    const QString *values[] = {&send, &receiver, &chatID};
+    sqlite3_stmt *statement = prepare(kHasChatIdSql);
+    Binding binding(statement);
+    if (!binding.bindTexts(values, 3)) {
+        dbFail(kHasChatIdSql);
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        dbFail(kHasChatIdSql);
+    return rc == SQLITE_ROW;
+}
+
+void ChatDBManage::addChatRecordList(const QJsonArray &list)
+{
+    // One transaction for the whole list: one write to the disk instead of
+    // one per message. A message that fails is dropped, the others are kept.
+    const bool inTransaction = db_ && sqlite3_get_autocommit(db_) && execPlain("BEGIN IMMEDIATE");
+    for (const QJsonValue &element : list) {
+        const QJsonObject m = element.toObject();
+        ChatInfo info;
+        info.strSenderUserID = jsonText(m.value(QStringLiteral("mid")));
+        info.strReceiverUserID = jsonText(m.value(QStringLiteral("manage_id")));
+        info.strChatID = jsonText(m.value(QStringLiteral("id")));
+        // Two fetches of the same messages can be under way at once: a
+        // message the conversation holds already is not stored again.
+        if (!info.strChatID.isEmpty()
+            && containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID))
+            continue;
+        info.strTime = jsonText(m.value(QStringLiteral("updatetime")));
+        info.strContent = jsonText(m.value(QStringLiteral("content")));
+        info.strMessageType = jsonText(m.value(QStringLiteral("types")));
+        info.strState = jsonText(m.value(QStringLiteral("state")));
+        const qint64 kind = integerValue(info.strMessageType);
+        if (kind == 2) {
+            const QByteArray amr = QByteArray::fromBase64(jsonText(m.value(QStringLiteral("vod"))).toLatin1());
+            Log::line(QStringLiteral("----------%1---").arg(amr.size()));
+            const QByteArray wav = decodeAmrToWav(amr).value_or(QByteArray());
+            Log::line(QStringLiteral("----------%1---").arg(wav.size()));
+            info.strAudio = QString::fromLatin1(wav.toBase64());
+            const double seconds = AudioPlay::audioPlayTimeForData(wav);
+            info.strAudioDuration = QString::asprintf("%.0f", std::ceil(seconds));
+        } else if (kind == 3) {
+            info.strBigImage = jsonText(m.value(QStringLiteral("vod")));
+        }
+        addChatRecord(info);
+    }
+    if (inTransaction && !execPlain("COMMIT"))
+        execPlain("ROLLBACK");
+}
+
+bool ChatDBManage::modifySmallImg(const ChatInfo &info)
+{
+    bool numeric = false;
+    const qint64 id = info.ID.toLongLong(&numeric);
+    return updateWithSQLStr(kSmallImageSql, {info.strSmallImage, numeric ? QVariant(id) : QVariant(info.ID)});
+}
+
+QString ChatDBManage::getLastIDWithID(qint64 partner)
+{
+    const auto rows = selectWithSQLStr(kLastIdSql, {QString::number(partner)});
+    if (!rows || rows->isEmpty())
+        return QStringLiteral("0");
+    const QString last = rows->first().value(QStringLiteral("lastID"));
+    return last.isEmpty() ? QStringLiteral("0") : last;
+}

@@ -1,0 +1,333 @@
+#include "chat/AmrConversion.h"
+#include "chat/AudioPlay.h"
+#include "chat/AudioRecord.h"
+#include "chat/WavFile.h"
+#include "ChatTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+namespace {
+
+struct FakeInput : AudioInput {
+    bool available = true;
+    int starts = 0;
+    int stops = 0;
+    SampleSink sink;
+    bool start(SampleSink s) override
+    {
+        ++starts;
+        if (!available)
+            return false;
+        sink = std::move(s);
+        return true;
+    }
+    void stop() override
+    {
+        ++stops;
+        sink = nullptr;
+    }
+    // Feeds `seconds` of samples of one value, in batches of 0.1 s.
+    void feed(double seconds, qint16 value = 1000)
+    {
+        qint64 samples = qRound64(seconds * 8000);
+        while (samples > 0 && sink) {
+            const int n = int(qMin<qint64>(samples, 800));
+            QByteArray batch(n * 2, '\0');
+            for (int i = 0; i < n; ++i)
+                qToLittleEndian<qint16>(value, batch.data() + 2 * i);
+            const SampleSink s = sink;
+            s(batch);
+            samples -= n;
+        }
+    }
+};
+
+struct ManualTimer : IntervalTimer {
+    int intervalMs = 0;
+    std::function<void()> tick;
+    void start(int ms, std::function<void()> t) override
+    {
+        intervalMs = ms;
+        tick = std::move(t);
+    }
+    void stop() override { tick = nullptr; }
+    bool isActive() const override { return bool(tick); }
+    void fire()
+    {
+        if (tick)
+            tick();
+    }
+};
+
+struct Levels : AudioRecordDelegate {
+    QList<float> values;
+    void recordSound(float level) override { values << level; }
+};
+
+class Recording : public ::testing::Test {
+protected:
+    Recording()
+    {
+        auto in = std::make_unique<FakeInput>();
+        auto t = std::make_unique<ManualTimer>();
+        input = in.get();
+        timer = t.get();
+        record = std::make_unique<AudioRecord>(std::move(in), std::move(t));
+        record->setDelegate(&levels);
+    }
+    FakeInput *input;
+    ManualTimer *timer;
+    Levels levels;
+    std::unique_ptr<AudioRecord> record;
+    LogCapture log;
+};
+
+}
+
+TEST_F(Recording, KeepsOnlyNotesOfAtLeastOneSecond)
+{
+    EXPECT_FALSE(record->finish());
+
+    struct Case {
+        double seconds;
+        const char *duration; // nullptr: dropped
+    } cases[] = {{0.6, nullptr}, {0.99, nullptr}, {1.0, "1"}, {2.3, "3"}, {119.9, "120"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        log.lines.clear();
+        ASSERT_TRUE(record->start());
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->intervalMs, 200);
+        input->feed(c.seconds);
+        const std::optional<AudioRecordResult> result = record->finish();
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_FALSE(input->sink);
+        if (!c.duration) {
+            EXPECT_FALSE(result);
+            EXPECT_TRUE(log.has("录制时间过短"));
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->duration, c.duration);
+        // The whole file: a header with the real sizes, then exactly the samples fed.
+        QFile file(AudioRecord::filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(result->data, file.readAll());
+        EXPECT_TRUE(AudioRecord::filePath().endsWith("/record_cache.wav"));
+        const std::optional<WavInfo> wav = parseWav(result->data);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->sampleRate, 8000);
+        EXPECT_EQ(wav->channels, 1);
+        EXPECT_EQ(wav->bitsPerSample, 16);
+        EXPECT_EQ(wav->dataLength, qRound64(c.seconds * 8000) * 2);
+        EXPECT_EQ(result->data.size(), 44 + wav->dataLength);
+    }
+    // A note goes on to AMR with only its samples: 1 s is 50 frames.
+    ASSERT_TRUE(record->start());
+    input->feed(1.0);
+    const auto note = record->finish();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(encodeCafToAmr(note->data, 1, 16)->size(), 6 + 50 * 32);
+}
+
+TEST_F(Recording, StopsItselfAtTwoMinutesAndDropsTheNote)
+{
+    ASSERT_TRUE(record->start());
+    input->feed(119.0);
+    EXPECT_TRUE(record->isRecording());
+    input->feed(5.0);
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_FALSE(input->sink);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(log.has("录制时间过长"));
+    EXPECT_FALSE(record->finish());
+
+    QFile file(AudioRecord::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<WavInfo> wav = parseWav(file.readAll());
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->dataLength, 120 * 16000);
+
+    // Cancel also drops; the next recording starts from an empty file.
+    ASSERT_TRUE(record->start());
+    input->feed(3.0);
+    record->cancel();
+    EXPECT_FALSE(record->finish());
+    ASSERT_TRUE(record->start());
+    input->feed(1.5);
+    const auto note = record->finish();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->duration, "2");
+    EXPECT_EQ(note->data.size(), 44 + 24000);
+}
+
+TEST_F(Recording, MeterFollowsTheSamplesOfEachTick)
+{
+    ASSERT_TRUE(record->start());
+    struct Step {
+        qint16 amplitude;
+        float level;
+    } steps[] = {{1, 0.0f}, {583, 0.5f}, {32767, 1.0f}, {0, 0.0f}, {-583, 0.5f}};
+    for (const Step &s : steps) {
+        input->feed(0.2, s.amplitude);
+        timer->fire();
+    }
+    // A tick without new samples repeats the last level.
+    timer->fire();
+    ASSERT_EQ(levels.values.size(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(levels.values[i], steps[i].level, 1e-3) << i;
+    EXPECT_NEAR(levels.values[5], 0.5f, 1e-3);
+    record->cancel();
+    timer->fire();
+    EXPECT_EQ(levels.values.size(), 6);
+}
+
+TEST_F(Recording, WithoutAMicrophoneNothingRecords)
+{
+    input->available = false;
+    EXPECT_FALSE(record->start());
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(record->finish());
+}
+
+TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
+{
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a microphone";
+    AudioRecord record;
+    EXPECT_FALSE(record.start());
+    EXPECT_FALSE(record.finish());
+}
+
+namespace {
+
+struct FakeOutput : AudioOutput {
+    QList<QByteArray> played;
+    QAudioFormat lastFormat;
+    std::function<void()> finished;
+    bool playing = false;
+    int stops = 0;
+    bool fail = false;
+    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> f, QString *error) override
+    {
+        if (fail) {
+            *error = "device gone";
+            return false;
+        }
+        played << pcm;
+        lastFormat = format;
+        finished = std::move(f);
+        playing = true;
+        return true;
+    }
+    void stop() override
+    {
+        ++stops;
+        playing = false;
+        finished = nullptr;
+    }
+    bool isPlaying() const override { return playing; }
+    void playToEnd()
+    {
+        const auto f = finished;
+        if (f)
+            f();
+    }
+};
+
+struct Finishes : AudioPlayDelegate {
+    int count = 0;
+    void playFinish() override { ++count; }
+};
+
+QByteArray noteOf(int frames)
+{
+    return decodeAmrToWav(*encodeCafToAmr(speechLikePcm(160 * frames), 1, 16)).value();
+}
+
+class Playing : public ::testing::Test {
+protected:
+    Playing()
+    {
+        auto out = std::make_unique<FakeOutput>();
+        output = out.get();
+        player = std::make_unique<AudioPlay>(std::move(out));
+        player->setDelegate(&finishes);
+    }
+    FakeOutput *output;
+    Finishes finishes;
+    std::unique_ptr<AudioPlay> player;
+    LogCapture log;
+};
+
+}
+
+TEST_F(Playing, SameNoteAgainStopsItThenPlaysItFromTheStart)
+{
+    const QByteArray note = noteOf(10);
+    player->playWithData(note);
+    ASSERT_EQ(output->played.size(), 1);
+    EXPECT_EQ(output->played[0], note.mid(48));
+    EXPECT_EQ(output->lastFormat.sampleRate(), 8000);
+    EXPECT_EQ(output->lastFormat.channelCount(), 1);
+    EXPECT_EQ(output->lastFormat.sampleFormat(), QAudioFormat::Int16);
+
+    player->playWithData(QByteArray(note)); // equal bytes, another buffer
+    EXPECT_FALSE(output->playing);
+    EXPECT_EQ(output->played.size(), 1);
+
+    player->playWithData(note);
+    EXPECT_EQ(output->played.size(), 2);
+    output->playToEnd();
+    EXPECT_EQ(finishes.count, 1);
+    EXPECT_TRUE(log.has("播放完成---"));
+    EXPECT_FALSE(player->isLoaded());
+
+    // Finished notes are dropped: the same note plays again.
+    player->playWithData(note);
+    EXPECT_EQ(output->played.size(), 3);
+    EXPECT_TRUE(output->playing);
+}
+
+TEST_F(Playing, AnotherNoteReplacesTheOneThatPlays)
+{
+    const QByteArray first = noteOf(10);
+    const QByteArray second = noteOf(12);
+    player->playWithData(first);
+    player->playWithData(second);
+    ASSERT_EQ(output->played.size(), 2);
+    EXPECT_EQ(output->played[1], second.mid(48));
+    output->playToEnd();
+    output->playToEnd();
+    EXPECT_EQ(finishes.count, 1);
+    player->stop();
+    EXPECT_EQ(finishes.count, 1);
+}
+
+TEST_F(Playing, UnreadableDataPlaysNothing)
+{
+    for (const QByteArray &bad : {QByteArray(), QByteArray("#!AMR\n"), QByteArray("RIFF\0\0\0\0WAVEdata", 16),
+                                  pcmWavHeader(8000, 1, 12, 0)}) {
+        log.lines.clear();
+        player->playWithData(bad);
+        EXPECT_TRUE(output->played.isEmpty());
+        EXPECT_FALSE(player->isLoaded());
+        EXPECT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines.value(0).startsWith("error:"));
+        EXPECT_EQ(AudioPlay::audioPlayTimeForData(bad), 0.0);
+    }
+    output->fail = true;
+    log.lines.clear();
+    player->playWithData(noteOf(5));
+    EXPECT_TRUE(log.has("error:device gone"));
+    EXPECT_FALSE(player->isLoaded());
+    EXPECT_EQ(finishes.count, 0);
+
+    EXPECT_DOUBLE_EQ(AudioPlay::audioPlayTimeForData(noteOf(57)), 1.14);
+}

@@ -1,0 +1,242 @@
+#include "chat/AmrConversion.h"
+#include "chat/ChatDBManage.h"
+#include "ChatTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+class ChatStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<ChatDBManage>(dbPath());
+    }
+    QString dbPath() const { return dir.filePath("chatDBName"); }
+
+    void addMessage(const QString &partner, const QString &staff, const QString &time, const QString &content,
+                    const QString &chatId = QString())
+    {
+        ChatInfo info;
+        info.strSenderUserID = partner;
+        info.strReceiverUserID = staff;
+        info.strTime = time;
+        info.strContent = content;
+        info.strMessageType = "1";
+        info.strChatID = chatId;
+        info.strState = "1";
+        ASSERT_TRUE(store->addChatRecord(info));
+    }
+
+    static QStringList contents(const QList<ChatInfo> &page)
+    {
+        QStringList out;
+        for (const ChatInfo &info : page)
+            out << (info.strMessageType == "4" ? "|" + info.strTime : info.strContent);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ChatDBManage> store;
+};
+
+QJsonObject serverMessage(const QJsonValue &id, const QJsonValue &mid, const QJsonValue &types,
+                          const QJsonValue &vod = QJsonValue(), const QJsonValue &content = QString("hi"))
+{
+    return QJsonObject{{"id", id},     {"mid", mid},         {"manage_id", "7"}, {"updatetime", "1700000000"},
+                       {"content", content}, {"types", types}, {"vod", vod},       {"state", "1"}};
+}
+
+}
+
+TEST_F(ChatStore, FileHoldsTheTableAsSpecifiedAndSurvivesReopening)
+{
+    addMessage("42", "7", "1000", "first");
+    store.reset();
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA table_info('ChatRecord')", -1, &st, nullptr), SQLITE_OK);
+    QStringList columns;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) + " "
+                + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    QStringList tables;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(tables, QStringList{"ChatRecord"});
+    EXPECT_EQ(columns, (QStringList{"ID INTEGER", "SenderUserID TEXT", "SenderUserName TEXT", "ReceiverUserID TEXT",
+                                    "ReceiverUserName TEXT", "Time TEXT", "Content TEXT", "SmallImage TEXT",
+                                    "BigImage TEXT", "Audio TEXT", "AudioDuration TEXT", "IsRead TEXT",
+                                    "MessageType TEXT", "ChatID TEXT", "State TEXT"}));
+
+    ChatDBManage again(dbPath());
+    EXPECT_EQ(again.getRowNumWithSend(42, 7), 1);
+}
+
+TEST_F(ChatStore, SharedStoreLivesInTheDocumentsFolder)
+{
+    ChatDBManage &shared = ChatDBManage::shareChatDBManage();
+    EXPECT_EQ(&shared, &ChatDBManage::shareChatDBManage());
+    EXPECT_EQ(shared.path(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/chatDBName");
+    EXPECT_TRUE(QFileInfo::exists(shared.path()));
+}
+
+TEST_F(ChatStore, PagesGoBackwardsFromTheNewestAndKeepConversationsApart)
+{
+    EXPECT_EQ(store->getRowNumWithSend(42, 7), 0);
+    EXPECT_FALSE(store->searchChatRecordWithSend(42, 7, 1));
+
+    for (int i = 1; i <= 25; ++i) {
+        addMessage("42", "7", QString::number(1000 + i), QString::number(i));
+        addMessage("42", "8", QString::number(1000 + i), "other staff");
+        addMessage("43", "7", QString::number(1000 + i), "other partner");
+    }
+    EXPECT_EQ(store->getRowNumWithSend(42, 7), 25);
+
+    QStringList expected{"|1001"};
+    for (int i = 6; i <= 25; ++i)
+        expected << QString::number(i);
+    const auto page1 = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page1);
+    EXPECT_EQ(contents(*page1), (QStringList{"|1006"} + expected.mid(1)));
+
+    const auto page2 = store->searchChatRecordWithSend(42, 7, 2);
+    ASSERT_TRUE(page2);
+    EXPECT_EQ(contents(*page2), (QStringList{"|1001", "1", "2", "3", "4", "5"}));
+    const ChatInfo &row1 = page2->at(1);
+    EXPECT_EQ(row1.strSenderUserID, "42");
+    EXPECT_EQ(row1.strReceiverUserID, "7");
+    EXPECT_EQ(row1.strState, "1");
+    EXPECT_EQ(row1.strSenderUserName, "");
+    EXPECT_EQ(row1.ID.toInt(), 1);
+    EXPECT_TRUE(page2->at(0).ID.isEmpty());
+
+    EXPECT_FALSE(store->searchChatRecordWithSend(42, 7, 3));
+    const auto page0 = store->searchChatRecordWithSend(42, 7, 0);
+    ASSERT_TRUE(page0);
+    EXPECT_TRUE(page0->isEmpty());
+}
+
+TEST_F(ChatStore, SeparatorsCountFromTheLastSeparator)
+{
+    for (const char *t : {"1000", "1200", "1299", "1301", "1500"})
+        addMessage("42", "7", t, t);
+    const auto page = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(contents(*page), (QStringList{"|1000", "1000", "1200", "1299", "|1301", "1301", "1500"}));
+}
+
+TEST_F(ChatStore, ValuesAreBoundNeverSpliced)
+{
+    const QString text = "it's \"fine\"'); DROP TABLE ChatRecord; -- ？";
+    addMessage("42", "7", "1000", text);
+    const auto page = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 2);
+    EXPECT_EQ(page->at(1).strContent, text);
+    // A partner id given as text with a quote matches nothing and breaks nothing.
+    const auto rows = store->selectWithSQLStr("SELECT COUNT(ID) AS n FROM ChatRecord WHERE SenderUserID = ?",
+                                              {QString("42' OR '1'='1")});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->first().value("n"), "0");
+
+    ChatInfo small;
+    small.ID = page->at(1).ID;
+    small.strSmallImage = "c21hbGwn'";
+    EXPECT_TRUE(store->modifySmallImg(small));
+    addMessage("42", "7", "1001", "second");
+    const auto after = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->at(1).strSmallImage, "c21hbGwn'");
+    EXPECT_EQ(after->at(2).strSmallImage, "");
+}
+
+TEST_F(ChatStore, FailedStatementsAreLoggedAndGiveNothing)
+{
+    LogCapture log;
+    EXPECT_FALSE(store->selectWithSQLStr("SELECT nothing FROM nowhere"));
+    EXPECT_TRUE(log.has("操作失败：SELECT nothing FROM nowhere"));
+    EXPECT_FALSE(store->insertWithSQLStr("INSERT INTO ChatRecord (Content) VALUES (?)", {}));
+    EXPECT_FALSE(store->updateWithSQLStr("UPDATE ChatRecord SET Content = ?", {"a", "b"}));
+}
+
+TEST_F(ChatStore, LastIdComparesAsIntegersOverAllStaff)
+{
+    EXPECT_EQ(store->getLastIDWithID(42), "0");
+    addMessage("42", "7", "1000", "a", "999");
+    addMessage("42", "8", "1001", "b", "1000");
+    addMessage("42", "7", "1002", "c", "998");
+    addMessage("43", "7", "1003", "d", "5000");
+    EXPECT_EQ(store->getLastIDWithID(42), "1000");
+    EXPECT_EQ(store->getLastIDWithID(44), "0");
+}
+
+TEST_F(ChatStore, ImportSkipsMessagesStoredAlready)
+{
+    const QJsonArray list{serverMessage("10", "42", "1"), serverMessage(11, 42, 1, QJsonValue(), QJsonValue::Null),
+                          serverMessage("10", "42", "1")};
+    store->addChatRecordList(list);
+    EXPECT_EQ(store->getRowNumWithSend(42, 7), 2);
+    // A second fetch of the same messages overlapping the first.
+    store->addChatRecordList(QJsonArray{serverMessage("11", "42", "1"), serverMessage("12", "42", "1")});
+    EXPECT_EQ(store->getRowNumWithSend(42, 7), 3);
+    // The same server id in another conversation is another message.
+    store->addChatRecordList(QJsonArray{serverMessage("10", "43", "1")});
+    EXPECT_EQ(store->getRowNumWithSend(43, 7), 1);
+
+    const auto page = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 4);
+    EXPECT_EQ(page->at(1).strChatID, "10");
+    EXPECT_EQ(page->at(2).strChatID, "11"); // a number comes as its digits
+    EXPECT_EQ(page->at(2).strSenderUserID, "42");
+    EXPECT_EQ(page->at(2).strContent, ""); // null as empty text
+    EXPECT_EQ(page->at(2).strMessageType, "1");
+    EXPECT_EQ(page->at(2).strTime, "1700000000");
+    EXPECT_EQ(store->getLastIDWithID(42), "12");
+}
+
+TEST_F(ChatStore, ImportTurnsVoiceNotesIntoWavAndKeepsPictures)
+{
+    const std::optional<QByteArray> amr = encodeCafToAmr(speechLikePcm(160 * 60), 1, 16); // 1.2 s
+    ASSERT_TRUE(amr);
+    store->addChatRecordList(QJsonArray{
+        serverMessage("1", "42", "2", QString::fromLatin1(amr->toBase64())),
+        serverMessage("2", "42", "2", "!!not audio at all!!"),
+        serverMessage("3", "42", "3", "/9j/4AAQSkZJRg=="),
+        serverMessage("4", "42", "2", QJsonValue::Null),
+    });
+    const auto page = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 5);
+
+    const ChatInfo &voice = page->at(1);
+    const QByteArray wav = QByteArray::fromBase64(voice.strAudio.toLatin1());
+    EXPECT_EQ(wav, decodeAmrToWav(*amr).value());
+    EXPECT_EQ(wav.size(), 48 + 60 * 320);
+    EXPECT_EQ(voice.strAudioDuration, "2");
+    EXPECT_EQ(voice.strBigImage, "");
+
+    EXPECT_EQ(page->at(2).strAudioDuration, "0");
+    EXPECT_EQ(page->at(3).strBigImage, "/9j/4AAQSkZJRg==");
+    EXPECT_EQ(page->at(3).strAudio, "");
+    EXPECT_EQ(page->at(4).strAudioDuration, "0");
+    EXPECT_EQ(page->at(4).strAudio, "");
+}
