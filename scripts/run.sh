@@ -18,4 +18,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display found: the app runs on Qt's VNC platform."
   echo "Connect a VNC viewer to 127.0.0.1:5900 (e.g. 'vncviewer 127.0.0.1:5900')."
 fi
-./build/src/quorvel "$@"
+QUORVEL_SAMPLE=1 ./build/src/quorvel "$@"
