@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+// Downloads pictures for photos and avatars, keeping them in memory and in a
+// disk cache under the cache folder. A picture already cached is answered
+// from the cache without touching the network. Downloaded bytes are outside
+// input: size-limited and decoded with an allocation limit.
+class ImageDownloader : public QObject
+{
+    Q_OBJECT
+public:
+    // The image is null when the download or the decoding failed.
+    using Done = std::function<void(const QImage &image)>;
+
+    static ImageDownloader &shared();
+    explicit ImageDownloader(const QString &cacheDir, QObject *parent = nullptr);
+    ~ImageDownloader() override;
+
+    // done runs once on the main thread, and only while receiver lives; a
+    // cached picture is answered before load() returns.
+    void load(const QUrl &url, QObject *receiver, Done done);
+    // Memory or disk only.
+    QImage cachedImage(const QUrl &url);
+
+    int networkRequestCount() const { return m_requests; }
+    void clearMemoryCache() { m_memory.clear(); }
+    QNetworkDiskCache *diskCache() const { return m_disk; }
+
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxSide = 8192;
+    // Decodes outside bytes with the limits above; null on any failure.
+    static QImage decode(const QByteArray &bytes);
+
+private:
+    struct Waiter
+    {
+        QPointer<QObject> receiver;
+        Done done;
+    };
+    void finished(QNetworkReply *reply, const QUrl &url);
+    void storeOnDisk(const QUrl &url, const QByteArray &bytes);
+
+    QNetworkAccessManager *m_net;
+    QNetworkDiskCache *m_disk;
+    QCache<QUrl, QImage> m_memory;
+    QHash<QUrl, QList<Waiter>> m_waiting;
+    int m_requests = 0;
+};

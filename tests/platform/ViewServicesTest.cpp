@@ -1,0 +1,272 @@
+#include "platform/GestureRecognizers.h"
+#include "platform/ImageDownloader.h"
+#include "platform/ImageView.h"
+#include "platform/KeyboardMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/Screen.h"
+#include "platform/Ticker.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+void mouse(QWidget *w, QEvent::Type type, QPointF pos)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class ManualTime : public ::testing::Test
+{
+protected:
+    void SetUp() override { Ticker::setManual(true); }
+    void TearDown() override { Ticker::setManual(false); }
+};
+
+QByteArray png(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+// A tiny picture host: "/ok.png", "/slow.png" (answers after a delay),
+// "/junk.png" (not a picture), anything else 404. Counts requests.
+class PictureHost : public QTcpServer
+{
+public:
+    int requests = 0;
+    PictureHost()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray req = s->readAll();
+                    if (!req.contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    const QByteArray path = req.split(' ').value(1);
+                    QByteArray body, status = "200 OK";
+                    if (path == "/ok.png" || path == "/slow.png")
+                        body = png(40, 30, Qt::red);
+                    else if (path == "/junk.png")
+                        body = "not a picture at all";
+                    else
+                        status = "404 Not Found";
+                    const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
+                                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    if (path == "/slow.png")
+                        QTimer::singleShot(100, s, [s, answer] { s->write(answer); s->disconnectFromHost(); });
+                    else {
+                        s->write(answer);
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+};
+
+// Waits for network answers (real time, bounded), not for a fixed period.
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    limit.start(ms);
+    if (!done())
+        loop.exec();
+    return done();
+}
+}
+
+using GestureTest = ManualTime;
+
+TEST_F(GestureTest, LongPressNeedsItsMinimumDurationAndAStillFinger)
+{
+    QWidget target;
+    target.resize(100, 100);
+    LongPressRecognizer lp(&target, 1000);
+    int began = 0, ended = 0;
+    QObject::connect(&lp, &LongPressRecognizer::began, [&] { ++began; });
+    QObject::connect(&lp, &LongPressRecognizer::ended, [&] { ++ended; });
+
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    Ticker::advance(999);
+    EXPECT_EQ(began, 0);
+    Ticker::advance(1);
+    EXPECT_EQ(began, 1);
+    mouse(&target, QEvent::MouseButtonRelease, {50, 50});
+    EXPECT_EQ(ended, 1);
+
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    Ticker::advance(500);
+    mouse(&target, QEvent::MouseButtonRelease, {50, 50}); // too short
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    mouse(&target, QEvent::MouseMove, {80, 50});          // moved away
+    Ticker::advance(2000);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(GestureTest, TapCountsOnlyAStillPressAndRelease)
+{
+    QWidget target;
+    target.resize(100, 100);
+    TapRecognizer tap(&target);
+    int taps = 0;
+    QObject::connect(&tap, &TapRecognizer::tapped, [&] { ++taps; });
+    mouse(&target, QEvent::MouseButtonPress, {10, 10});
+    mouse(&target, QEvent::MouseButtonRelease, {12, 11});
+    mouse(&target, QEvent::MouseButtonPress, {10, 10});
+    mouse(&target, QEvent::MouseMove, {60, 10});
+    mouse(&target, QEvent::MouseButtonRelease, {60, 10});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
+{
+    struct Case { QSizeF screen; double height; };
+    auto &kb = KeyboardMonitor::instance();
+    QLineEdit field;
+    QLineEdit readOnly;
+    readOnly.setReadOnly(true);
+    QPushButton button;
+    for (Case c : {Case{{320, 568}, 253}, Case{{375, 667}, 258}, Case{{414, 736}, 271}}) {
+        Screen::setSize(c.screen);
+        QList<double> shown, hidden;
+        auto a = QObject::connect(&kb, &KeyboardMonitor::keyboardWillShow, [&](double h, int) { shown << h; });
+        auto b = QObject::connect(&kb, &KeyboardMonitor::keyboardWillHide, [&](double h, int) { hidden << h; });
+        QVariant posted;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, "KeyboardWillShow",
+                                                        [&](const QVariant &o) { posted = o; });
+        kb.focusChanged(nullptr, &field);
+        kb.focusChanged(&field, &field);
+        EXPECT_DOUBLE_EQ(kb.height(), c.height);
+        kb.focusChanged(&field, &readOnly);
+        kb.focusChanged(&readOnly, &button);
+        EXPECT_EQ(shown, QList<double>{c.height});
+        EXPECT_EQ(hidden, QList<double>{c.height});
+        EXPECT_DOUBLE_EQ(posted.toMap().value("height").toDouble(), c.height);
+        EXPECT_FALSE(kb.isVisible());
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+    Screen::setSize({375, 667});
+}
+
+TEST(ImageDownloader, CachedPicturesComeWithoutTheNetwork)
+{
+    PictureHost host;
+    QTemporaryDir cache;
+    QObject receiver;
+    {
+        ImageDownloader first(cache.path());
+        QImage got;
+        bool answered = false;
+        first.load(host.url("/ok.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        first.load(host.url("/ok.png"), &receiver, [&](const QImage &) {}); // joins the same download
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        EXPECT_EQ(got.size(), QSize(40, 30));
+        EXPECT_EQ(host.requests, 1);
+        EXPECT_EQ(first.networkRequestCount(), 1);
+    }
+    // A fresh downloader (a new run) finds it on disk and answers at once.
+    ImageDownloader second(cache.path());
+    QImage got;
+    second.load(host.url("/ok.png"), &receiver, [&](const QImage &img) { got = img; });
+    EXPECT_EQ(got.size(), QSize(40, 30));
+    EXPECT_EQ(second.networkRequestCount(), 0);
+    EXPECT_EQ(host.requests, 1);
+}
+
+TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
+{
+    PictureHost host;
+    QTemporaryDir cache;
+    ImageDownloader dl(cache.path());
+    QObject receiver;
+    struct Case { QString path; };
+    for (const QString &path : {QStringLiteral("/missing.png"), QStringLiteral("/junk.png")}) {
+        bool answered = false;
+        QImage got(1, 1, QImage::Format_RGB32);
+        dl.load(host.url(path), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; })) << path.toStdString();
+        EXPECT_TRUE(got.isNull());
+    }
+    for (const QString &bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y.png"), QString()}) {
+        bool answered = false;
+        dl.load(QUrl(bad), &receiver, [&](const QImage &img) { answered = img.isNull(); });
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_EQ(dl.networkRequestCount(), 2);
+    EXPECT_TRUE(ImageDownloader::decode(QByteArray(100, 'x')).isNull());
+    EXPECT_FALSE(ImageDownloader::decode(png(3, 2, Qt::blue)).isNull());
+}
+
+TEST(ImageDownloader, ImageViewShowsPlaceholderUntilThePictureArrives)
+{
+    PictureHost host;
+    QPixmap placeholder(8, 8);
+    placeholder.fill(Qt::gray);
+    ImageView view;
+    view.setImageUrl(host.url("/missing.png"), placeholder);
+    EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+    QCoreApplication::processEvents();
+    ImageView ok;
+    ok.setImageUrl(host.url("/ok.png"), placeholder);
+    ASSERT_TRUE(waitFor([&] { return ok.image().size() == QSize(40, 30); }));
+    ASSERT_TRUE(waitFor([&] { return host.requests >= 2; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+}
+
+TEST(ImageDownloader, AViewGoneBeforeItsPictureIsNeverTouched)
+{
+    PictureHost host;
+    auto *view = new ImageView;
+    view->setImageUrl(host.url("/slow.png"));
+    delete view;
+    bool later = false;
+    QObject receiver;
+    ImageDownloader::shared().load(host.url("/slow.png"), &receiver, [&](const QImage &) { later = true; });
+    EXPECT_TRUE(waitFor([&] { return later; }));
+}
+
+TEST(ProgressOverlay, CoversItsParentUntilHiddenAndDiesWithIt)
+{
+    auto *screen = new QWidget;
+    screen->resize(320, 568);
+    screen->show();
+    ProgressOverlay *o = ProgressOverlay::show(screen, QStringLiteral("加载中"));
+    EXPECT_EQ(ProgressOverlay::show(screen), o); // one per parent
+    EXPECT_EQ(o->geometry(), screen->rect());
+    screen->resize(375, 667);
+    EXPECT_EQ(o->geometry(), screen->rect());
+    ProgressOverlay::hide(screen);
+    EXPECT_EQ(ProgressOverlay::find(screen), nullptr);
+    ProgressOverlay::show(screen);
+    delete screen; // spinner still turning
+    QCoreApplication::processEvents();
+}
