@@ -32,6 +32,8 @@ protected:
     void viewWillDisappear(bool) override { note("willDisappear"); }
     void viewDidDisappear(bool) override { note("didDisappear"); }
 
+    QStringList *journal() const { return m_journal; }
+
 private:
     void note(const char *hook)
     {
@@ -283,6 +285,52 @@ TEST_F(Navigation, PresentCoversTheStackAndDismissBringsItBack)
     EXPECT_EQ(nav()->presentedViewController(), nullptr);
     flushDeletes();
     EXPECT_FALSE(gone);
+}
+
+// The start-up road: the root presents a sign-in screen as it first appears
+// and comes back on screen (to reload) once that screen dismisses itself.
+class SignInGate : public Probe
+{
+    Q_OBJECT
+public:
+    using Probe::Probe;
+    QPointer<Probe> signIn;
+
+protected:
+    void viewWillAppear(bool animated) override
+    {
+        Probe::viewWillAppear(animated);
+        if (!signedIn) {
+            signedIn = true;
+            signIn = new Probe("login", journal());
+            presentViewController(signIn, true);
+        }
+    }
+
+private:
+    bool signedIn = false;
+};
+
+TEST_F(Navigation, TheRootCanPresentWhileItAppears)
+{
+    ViewController::setTransitionDuration(40);
+    auto *gate = new SignInGate("hub", &journal);
+    window = std::make_unique<AppWindow>(gate);
+    window->show();
+    waitForTransitions();
+    ASSERT_TRUE(gate->signIn);
+    EXPECT_EQ(window->visibleViewController(), gate->signIn);
+    EXPECT_EQ(gate->signIn->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_EQ(gate->appearance(), ViewController::Appearance::Disappeared);
+    EXPECT_EQ(gate->signIn->pos(), QPoint(0, 0));
+
+    journal.clear();
+    gate->signIn->dismissViewController(true);
+    waitForTransitions();
+    flushDeletes();
+    EXPECT_EQ(journal, QStringList({"login:willDisappear", "hub:willAppear", "login:didDisappear", "hub:didAppear",
+                                    "login:deleted"}));
+    EXPECT_EQ(window->visibleViewController(), gate);
 }
 
 TEST_F(Navigation, AScreenInsideAPresentedStackDismissesTheStack)

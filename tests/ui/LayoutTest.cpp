@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 
@@ -69,6 +70,35 @@ TEST(NavBarView, PartsSitAtTheirExactFramesOnA375Screen)
     EXPECT_TRUE(bar.btnRight()->text().isEmpty());
     EXPECT_TRUE(bar.btnRight()->image().isNull());
     EXPECT_EQ(bar.btnLeft()->tag(), 0);
+}
+
+TEST(NavBarView, DrawsTheArrowTheTitleAndTheLine)
+{
+    ScreenWidth w(375);
+    QWidget screen;
+    screen.resize(375, 120);
+    screen.setAutoFillBackground(true);
+    QPalette pal = screen.palette();
+    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
+    screen.setPalette(pal);
+    auto *bar = new NavBarView(&screen);
+    bar->labelTitle()->setText("巡更签到");
+    const QImage shot = screen.grab().toImage();
+    if (qEnvironmentVariableIsSet("QUORVEL_SNAPSHOT_DIR"))
+        shot.save(qEnvironmentVariable("QUORVEL_SNAPSHOT_DIR") + "/navbar.png");
+
+    EXPECT_EQ(QColor(shot.pixel(200, 63)), QColor(234, 234, 234));
+    EXPECT_EQ(QColor(shot.pixel(200, 5)), QColor(248, 248, 248)) << "the bar itself is clear";
+    auto darkPixels = [&](const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(shot.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(darkPixels(bar->btnLeft()->geometry()), 20) << "the back arrow";
+    EXPECT_GT(darkPixels(bar->labelTitle()->geometry()), 50) << "the title";
+    EXPECT_EQ(darkPixels(bar->btnRight()->geometry()), 0) << "the right button starts empty";
 }
 
 TEST(NavBarView, FollowsTheOtherWidths)
