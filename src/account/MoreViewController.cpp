@@ -1,0 +1,10 @@
+#include "account/MoreViewController.h"
+
+MoreViewController::MoreViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void MoreViewController::viewDidLoad()
+{
+}
