@@ -1,0 +1,8 @@
+#include "account/LoginViewController.h"
+
+LoginViewController::LoginViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+LoginViewController::~LoginViewController() = default;
