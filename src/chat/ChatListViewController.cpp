@@ -1,0 +1,47 @@
+#include "chat/ChatListViewController.h"
+
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlainButton.h"
+#include "ui/NavBarView.h"
+#include "ui/VornColorHelper.h"
+
+#include <QLabel>
+
+ChatListViewController::ChatListViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+ChatListViewController::~ChatListViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ChatListViewController::viewDidLoad()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_navBar = new NavBarView(this);
+    m_navBar->labelTitle()->setText(QStringLiteral("对讲"));
+    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, &ChatListViewController::back);
+
+    NotificationCenter::defaultCenter().addObserver(this, kNotification,
+                                                    [this](const QVariant &object) { pushNotification(object); });
+}
+
+void ChatListViewController::pushNotification(const QVariant &object)
+{
+    Q_UNUSED(object);
+    // Fetching again comes with the chat screens themselves.
+}
+
+void ChatListViewController::back()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

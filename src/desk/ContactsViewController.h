@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ViewController.h"
+
+class NavBarView;
+
+// The owners' directory by building.
+class ContactsViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit ContactsViewController(QWidget *parent = nullptr);
+
+    NavBarView *navBar() const { return m_navBar; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    NavBarView *m_navBar = nullptr;
+};

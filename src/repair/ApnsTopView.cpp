@@ -1,0 +1,123 @@
+#include "repair/ApnsTopView.h"
+
+#include "platform/AppWindow.h"
+#include "platform/NavigationController.h"
+#include "platform/PlainButton.h"
+#include "platform/Resources.h"
+#include "repair/OwnersRepairViewController.h"
+#include "ui/FrameQuick.h"
+#include "ui/TarnTool.h"
+#include "ui/ViewPlacement.h"
+#include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+// A server value shown as text: text as it stands, a number in its shortest
+// form, anything else (null included) as nothing.
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    return {};
+}
+}
+
+ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    FrameQuick::setFrame(this, frame);
+    const double w = frame.width();
+
+    auto *panel = new QWidget(this);
+    FrameQuick::setFrame(panel, QRectF(0, 0, w, kPanelHeight));
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, VornColorHelper::colorForSelect());
+    panel->setPalette(pal);
+
+    auto *picture = new QLabel(panel);
+    FrameQuick::setFrame(picture, QRectF(0, 0, 90, 90));
+    picture->setPixmap(Resources::image(QStringLiteral("ApnsTop")));
+    picture->setScaledContents(true);
+
+    auto *divider = new QWidget(panel);
+    FrameQuick::setFrame(divider, QRectF(95, 20, 1.5, 60));
+    divider->setAutoFillBackground(true);
+    QPalette white = divider->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    divider->setPalette(white);
+
+    const double textLeft = 96.5 + 10;
+    const double textWidth = w - 90 - 30;
+    m_labelProj = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(18), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_labelProj, QRectF(textLeft, 15, textWidth, 30));
+    m_labelTime = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_labelTime, QRectF(textLeft, 45, textWidth, 20));
+    m_labelAdress = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_labelAdress, QRectF(textLeft, 65, textWidth, 20));
+
+    m_button = new PlainButton(this);
+    FrameQuick::setFrame(m_button, QRectF(0, 0, w, kPanelHeight));
+    connect(m_button, &PlainButton::clicked, this, &ApnsTopView::btnClick);
+
+    m_showTime = Ticker::after(this, kLifetimeMs, [this] { removeTheView(); });
+}
+
+void ApnsTopView::refreshViewAfterGetList(const QJsonObject &answer)
+{
+    const QJsonArray list = answer.value(QStringLiteral("list")).toArray();
+    if (list.isEmpty())
+        return;
+    const QJsonObject order = list.first().toObject();
+    if (order.value(QStringLiteral("type")).toInt() == 2) {
+        m_labelProj->setText(QStringLiteral("公区报修"));
+        m_labelTime->hide();
+        m_labelAdress->setText(textOf(order.value(QStringLiteral("content"))));
+        return;
+    }
+    m_labelProj->setText(textOf(order.value(QStringLiteral("bxname"))));
+    const QJsonValue orderTime = order.value(QStringLiteral("ordertime"));
+    if (orderTime.isDouble())
+        m_labelTime->setText(TarnTool::timeToString(std::trunc(orderTime.toDouble())));
+    m_labelAdress->setText(textOf(order.value(QStringLiteral("serviceadd"))));
+}
+
+void ApnsTopView::paintEvent(QPaintEvent *)
+{
+    // Dims whatever lies below; touches on it go nowhere (mousePressEvent).
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void ApnsTopView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ApnsTopView::btnClick()
+{
+    removeTheView();
+    AppWindow *window = AppWindow::current();
+    if (!window)
+        return;
+    auto *repair = new OwnersRepairViewController;
+    repair->setComeFromWhere(OwnersRepairViewController::kComeFromApnsTopView);
+    window->nav()->pushViewController(repair, true);
+}
+
+void ApnsTopView::removeTheView()
+{
+    Ticker::cancel(m_showTime);
+    m_showTime = 0;
+    hide();
+    setParent(nullptr);
+    deleteLater();
+}
