@@ -2,12 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QWidget>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QWidget;
 
 struct Alert
 {
