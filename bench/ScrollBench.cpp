@@ -1,0 +1,144 @@
+// Scrolling a list of 1,000 rows of mixed heights frame by frame: the table
+// view with reused rows against a plain QListView showing the same texts,
+// alternating passes in one run; and a cached picture answered by the image
+// downloader without the network.
+#include "BenchRatios.h"
+
+#include "platform/ImageDownloader.h"
+#include "platform/TableView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QListView>
+#include <QNetworkDiskCache>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr int kRows = 1000;
+constexpr int kStep = 12; // points per frame
+
+double rowHeight(int row) { return row % 3 == 0 ? 80 : row % 7 == 0 ? 60 : 44; }
+QString rowText(int row) { return QStringLiteral("第 %1 条 报修单 · 小区 %2 栋").arg(row + 1).arg(row % 30 + 1); }
+
+struct Rows : TableViewDataSource
+{
+    int numberOfRows(TableView *, int) override { return kRows; }
+    double heightForRow(TableView *, const IndexPath &ip) override { return rowHeight(ip.row); }
+    TableViewCell *cellForRow(TableView *t, const IndexPath &ip) override
+    {
+        TableViewCell *c = t->dequeueReusableCell("row");
+        if (!c)
+            c = new TableViewCell("row");
+        c->setText(rowText(ip.row));
+        return c;
+    }
+};
+
+// Frame times in seconds of one pass from the top to the end.
+std::vector<double> scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight,
+                               const std::function<void(int)> &scrollTo)
+{
+    std::vector<double> frames;
+    for (int y = 0; y <= contentHeight - viewHeight; y += kStep) {
+        const auto start = bench::Clock::now();
+        scrollTo(y);
+        paintTarget->repaint();
+        frames.push_back(bench::secondsSince(start));
+    }
+    return frames;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ScrollThousandRows(benchmark::State &state)
+{
+    Rows rows;
+    TableView table;
+    table.resize(375, 603);
+    table.setDataSource(&rows);
+    table.reloadData();
+    table.show();
+
+    QStandardItemModel model;
+    for (int i = 0; i < kRows; ++i) {
+        auto *item = new QStandardItem(rowText(i));
+        item->setSizeHint(QSize(375, int(rowHeight(i))));
+        model.appendRow(item);
+    }
+    QListView list;
+    list.setModel(&model);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.resize(375, 603);
+    list.show();
+    const double height = table.contentSize().height();
+
+    std::vector<double> ours, plain;
+    for (auto _ : state) {
+        std::vector<double> a = scrollPass(&table, height, 603, [&](int y) { table.setContentOffset(QPointF(0, y)); });
+        std::vector<double> b = scrollPass(list.viewport(), height, 603,
+                                           [&](int y) { list.verticalScrollBar()->setValue(y); });
+        double total = 0;
+        for (double f : a)
+            total += f;
+        state.SetIterationTime(total);
+        ours.insert(ours.end(), a.begin(), a.end());
+        plain.insert(plain.end(), b.begin(), b.end());
+    }
+    const double oursMedian = median(ours), plainMedian = median(plain);
+    const double oursWorst = *std::max_element(ours.begin(), ours.end());
+    const double plainWorst = *std::max_element(plain.begin(), plain.end());
+    state.counters["ours_median_ms"] = oursMedian * 1e3;
+    state.counters["list_median_ms"] = plainMedian * 1e3;
+    state.counters["ours_worst_ms"] = oursWorst * 1e3;
+    state.counters["list_worst_ms"] = plainWorst * 1e3;
+    state.counters["cells_built"] = table.cellsCreated();
+    bench::reportRatio("scroll frame median: table / QListView", oursMedian / plainMedian, 1.5);
+    bench::reportRatio("scroll frame worst: table / QListView", oursWorst / plainWorst, 1.5);
+    bench::reportRatio("scroll worst frame / 16 ms", oursWorst / 0.016, 1.0);
+}
+BENCHMARK(BM_ScrollThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CachedPicture(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QUrl url("http://127.0.0.1:9/never/reached.png"); // a closed port: any request would fail
+    {
+        ImageDownloader seed(dir.path());
+        QImage img(200, 150, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        QNetworkCacheMetaData meta;
+        meta.setUrl(url);
+        meta.setSaveToDisk(true);
+        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+        QIODevice *dev = seed.diskCache()->prepare(meta);
+        dev->write(bytes);
+        seed.diskCache()->insert(dev);
+    }
+    ImageDownloader dl(dir.path());
+    QObject receiver;
+    int answered = 0;
+    for (auto _ : state) {
+        dl.clearMemoryCache(); // from disk each time
+        dl.load(url, &receiver, [&](const QImage &img) { answered += img.isNull() ? 0 : 1; });
+    }
+    state.counters["network_requests"] = dl.networkRequestCount();
+    state.counters["answered_at_once"] = double(answered) / double(state.iterations());
+}
+BENCHMARK(BM_CachedPicture)->Unit(benchmark::kMicrosecond);
+}

@@ -1,0 +1,90 @@
+#include "ui/AddImgView.h"
+
+#include "platform/PlainButton.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "ui/DesignScale.h"
+#include "ui/ViewPlacement.h"
+
+#include <QPainter>
+
+namespace {
+class Fill : public QWidget
+{
+public:
+    Fill(QWidget *parent, const QColor &c) : QWidget(parent), m_color(c) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+}
+
+AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
+{
+    const double s = designScale();
+    const double W = Screen::width(), H = Screen::height();
+    ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
+    hide();
+    viewBG_ = new Fill(this, QColor(0, 0, 0, int(0.4 * 255)));
+    ViewPlacement::setFrame(viewBG_, QRectF(0, 0, W, 600));
+    auto *alert = new Fill(this, Qt::white);
+    setPanel(alert, QRectF(0, H, W, 145 * s));
+    struct Spec { const char *title; double y; const char *bg; const char *bgHighlighted; QColor color; };
+    const Spec specs[] = {
+        {"从相册中获取", 10, "Button22_15.png", nullptr, Qt::black},
+        {"使用相机拍摄", 49, "Button22_15.png", nullptr, Qt::black},
+        {"取消", 100, "Button44_17.png", "Button33_17.png", Qt::white},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new PlainButton(alert);
+        b->setTag(i);
+        b->setTitle(QString::fromUtf8(specs[i].title));
+        b->setTitleColor(specs[i].color);
+        b->setBackgroundImage(Resources::image(specs[i].bg));
+        if (specs[i].bgHighlighted)
+            b->setBackgroundImage(Resources::image(specs[i].bgHighlighted), PlainButton::Highlighted);
+        ViewPlacement::setFrame(b, QRectF(10 * s, specs[i].y * s, 300 * s, 40 * s));
+        connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b->tag()); });
+        buttons_.append(b);
+    }
+}
+
+PlainButton *AddImgView::buttonWithTag(int tag) const
+{
+    return tag >= 0 && tag < buttons_.size() ? buttons_[tag] : nullptr;
+}
+
+void AddImgView::setDelegate(AddImgDelegate *delegate)
+{
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject *>(delegate);
+    delegateIsObject_ = delegateObject_ != nullptr;
+}
+
+void AddImgView::btnClick(int tag)
+{
+    if (tag == 0)
+        choose(PhotoSource::Album);
+    else if (tag == 1)
+        choose(PhotoSource::Camera);
+    else
+        cancel();
+}
+
+QWidget *AddImgView::screen() const
+{
+    if (auto *w = qobject_cast<QWidget *>(delegateObject_.data()))
+        return w;
+    return parentWidget();
+}
+
+void AddImgView::deliver(const QImage &shrunk)
+{
+    // The sheet has no weak reference here; a vanished screen gets nothing rather than a crash.
+    if (!delegate_ || (delegateIsObject_ && !delegateObject_))
+        return;
+    delegate_->addImgViewSelectImg(shrunk);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class PlainButton;
+class ScrollView;
+class ViewController;
+
+class ChangeViewDelegate
+{
+public:
+    virtual ~ChangeViewDelegate() = default;
+    // viewController is null when no pages were set.
+    virtual void viewDidEndDecelerating(int index, ViewController *viewController) = 0;
+};
+
+// A strip of tab titles over a paging area of child screens. A title tap
+// scrolls to its page; a swipe moves the selection; both tell the delegate
+// once. Titles and pages are laid out over the screen's width.
+class ChangeView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kTitleHeight = 39;
+
+    explicit ChangeView(const QRectF &frame, QWidget *parent = nullptr);
+
+    // A screen (QObject) as delegate is never called once it is gone.
+    void setDelegate(ChangeViewDelegate *delegate);
+    void setTitleWithArray(const QStringList &titles);
+    void setViewControllerWithArray(const QList<ViewController *> &screens);
+
+    ScrollView *scrollView() const { return scrollView_; }
+    QList<ViewController *> arrVC() const;
+    QList<PlainButton *> arrBtnTitle() const { return arrBtnTitle_; }
+    PlainButton *selectedButton() const { return btnSelect_; }
+    double floatBtnWidth() const { return floatBtnWidth_; }
+    QRectF indicatorFrame() const { return indicator_; }
+    QRectF titleFrame(int i) const;
+
+    void btnClick(PlainButton *button);
+
+    static QColor selectedColor() { return QColor(242, 84, 89); }
+    static QColor normalColor() { return QColor(80, 80, 80); }
+    // The page a resting offset shows: both cut to whole numbers, then divided.
+    static int pageIndex(double offsetX, double pageWidth);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void scrollViewDidScroll();
+    void scrollViewDidEndDecelerating();
+    void select(PlainButton *button);
+    void tell(int index);
+    ChangeViewDelegate *delegate() const;
+
+    ChangeViewDelegate *delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
+    ScrollView *scrollView_;
+    QList<QPointer<ViewController>> arrVC_;
+    QList<PlainButton *> arrBtnTitle_;
+    QList<QWidget *> separators_;
+    QStringList arrTitle_;
+    double floatBtnWidth_ = 0;
+    PlainButton *btnSelect_ = nullptr;
+    QWidget *viewScrollLine_;
+    QRectF indicator_;
+};

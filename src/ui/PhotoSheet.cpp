@@ -1,0 +1,75 @@
+#include "ui/PhotoSheet.h"
+
+#include "ui/PhotoShrink.h"
+#include "ui/ViewPlacement.h"
+
+#include <QMouseEvent>
+
+PhotoSheet::PhotoSheet(QWidget *parent) : QWidget(parent) {}
+
+void PhotoSheet::setPanel(QWidget *panel, const QRectF &frame)
+{
+    m_panel = panel;
+    ViewPlacement::setFrame(panel, frame);
+}
+
+QRectF PhotoSheet::panelFrame() const
+{
+    return ViewPlacement::frameOf(m_panel);
+}
+
+void PhotoSheet::movePanelTop(double y)
+{
+    QRectF f = panelFrame();
+    f.moveTop(y);
+    ViewPlacement::setFrame(m_panel, f);
+}
+
+void PhotoSheet::show()
+{
+    QWidget *s = screen();
+    const double h = s ? ViewPlacement::frameOf(s).height() : ViewPlacement::frameOf(this).height();
+    QRectF mine = ViewPlacement::frameOf(this);
+    mine.setHeight(h);
+    ViewPlacement::setFrame(this, mine);
+    movePanelTop(h);
+    QWidget::show();
+    raise();
+    const double from = h, to = h - panelFrame().height();
+    Ticker::cancel(m_slide);
+    m_slide = Ticker::animate(this, kShowMs, [this, from, to](double t) { movePanelTop(from + (to - from) * t); });
+}
+
+void PhotoSheet::cancel()
+{
+    const double from = panelFrame().top(), to = ViewPlacement::frameOf(this).height();
+    Ticker::cancel(m_slide);
+    m_slide = Ticker::animate(this, kHideMs, [this, from, to](double t) { movePanelTop(from + (to - from) * t); },
+                              [this] { hide(); });
+}
+
+void PhotoSheet::choose(PhotoSource::Kind kind)
+{
+    Ticker::cancel(m_slide);
+    hide();
+    movePanelTop(ViewPlacement::frameOf(this).height());
+    if (!PhotoSource::isAvailable(kind))
+        return;
+    QPointer<PhotoSheet> self(this);
+    PhotoSource::pick(kind, screen() ? screen() : window(), [self](const QImage &image) {
+        if (self)
+            self->pickerDidFinish(image);
+    });
+}
+
+void PhotoSheet::pickerDidFinish(const QImage &image)
+{
+    const QImage shrunk = PhotoShrink::shrink(image);
+    if (!shrunk.isNull())
+        deliver(shrunk);
+}
+
+void PhotoSheet::mousePressEvent(QMouseEvent *e)
+{
+    e->accept(); // touches on the backdrop do nothing
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/PlainButton.h"
+
+#include <QString>
+
+class QAbstractButton;
+
+// A plain button that carries one text for its screen; the button itself
+// does nothing with it. A button that never got one answers a null text.
+class UserInfoButton : public PlainButton
+{
+    Q_OBJECT
+public:
+    explicit UserInfoButton(QWidget *parent = nullptr);
+    QString strUserInfo() const { return strUserInfo_; }
+    void setStrUserInfo(const QString &text) { strUserInfo_ = text; }
+
+private:
+    QString strUserInfo_;
+};
+
+// The same text value on any button, kept with the button.
+namespace ButtonUserInfo {
+QString strUserInfo(const QAbstractButton *button);
+void setStrUserInfo(QAbstractButton *button, const QString &text);
+}

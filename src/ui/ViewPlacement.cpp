@@ -1,0 +1,65 @@
+#include "ui/ViewPlacement.h"
+
+#include "platform/ScrollView.h"
+#include "ui/FrameQuick.h"
+
+#include <QLabel>
+
+void ViewPlacement::place(QWidget *parent, QWidget *child, const QRectF &frame)
+{
+    if (!parent || !child)
+        return;
+    if (auto *sv = qobject_cast<ScrollView *>(parent)) {
+        sv->addSubview(child, frame);
+        return;
+    }
+    child->setParent(parent);
+    FrameQuick::setFrame(child, frame);
+    child->show();
+    child->raise();
+}
+
+void ViewPlacement::setFrame(QWidget *child, const QRectF &frame)
+{
+    if (!child)
+        return;
+    if (auto *sv = qobject_cast<ScrollView *>(child->parentWidget()); sv && sv->isSubview(child))
+        sv->setSubviewFrame(child, frame);
+    else
+        FrameQuick::setFrame(child, frame);
+}
+
+QRectF ViewPlacement::frameOf(const QWidget *child)
+{
+    if (!child)
+        return {};
+    if (auto *sv = qobject_cast<ScrollView *>(child->parentWidget()); sv && sv->isSubview(const_cast<QWidget *>(child)))
+        return sv->subviewFrame(const_cast<QWidget *>(child));
+    return FrameQuick::frame(child);
+}
+
+QLabel *ViewPlacement::plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align,
+                                  int lines)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setAlignment(align);
+    l->setWordWrap(lines != 1);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setLabelColor(l, color);
+    return l;
+}
+
+QColor ViewPlacement::labelColor(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+void ViewPlacement::setLabelColor(QLabel *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}

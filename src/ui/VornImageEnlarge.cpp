@@ -1,0 +1,103 @@
+#include "ui/VornImageEnlarge.h"
+
+#include "platform/GestureRecognizers.h"
+#include "platform/ImageView.h"
+#include "platform/Screen.h"
+#include "platform/Ticker.h"
+#include "ui/ViewPlacement.h"
+
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+QRectF &sourceRect()
+{
+    static QRectF r;
+    return r;
+}
+
+QPointer<QWidget> &openBackdrop()
+{
+    static QPointer<QWidget> b;
+    return b;
+}
+
+class Backdrop : public QWidget
+{
+public:
+    explicit Backdrop(QWidget *parent) : QWidget(parent) {}
+    double alpha = 0;
+    Ticker::Handle anim = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(alpha * 255)));
+    }
+};
+
+QRectF lerp(const QRectF &a, const QRectF &b, double t)
+{
+    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
+                  a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
+}
+}
+
+QRectF VornImageEnlarge::enlargedFrame(const QSizeF &p, const QSizeF &screen)
+{
+    if (p.width() <= 0 || p.height() <= 0)
+        return QRectF(0, screen.height() / 2, screen.width(), 0);
+    const double h = p.height() * screen.width() / p.width();
+    return QRectF(0, (screen.height() - h) / 2, screen.width(), h);
+}
+
+QWidget *VornImageEnlarge::currentBackdrop() { return openBackdrop(); }
+
+void VornImageEnlarge::showImage(ImageView *view)
+{
+    if (!view || view->image().isNull())
+        return;
+    QWidget *window = view->window();
+    auto *backdrop = new Backdrop(window);
+    ViewPlacement::setFrame(backdrop, QRectF(QPointF(0, 0), Screen::size()));
+    const QRectF r(QPointF(view->mapTo(window, QPoint(0, 0))), QSizeF(view->size()));
+    sourceRect() = r;
+    auto *picture = new ImageView(view->image(), backdrop);
+    picture->setTag(1);
+    picture->setObjectName("enlargedPicture");
+    ViewPlacement::setFrame(picture, r);
+    backdrop->show();
+    backdrop->raise();
+    openBackdrop() = backdrop;
+    auto *tap = new TapRecognizer(backdrop);
+    QObject::connect(tap, &TapRecognizer::tapped, backdrop, [backdrop] { hideImage(backdrop); });
+    const QRectF to = enlargedFrame(view->image().deviceIndependentSize(), Screen::size());
+    backdrop->anim = Ticker::animate(backdrop, kAnimationMs, [backdrop, picture, r, to](double t) {
+        ViewPlacement::setFrame(picture, lerp(r, to, t));
+        backdrop->alpha = t;
+        backdrop->update();
+    });
+}
+
+void VornImageEnlarge::hideImage(QWidget *widget)
+{
+    auto *backdrop = dynamic_cast<Backdrop *>(widget);
+    if (!backdrop || backdrop->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return;
+    // From now on clicks reach the screen beneath.
+    backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Ticker::cancel(backdrop->anim);
+    auto *picture = backdrop->findChild<ImageView *>("enlargedPicture");
+    const QRectF from = picture ? ViewPlacement::frameOf(picture) : QRectF();
+    const QRectF to = sourceRect();
+    const double alphaFrom = backdrop->alpha;
+    Ticker::animate(backdrop, kAnimationMs, [backdrop, picture, from, to, alphaFrom](double t) {
+        if (picture)
+            ViewPlacement::setFrame(picture, lerp(from, to, t));
+        backdrop->alpha = alphaFrom * (1 - t);
+        backdrop->update();
+    }, [backdrop] {
+        backdrop->hide();
+        backdrop->deleteLater();
+    });
+}

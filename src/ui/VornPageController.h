@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+
+// The page dots: 6-point round buttons, 4 apart, centred; the current one
+// in the selection colour.
+class VornPageController : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VornPageController(const QRectF &frame, QWidget *parent = nullptr);
+
+    void setPageOrgin(bool orgin);
+    void sourceArray(int count);
+    void setCurrentPage(int page);
+    void reloadView();
+
+    int count() const { return count_; }
+    int page() const { return page_; }
+    QAbstractButton *dotWithTag(int tag) const;
+    QColor dotColor(int index) const;
+    QRectF dotFrame(int index) const;
+    // x of dot i of n in a control of the given width.
+    static double dotX(int i, int n, double width);
+
+private:
+    int count_ = 0;
+    int page_ = 0;
+    bool orgin_ = false;
+    double viewWidth_ = 0;
+    double viewHeight_ = 0;
+    QList<QAbstractButton *> dots_;
+};

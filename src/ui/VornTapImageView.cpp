@@ -1,0 +1,28 @@
+#include "ui/VornTapImageView.h"
+
+#include "platform/GestureRecognizers.h"
+#include "ui/ViewPlacement.h"
+
+VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : ImageView(parent)
+{
+    ViewPlacement::setFrame(this, frame);
+    setContentMode(AspectFill);
+    setUserInteractionEnabled(true);
+    auto *tap = new TapRecognizer(this);
+    connect(tap, &TapRecognizer::tapped, this, &VornTapImageView::onTap);
+}
+
+void VornTapImageView::setT_delegate(TapImageViewDelegate *delegate)
+{
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject *>(delegate);
+    delegateIsObject_ = delegateObject_ != nullptr;
+}
+
+void VornTapImageView::onTap()
+{
+    QPointer<VornTapImageView> self(this);
+    emit tapped(this);
+    if (self && delegate_ && (!delegateIsObject_ || delegateObject_))
+        delegate_->tappedWithObject(this);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ImageView.h"
+
+#include <QPointer>
+
+class VornTapImageView;
+
+class TapImageViewDelegate
+{
+public:
+    virtual ~TapImageViewDelegate() = default;
+    virtual void tappedWithObject(VornTapImageView *view) = 0;
+};
+
+// A photo thumbnail (aspect fill, clipped) that reports a tap with itself.
+class VornTapImageView : public ImageView
+{
+    Q_OBJECT
+public:
+    explicit VornTapImageView(const QRectF &frame, QWidget *parent = nullptr);
+    // Not owned; a screen delegate that is gone is not called.
+    void setT_delegate(TapImageViewDelegate *delegate);
+
+signals:
+    void tapped(VornTapImageView *view);
+
+private:
+    void onTap();
+    TapImageViewDelegate *delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
+};
