@@ -1,8 +1,296 @@
 #include "account/LoginViewController.h"
 
+#include "core/LoginRecord.h"
+#include "core/Md5.h"
+#include "core/PasswordVerifier.h"
+#include "core/StatusAnswer.h"
+#include "core/UserData.h"
+#include "core/Verification.h"
+#include "core/ZepHttpRequest.h"
+#include "platform/AlertService.h"
+#include "platform/GestureRecognizers.h"
+#include "platform/ImageView.h"
+#include "platform/KeyboardMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlainButton.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/PushClient.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "platform/UserDefaults.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/NavBarView.h"
+#include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor kAccent(255, 90, 95);
+const QColor kBorder(234, 234, 234);
+const QColor kFieldText(80, 76, 73);
+
+// A clear box with a hairline border.
+class BorderBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kBorder, 0.5));
+        p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
+    }
+};
+
+void fill(QWidget *w, const QColor &color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+struct DefaultAlias
+{
+    QPointer<QObject> context;
+    bool hasContext = false;
+    LoginViewController::AliasCallback callback;
+};
+
+DefaultAlias &defaultAlias()
+{
+    static DefaultAlias d;
+    return d;
+}
+
+// One row: a caption, a hairline and the field. Returns the field.
+QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, const QString &placeholder)
+{
+    const double s = designScale();
+    auto *row = new BorderBox(parent);
+    FrameQuick::setFrame(row, box);
+
+    auto *label = new QLabel(caption, row);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(VornFontHelper::fontFor32());
+    FrameQuick::setFrame(label, QRectF(10, 0, 70 * s, 50));
+
+    auto *line = new QWidget(row);
+    fill(line, kBorder);
+    FrameQuick::setFrame(line, QRectF(FrameQuick::right(label) + 5, 0, 0.5, 50));
+
+    auto *field = new QLineEdit(row);
+    const double left = FrameQuick::right(line) + 5;
+    FrameQuick::setFrame(field, QRectF(left, 0, box.width() - 10 - left, 50));
+    field->setFont(VornFontHelper::fontFor32());
+    field->setPlaceholderText(placeholder);
+    field->setClearButtonEnabled(true);
+    field->setFrame(false);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, kFieldText);
+    field->setPalette(pal);
+    return field;
+}
+
+}
+
 LoginViewController::LoginViewController(QWidget *parent)
     : ViewController(parent)
 {
 }
 
 LoginViewController::~LoginViewController() = default;
+
+void LoginViewController::setDefaultAliasCallback(QObject *context, AliasCallback callback)
+{
+    defaultAlias() = DefaultAlias{context, context != nullptr, std::move(callback)};
+}
+
+void LoginViewController::setAliasCallback(QObject *context, AliasCallback callback)
+{
+    m_aliasContext = context;
+    m_aliasCallback = std::move(callback);
+}
+
+void LoginViewController::viewDidLoad()
+{
+    const double w = Screen::width();
+    const double s = designScale();
+    fill(this, VornColorHelper::colorForWhite());
+
+    m_content = new QWidget(this);
+    FrameQuick::setFrame(m_content, QRectF(0, 0, w, Screen::height()));
+
+    auto *bar = new NavBarView(m_content);
+    bar->btnLeft()->hide();
+    bar->labelTitle()->setText(QStringLiteral("Quorvel物业版"));
+    bar->labelTitle()->setFont(VornFontHelper::fontFor36());
+    QPalette titlePal = bar->labelTitle()->palette();
+    titlePal.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    bar->labelTitle()->setPalette(titlePal);
+
+    auto *band = new QWidget(m_content);
+    fill(band, kAccent);
+    FrameQuick::setFrame(band, QRectF(0, 64, w, 110 * s));
+    const double side = 66 * s;
+    auto *picture = new ImageView(Resources::image(QStringLiteral("Default_Square")), band);
+    picture->setContentMode(ImageView::AspectFill);
+    FrameQuick::setFrame(picture, QRectF((w - side) / 2, (110 * s - side) / 2, side, side));
+    picture->setMask(QRegion(picture->rect(), QRegion::Ellipse));
+
+    const QRectF userBox(10, FrameQuick::bottom(band) + 10, w - 20, 50);
+    textFieldUserName_ = addRow(m_content, userBox, QStringLiteral("用户名"), QStringLiteral("请输入用户名"));
+    const QRectF pasBox(10, userBox.bottom() + 10, w - 20, 50);
+    textFieldUserPas_ = addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
+    textFieldUserPas_->setEchoMode(QLineEdit::Password);
+
+    m_loginButton = new PlainButton(m_content);
+    FrameQuick::setFrame(m_loginButton, QRectF(10, pasBox.bottom() + 15, w - 20, 50));
+    m_loginButton->setTitle(QStringLiteral("登录"));
+    m_loginButton->setTitleColor(Qt::white);
+    m_loginButton->setFont(VornFontHelper::fontFor36());
+    m_loginButton->setCornerRadius(3);
+    m_loginButton->setBackgroundColor(kAccent);
+
+    m_longPress = new LongPressRecognizer(m_loginButton, kHostPressMs);
+    connect(m_longPress, &LongPressRecognizer::began, this, [this] {
+        m_longPressFired = true;
+        clickLong();
+    });
+    connect(m_loginButton, &PlainButton::pressed, this, [this] { m_longPressFired = false; });
+    connect(m_loginButton, &PlainButton::clicked, this, [this] {
+        // The release that ends a held press is not a tap.
+        if (m_longPressFired) {
+            m_longPressFired = false;
+            return;
+        }
+        btnClick();
+    });
+
+    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == textFieldUserName_ || focus == textFieldUserPas_)
+            shiftContent(kKeyboardShift);
+    });
+}
+
+void LoginViewController::shiftContent(double top)
+{
+    Ticker::cancel(m_shift);
+    const double from = FrameQuick::top(m_content);
+    if (from == top)
+        return;
+    m_shift = Ticker::animate(m_content, kShiftMs,
+                              [this, from, top](double t) { FrameQuick::setTop(m_content, from + (top - from) * t); });
+}
+
+void LoginViewController::mousePressEvent(QMouseEvent *event)
+{
+    // A touch outside the fields ends editing and brings the screen back.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    if (m_content)
+        shiftContent(0);
+    event->accept();
+}
+
+void LoginViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    if (m_content)
+        FrameQuick::setSize(m_content, QSizeF(width(), height()));
+}
+
+void LoginViewController::btnClick()
+{
+    if (textFieldUserName_->text().isEmpty()) {
+        AlertService::instance().showMessage(QStringLiteral("请填写账号"));
+        textFieldUserName_->setFocus();
+        return;
+    }
+    if (textFieldUserPas_->text().isEmpty()) {
+        AlertService::instance().showMessage(QStringLiteral("请填写密码"));
+        textFieldUserPas_->setFocus();
+        return;
+    }
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    login();
+}
+
+void LoginViewController::login()
+{
+    ProgressOverlay::show(this);
+    const QString account = textFieldUserName_->text();
+    const QString password = textFieldUserPas_->text();
+
+    ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/login")));
+    request.setPostValue(account, QStringLiteral("account"));
+    request.setPostValue(md5Hex(password), QStringLiteral("password"));
+    request.setPostValue(QStringLiteral("ios"), QStringLiteral("phonetype"));
+    request.setPostValue(account, QStringLiteral("clientid"));
+
+    QPointer<LoginViewController> self(this);
+    request.startAsynchronousWithFinished(
+        [self, account, password](const std::optional<QJsonObject> &answer) {
+            if (!self)
+                return;
+            ProgressOverlay::hide(self);
+            if (!StatusAnswer::succeeded(answer)) {
+                AlertService::instance().showMessage(QStringLiteral("账号或密码错误"));
+                return;
+            }
+            PushClient::instance().setAlias(account, nullptr, {});
+
+            UserDefaults &defaults = UserDefaults::standard();
+            defaults.setObject(account, QStringLiteral("UDID"));
+            defaults.setObject(*answer, QStringLiteral("userInfo"));
+            // Only a salted, slow verifier of the password is kept.
+            defaults.setObject(PasswordVerifier::makeVerifier(password), QStringLiteral("password"));
+            defaults.synchronize();
+
+            QPointer<QObject> context = self->m_aliasCallback ? self->m_aliasContext : defaultAlias().context;
+            const bool hasContext = self->m_aliasCallback ? !self->m_aliasContext.isNull() : defaultAlias().hasContext;
+            AliasCallback callback = self->m_aliasCallback ? self->m_aliasCallback : defaultAlias().callback;
+
+            self->dismissViewController(true);
+
+            const QString staffId = LoginRecord::manageId();
+            if (!staffId.isEmpty() && !(hasContext && !context)) {
+                PushClient::instance().setAlias(staffId, hasContext ? context.data() : qApp, callback);
+            }
+            NotificationCenter::defaultCenter().post(kDidLoginNotification);
+        },
+        [self] {
+            if (self)
+                ProgressOverlay::hide(self);
+        });
+}
+
+void LoginViewController::clickLong()
+{
+    Alert alert;
+    alert.title = QStringLiteral("修改 HOST");
+    alert.message = QStringLiteral("格式：192.168.1.100");
+    alert.buttons = {QStringLiteral("取消"), QStringLiteral("修改")};
+    alert.hasTextField = true;
+    alert.tag = 100;
+    alert.callback = [](int index, const QString &text) {
+        if (index == 1 && !text.isEmpty())
+            UserData::sharedUserData().upDateHOST(text);
+    };
+    AlertService::instance().show(alert);
+}

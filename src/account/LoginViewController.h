@@ -1,23 +1,66 @@
 #pragma once
 
+#include "platform/Ticker.h"
 #include "platform/ViewController.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
-// The sign-in screen, presented over the hub while no one is signed in.
+class LongPressRecognizer;
+class PlainButton;
+class QLineEdit;
+
+// The sign-in screen, presented over the hub while no one is signed in. It is
+// the only writer of the login record ("userInfo") and its companions.
 class LoginViewController : public ViewController
 {
     Q_OBJECT
 public:
     using AliasCallback = std::function<void(int resCode, const QStringList &tags, const QString &alias)>;
 
+    // How long the login button must be held to open the server setting.
+    static constexpr int kHostPressMs = 10000;
+    static constexpr double kKeyboardShift = -120;
+    static constexpr int kShiftMs = 250;
+
     explicit LoginViewController(QWidget *parent = nullptr);
     ~LoginViewController() override;
 
-    // Set by whoever creates the screen: the answer to the push alias request.
-    void setAliasCallback(AliasCallback callback) { m_aliasCallback = std::move(callback); }
+    // The answer to the staff-id alias request. The app sets the default once
+    // (screens that present the login cannot reach the app); a screen's own
+    // callback wins. The callback never runs after its context is destroyed.
+    static void setDefaultAliasCallback(QObject *context, AliasCallback callback);
+    void setAliasCallback(QObject *context, AliasCallback callback);
+
+    // Signed in and stored; the hub restarts the location report on it.
+    static inline const QString kDidLoginNotification = QStringLiteral("LoginViewControllerDidLogin");
+
+    QLineEdit *textFieldUserName() const { return textFieldUserName_; }
+    QLineEdit *textFieldUserPas() const { return textFieldUserPas_; }
+    PlainButton *loginButton() const { return m_loginButton; }
+    // The view that moves up while a field is edited.
+    QWidget *contentView() const { return m_content; }
+
+    void btnClick();
+    void login();
+
+protected:
+    void viewDidLoad() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void clickLong();
+    void shiftContent(double top);
+
+    QLineEdit *textFieldUserName_ = nullptr;
+    QLineEdit *textFieldUserPas_ = nullptr;
+    QWidget *m_content = nullptr;
+    PlainButton *m_loginButton = nullptr;
+    LongPressRecognizer *m_longPress = nullptr;
+    bool m_longPressFired = false;
+    Ticker::Handle m_shift = 0;
+    QPointer<QObject> m_aliasContext;
     AliasCallback m_aliasCallback;
 };

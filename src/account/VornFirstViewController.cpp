@@ -1,8 +1,564 @@
 #include "account/VornFirstViewController.h"
 
+#include "account/LoginViewController.h"
+#include "account/MoreViewController.h"
+#include "account/VornFirstViewHandler.h"
+#include "chat/ChatListViewController.h"
+#include "core/CodeAnswer.h"
+#include "core/LoginRecord.h"
+#include "core/Verification.h"
+#include "core/ZepHttpRequest.h"
+#include "desk/ContactsViewController.h"
+#include "desk/GuestVerificationViewController.h"
+#include "desk/PostNoticeViewController.h"
+#include "desk/VornOnjobPersonnelViewController.h"
+#include "patrol/VornALLLineViewController.h"
+#include "platform/AlertService.h"
+#include "platform/ImageView.h"
+#include "platform/LocationService.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlainButton.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "platform/ScrollView.h"
+#include "platform/UserDefaults.h"
+#include "repair/OwnersRepairViewController.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/TarnTool.h"
+#include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+AlarmClock *s_testClock = nullptr;
+
+struct TileRule
+{
+    const char *title;
+    const char *flag;
+    const char *refusal;
+};
+
+// Tile order, the right each needs of "type" 1 accounts, and the refusal text.
+const TileRule kTiles[VornFirstViewController::kTileCount] = {
+    {"巡更签到", "rule_sign", "此账号没有巡更签到权限"},
+    {"设备巡检", "rule_check", "此账号没有设备巡检权限"},
+    {"业主报修", "rule_repair", "此账号没有业主报修权限"},
+    {"在线沟通", "rule_msg", "此账号没有对讲权限"},
+    {"通知告示", "rule_inform", "此账号没有发布通知告示权限"},
+    {"访客验证", "rule_erweima", "此账号没有访客验证权限"},
+    // The on-duty list is guarded by the visitor right, as the server expects.
+    {"在岗人员", "rule_erweima", "此账号没有访客验证权限"},
+    {"业主通讯录", "rule_member", "此账号没有查看业主通信录权限"},
+};
+
+constexpr int kTileTag = 1000;
+constexpr int kBadgeTag = 2000;
+const char *const kTagProperty = "tag";
+
+void fill(QWidget *w, const QColor &color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+QLabel *plainLabel(QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    // Server texts are never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+// A white square with a hairline border of the palette's line colour.
+class TileView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), VornColorHelper::colorForWhite());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(VornColorHelper::colorForLine(), 0.5));
+        p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
+    }
+};
+
+}
+
 VornFirstViewController::VornFirstViewController(QWidget *parent)
     : ViewController(parent)
+    , m_clock(s_testClock ? s_testClock : &AlarmClock::system())
 {
 }
 
-VornFirstViewController::~VornFirstViewController() = default;
+VornFirstViewController::~VornFirstViewController()
+{
+    m_clock->cancel(m_locationTimer);
+}
+
+void VornFirstViewController::setAlarmClockForTesting(AlarmClock *clock)
+{
+    s_testClock = clock;
+}
+
+int VornFirstViewController::reportIntervalSeconds(int timeInterval)
+{
+    if (timeInterval <= 0)
+        return kDefaultReportSeconds;
+    return std::clamp(timeInterval, kMinReportSeconds, kMaxReportSeconds);
+}
+
+QString VornFirstViewController::animationFrameName(int n)
+{
+    return n < 10 ? QStringLiteral("zhongjian000%1").arg(n) : QStringLiteral("zhongjian00%1").arg(n);
+}
+
+QPixmap VornFirstViewController::imageWithColor(const QColor &color)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    const int side = std::max(1, int(std::lround(scale)));
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.fillRect(pixmap.rect(), color);
+    }
+    pixmap.setDevicePixelRatio(side);
+    return pixmap;
+}
+
+QWidget *VornFirstViewController::tile(int index) const
+{
+    return index >= 0 && index < m_tiles.size() ? m_tiles[index] : nullptr;
+}
+
+QLabel *VornFirstViewController::badge(int index) const
+{
+    return index >= 0 && index < m_badges.size() ? m_badges[index] : nullptr;
+}
+
+void VornFirstViewController::viewDidLoad()
+{
+    const double w = Screen::width();
+    const double h = Screen::height();
+    const double headerHeight = 160 * designScale();
+
+    fill(this, VornColorHelper::colorForViewControllerBackground());
+    for (const TileRule &rule : kTiles)
+        m_modelArray.append(QString::fromUtf8(rule.title));
+
+    m_imgProfile = new ImageView(imageWithColor(QColor(63, 69, 79)), this);
+    FrameQuick::setFrame(m_imgProfile, QRectF(0, 0, w, headerHeight));
+
+    m_scrollView = new ScrollView(this);
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 0, w, h));
+    m_scrollView->setContentSize(QSizeF(w, h + 1));
+    m_scrollView->setAlwaysBounceVertical(true);
+
+    m_modelView = new QWidget;
+    fill(m_modelView, VornColorHelper::colorForWhite());
+    m_scrollView->addSubview(m_modelView, QRectF(0, headerHeight, w, h - headerHeight));
+
+    buildHeader();
+    buildTiles();
+
+    connect(m_scrollView, &ScrollView::willBeginDragging, this, &VornFirstViewController::scrollViewWillBeginDragging);
+    connect(m_scrollView, &ScrollView::didScroll, this, &VornFirstViewController::scrollViewDidScroll);
+    connect(m_scrollView, &ScrollView::didEndDragging, this, &VornFirstViewController::scrollViewDidEndDragging);
+    connect(m_scrollView, &ScrollView::tapped, this, &VornFirstViewController::tappedAt);
+
+    // Created just after loading; the first timer update finds no service yet.
+    QMetaObject::invokeMethod(this, &VornFirstViewController::startLocationService, Qt::QueuedConnection);
+    locationTimerUpdate();
+
+    m_imgAnimation = new ImageView(this);
+    FrameQuick::setFrame(m_imgAnimation, QRectF(w - 40, 30, 30, 30));
+    QList<QPixmap> frames;
+    for (int n = 1; n <= kAnimationFrames; ++n)
+        frames.append(Resources::image(animationFrameName(n)));
+    m_imgAnimation->setAnimationImages(frames);
+    m_imgAnimation->setAnimationDuration(2000);
+    m_imgAnimation->hide();
+
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ViewControllerRefreshMessage"),
+                                                    [this](const QVariant &) { getFirstViewData(); });
+    NotificationCenter::defaultCenter().addObserver(this, LoginViewController::kDidLoginNotification,
+                                                    [this](const QVariant &) {
+                                                        // Reporting stopped at a fix before the sign-in.
+                                                        if (m_fixWithoutRecord) {
+                                                            m_fixWithoutRecord = false;
+                                                            locationTimerUpdate();
+                                                        }
+                                                    });
+}
+
+void VornFirstViewController::buildHeader()
+{
+    const double w = Screen::width();
+    const double s = designScale();
+    QWidget *page = m_scrollView;
+
+    m_villageNameLabel = plainLabel(page, VornFontHelper::fontFor36());
+    m_villageNameLabel->setAlignment(Qt::AlignCenter);
+    setTextColor(m_villageNameLabel, Qt::white);
+    m_villageNameLabel->setText(QStringLiteral("--"));
+    const QRectF villageFrame(10 * s, 40 * s, w - 20 * s, 20 * s);
+    ScrollView::placeChild(page, m_villageNameLabel, villageFrame);
+
+    const QRectF photoFrame(30 * s, villageFrame.bottom() + 20 * s, 50 * s, 50 * s);
+    m_photoImage = new ImageView(Resources::image(QStringLiteral("Default_Square_photo.png")));
+    m_photoImage->setContentMode(ImageView::AspectFill);
+    ScrollView::placeChild(page, m_photoImage, photoFrame);
+    m_photoImage->setMask(QRegion(FrameQuick::rounded(QRectF(QPointF(0, 0), photoFrame.size())), QRegion::Ellipse));
+
+    m_nameLabel = plainLabel(page, VornFontHelper::fontFor32());
+    setTextColor(m_nameLabel, Qt::white);
+    m_nameLabel->setText(QStringLiteral("--"));
+    const double nameLeft = photoFrame.right() + 10 * s;
+    const double nameWidth = TarnTool::widthForString(QStringLiteral("--"), m_nameLabel->font(), 20 * s);
+    ScrollView::placeChild(page, m_nameLabel, QRectF(nameLeft, photoFrame.top() + 5 * s, nameWidth, 20 * s));
+
+    m_jobLabel = plainLabel(page, VornFontHelper::fontFor28());
+    m_jobLabel->setAlignment(Qt::AlignCenter);
+    m_jobLabel->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 4px; }")
+                                  .arg(VornColorHelper::colorForSelect().name()));
+    m_jobLabel->setText(QStringLiteral("--"));
+    const double jobWidth = TarnTool::widthForString(QStringLiteral("--"), m_jobLabel->font(), 20 * s) + 5 * s;
+    ScrollView::placeChild(page, m_jobLabel,
+                           QRectF(nameLeft + nameWidth + 10 * s, photoFrame.top() + 5 * s, jobWidth, 20 * s));
+
+    m_numberLabel = plainLabel(page, VornFontHelper::fontFor28());
+    QColor faded(Qt::white);
+    faded.setAlphaF(0.5);
+    setTextColor(m_numberLabel, faded);
+    m_numberLabel->setText(QStringLiteral("账号：--"));
+    ScrollView::placeChild(page, m_numberLabel, QRectF(nameLeft, photoFrame.top() + 30 * s, 150 * s, 20 * s));
+
+    auto *arrow = new ImageView(Resources::image(QStringLiteral("Vorn_DevicePatrol_arrowRight")));
+    arrow->setContentMode(ImageView::AspectFit);
+    ScrollView::placeChild(page, arrow,
+                           QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
+
+    m_infoButton = new PlainButton;
+    m_infoButton->setFlat(true);
+    ScrollView::placeChild(page, m_infoButton, QRectF(w - 70 * s, 20 * s, 60 * s, 150 * s));
+    connect(m_infoButton, &PlainButton::clicked, this, &VornFirstViewController::clickGotoInfo);
+}
+
+void VornFirstViewController::buildTiles()
+{
+    const double w = Screen::width();
+    const double s = designScale();
+    const double side = w / 3;
+    const double step = side - 0.5;
+    const double icon = 44 * s;
+    for (int i = 0; i < kTileCount; ++i) {
+        auto *tile = new TileView(m_modelView);
+        tile->setProperty(kTagProperty, kTileTag + i);
+        FrameQuick::setFrame(tile, QRectF((i % 3) * step, (i / 3) * step, side, side));
+
+        const QRectF iconFrame((side - icon) / 2, 20 * s, icon, icon);
+        auto *image = new ImageView(Resources::image(QStringLiteral("Vorn_First_Model_%1").arg(i)), tile);
+        image->setContentMode(ImageView::AspectFit);
+        FrameQuick::setFrame(image, iconFrame);
+
+        auto *title = plainLabel(tile, VornFontHelper::fontFor28());
+        title->setAlignment(Qt::AlignCenter);
+        title->setText(m_modelArray[i]);
+        setTextColor(title, VornColorHelper::colorForBlack());
+        FrameQuick::setFrame(title, QRectF(10, iconFrame.bottom() + 15 * s, side - 20, 14 * s));
+
+        auto *badge = plainLabel(tile, VornFontHelper::fontFor28());
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setProperty(kTagProperty, kBadgeTag + i);
+        badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 6px; }")
+                                 .arg(VornColorHelper::colorForSelect().name()));
+        FrameQuick::setFrame(badge, QRectF(iconFrame.right() - 7, iconFrame.top() - 5, 13, 13));
+        badge->hide();
+
+        m_tiles.append(tile);
+        m_badges.append(badge);
+    }
+}
+
+void VornFirstViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_scrollView)
+        FrameQuick::setFrame(m_scrollView, QRectF(0, 0, width(), height()));
+    if (UserDefaults::standard().contains(QStringLiteral("userInfo")))
+        getFirstViewData();
+    else
+        presentViewController(new LoginViewController, false);
+}
+
+void VornFirstViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    if (m_scrollView)
+        FrameQuick::setSize(m_scrollView, QSizeF(width(), height()));
+}
+
+void VornFirstViewController::showAnimation()
+{
+    m_imgAnimation->show();
+    m_imgAnimation->raise();
+}
+
+void VornFirstViewController::hideAnimation()
+{
+    m_imgAnimation->stopAnimating();
+    m_imgAnimation->hide();
+}
+
+void VornFirstViewController::getFirstViewData()
+{
+    if (!m_imgAnimation)
+        return;
+    ++m_loading;
+    showAnimation();
+    m_imgAnimation->startAnimating();
+    QPointer<VornFirstViewController> self(this);
+    VornFirstViewHandler::getFirstViewData([self](const HandlerResult<VornFirstViewModel> &result) {
+        if (!self)
+            return;
+        self->m_loading = std::max(0, self->m_loading - 1);
+        self->hideAnimation();
+        if (const auto *error = std::get_if<HandlerError>(&result)) {
+            AlertService::instance().showMessage(error->domain);
+            return;
+        }
+        self->refreshView(std::get<VornFirstViewModel>(result));
+    });
+}
+
+void VornFirstViewController::refreshView(const VornFirstViewModel &model)
+{
+    const double s = designScale();
+    const VornFirstViewInfoModel info = model.infoModel.value_or(VornFirstViewInfoModel{});
+    m_villageNameLabel->setText(info.ename.isEmpty() ? QStringLiteral("--") : info.ename);
+    m_nameLabel->setText(info.name.isEmpty() ? QStringLiteral("--") : info.name);
+    m_jobLabel->setText(info.job);
+    m_numberLabel->setText(QStringLiteral("账号：%1").arg(info.account.isEmpty() ? QStringLiteral("--") : info.account));
+
+    const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"));
+    const QString url = pictureURL(info.picurl);
+    if (url.isEmpty())
+        m_photoImage->setImage(placeholder);
+    else
+        m_photoImage->setImageUrl(QUrl(url), placeholder);
+
+    QRectF nameFrame = m_scrollView->subviewFrame(m_nameLabel);
+    nameFrame.setWidth(TarnTool::widthForString(m_nameLabel->text(), m_nameLabel->font(), nameFrame.height()));
+    m_scrollView->setSubviewFrame(m_nameLabel, nameFrame);
+
+    QRectF jobFrame = m_scrollView->subviewFrame(m_jobLabel);
+    jobFrame.moveLeft(nameFrame.right() + 10 * s);
+    jobFrame.setWidth(info.job.isEmpty()
+                          ? 0
+                          : TarnTool::widthForString(info.job, m_jobLabel->font(), jobFrame.height()) + 5 * s);
+    m_scrollView->setSubviewFrame(m_jobLabel, jobFrame);
+    m_jobLabel->setVisible(jobFrame.width() > 0);
+
+    const QString counts[] = {model.repair_count, model.talkback_count};
+    for (int k = 0; k < 2; ++k) {
+        QLabel *b = m_badges[2 + k];
+        const bool show = counts[k].trimmed().toInt() > 0;
+        b->setText(show ? counts[k] : QString());
+        b->setVisible(show);
+    }
+}
+
+void VornFirstViewController::clickGotoInfo()
+{
+    Log::line(QStringLiteral("进去设置"));
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(new MoreViewController, true);
+}
+
+void VornFirstViewController::tappedAt(const QPointF &contentPos)
+{
+    const QPointF inModelView = contentPos - m_scrollView->subviewFrame(m_modelView).topLeft();
+    // Later tiles overlap earlier ones by the border; the last hit wins, as drawn.
+    for (int i = kTileCount - 1; i >= 0; --i) {
+        if (FrameQuick::frame(m_tiles[i]).contains(inModelView)) {
+            clickedSmartDevice(m_tiles[i]->property(kTagProperty).toInt());
+            return;
+        }
+    }
+}
+
+void VornFirstViewController::clickedSmartDevice(int tag)
+{
+    Log::line(QStringLiteral("点击模块"));
+    const int index = tag - kTileTag;
+    if (index < 0 || index >= kTileCount)
+        return;
+    const int type = LoginRecord::type();
+    const TileRule &rule = kTiles[index];
+    bool allowed = true;
+    if (index == 3)
+        allowed = type != 0 && LoginRecord::rule(QString::fromUtf8(rule.flag)) != 0;
+    else if (type == 1 && LoginRecord::rule(QString::fromUtf8(rule.flag)) == 0)
+        allowed = false;
+    else if (index == 2 && type == 0)
+        allowed = false;
+    if (!allowed) {
+        AlertService::instance().showMessage(QString::fromUtf8(rule.refusal));
+        return;
+    }
+
+    ViewController *screen = nullptr;
+    switch (index) {
+    case 0:
+    case 1: {
+        auto *lines = new VornALLLineViewController;
+        lines->setTheAllLineType(index == 0 ? VornALLLineViewController::kPatrol : VornALLLineViewController::kInspection);
+        screen = lines;
+        break;
+    }
+    case 2: {
+        auto *repair = new OwnersRepairViewController;
+        repair->setComeFromWhere(OwnersRepairViewController::kComeFromViewController);
+        screen = repair;
+        break;
+    }
+    case 3: screen = new ChatListViewController; break;
+    case 4: screen = new PostNoticeViewController; break;
+    case 5: screen = new GuestVerificationViewController; break;
+    case 6: screen = new VornOnjobPersonnelViewController; break;
+    default: screen = new ContactsViewController; break;
+    }
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
+void VornFirstViewController::scrollViewWillBeginDragging()
+{
+    m_dragging = true;
+    m_scrollViewOffset = m_scrollView->contentOffset().y();
+    m_afterOffset = 0;
+    showAnimation();
+}
+
+void VornFirstViewController::scrollViewDidScroll()
+{
+    const double y = m_scrollView->contentOffset().y();
+    const double w = Screen::width();
+    const double headerHeight = 160 * designScale();
+    if (y < m_afterOffset) {
+        const int n = int(std::abs(y) / 2);
+        m_imgAnimation->setImage(n >= 1 && n <= kAnimationFrames ? Resources::image(animationFrameName(n)) : QPixmap());
+    } else {
+        m_imgAnimation->setImage(QPixmap());
+    }
+    if (y < 0) {
+        const double height = headerHeight - y;
+        const double width = height * w * designScale() / 160;
+        FrameQuick::setFrame(m_imgProfile, QRectF(-(width - w) / 2, 0, width, height));
+    } else {
+        FrameQuick::setFrame(m_imgProfile, QRectF(0, -y, w, headerHeight));
+    }
+}
+
+void VornFirstViewController::scrollViewDidEndDragging()
+{
+    m_dragging = false;
+    const double y = m_scrollView->contentOffset().y();
+    m_afterOffset = y;
+    if (y - m_scrollViewOffset < -kPullToReload)
+        getFirstViewData();
+    else if (!isLoading())
+        hideAnimation();
+}
+
+void VornFirstViewController::startLocationService()
+{
+    if (m_locService)
+        return;
+    m_locService = new LocationService(this);
+    connect(m_locService, &LocationService::didUpdateLocation, this, &VornFirstViewController::didUpdateUserLocation);
+    m_locService->start();
+}
+
+void VornFirstViewController::locationTimerUpdate()
+{
+    if (m_locService)
+        m_locService->start();
+}
+
+void VornFirstViewController::didUpdateUserLocation(double latitude, double longitude)
+{
+    Log::line(QString::asprintf("didUpdateUserLocation lat %f,long %f", latitude, longitude));
+    if (!LoginRecord::manageId().isEmpty())
+        postTheLongitudeAndLongitude(QString::asprintf("%f", latitude), QString::asprintf("%f", longitude));
+    else
+        m_fixWithoutRecord = true;
+    if (m_locService)
+        m_locService->stop();
+}
+
+void VornFirstViewController::postTheLongitudeAndLongitude(const QString &latitude, const QString &longitude)
+{
+    ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/change_user_coordinate")));
+    request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
+    request.setPostValue(latitude, QStringLiteral("lat"));
+    request.setPostValue(longitude, QStringLiteral("lng"));
+    QPointer<VornFirstViewController> self(this);
+    request.startAsynchronousWithFinished(
+        [self](const std::optional<QJsonObject> &answer) {
+            if (!self)
+                return;
+            const CodeAnswer code(answer.value_or(QJsonObject()));
+            if (answer && code.code() == CodeAnswer::kSuccess)
+                Log::line(QStringLiteral("更新位置成功"));
+            else if (answer && code.code() == CodeAnswer::kFailure)
+                Log::line(QStringLiteral("更新位置失败"));
+            self->scheduleReportTimer(reportIntervalSeconds(code.timeInterval()));
+        },
+        [] { Log::line(QStringLiteral("更新位置失败")); });
+}
+
+void VornFirstViewController::scheduleReportTimer(int seconds)
+{
+    m_clock->cancel(m_locationTimer);
+    m_locationTimer = m_clock->start(qint64(seconds) * 1000, true, this, [this] { locationTimerUpdate(); });
+}
+
+bool VornFirstViewController::hasLocationTimer() const
+{
+    return m_locationTimer != 0 && m_clock->isActive(m_locationTimer);
+}
+
+qint64 VornFirstViewController::locationTimerInterval() const
+{
+    return hasLocationTimer() ? m_clock->interval(m_locationTimer) : -1;
+}

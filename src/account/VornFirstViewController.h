@@ -1,12 +1,112 @@
 #pragma once
 
+#include "account/VornFirstViewModel.h"
+#include "platform/AlarmClock.h"
 #include "platform/ViewController.h"
 
-// The home hub: the signed-in person's header and the eight work tiles.
+#include <QPointer>
+#include <QStringList>
+
+class ImageView;
+#include "platform/LocationService.h"
+class PlainButton;
+class QLabel;
+class ScrollView;
+
+// The home hub: the signed-in person's header over the eight work tiles, the
+// rights check of each tile, and the periodic location report.
 class VornFirstViewController : public ViewController
 {
     Q_OBJECT
 public:
+    static constexpr int kTileCount = 8;
+    static constexpr int kAnimationFrames = 80;
+    // A pull longer than this (points) reloads.
+    static constexpr double kPullToReload = 50;
+    // The report interval comes from the server; without a usable one the
+    // service would restart at once, again and again.
+    static constexpr int kDefaultReportSeconds = 300;
+    static constexpr int kMinReportSeconds = 30;
+    static constexpr int kMaxReportSeconds = 24 * 3600;
+
     explicit VornFirstViewController(QWidget *parent = nullptr);
     ~VornFirstViewController() override;
+
+    // The clock of the report timer for hubs created afterwards (tests); null
+    // restores the real one.
+    static void setAlarmClockForTesting(AlarmClock *clock);
+    // Seconds of the report timer for an answer's "time_interval".
+    static int reportIntervalSeconds(int timeInterval);
+    // The frame name of pull step n (1 to 80).
+    static QString animationFrameName(int n);
+    // A one-point picture of the colour, at the screen's scale.
+    static QPixmap imageWithColor(const QColor &color);
+
+    void getFirstViewData();
+    void refreshView(const VornFirstViewModel &model);
+    void clickGotoInfo();
+    void clickedSmartDevice(int tag);
+    void postTheLongitudeAndLongitude(const QString &latitude, const QString &longitude);
+    void locationTimerUpdate();
+
+    QStringList modelArray() const { return m_modelArray; }
+    ScrollView *scrollView() const { return m_scrollView; }
+    ImageView *imgProfile() const { return m_imgProfile; }
+    ImageView *imgAnimation() const { return m_imgAnimation; }
+    QWidget *modelView() const { return m_modelView; }
+    QWidget *tile(int index) const;
+    QLabel *badge(int index) const;
+    QLabel *villageNameLabel() const { return m_villageNameLabel; }
+    ImageView *photoImage() const { return m_photoImage; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *jobLabel() const { return m_jobLabel; }
+    QLabel *numberLabel() const { return m_numberLabel; }
+    PlainButton *infoButton() const { return m_infoButton; }
+    LocationService *locService() const { return m_locService; }
+    bool hasLocationTimer() const;
+    // Interval of the report timer in ms; -1 without one.
+    qint64 locationTimerInterval() const;
+    bool isLoading() const { return m_loading > 0; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildHeader();
+    void buildTiles();
+    void startLocationService();
+    void didUpdateUserLocation(double latitude, double longitude);
+    void scheduleReportTimer(int seconds);
+    void scrollViewWillBeginDragging();
+    void scrollViewDidScroll();
+    void scrollViewDidEndDragging();
+    void tappedAt(const QPointF &contentPos);
+    void showAnimation();
+    void hideAnimation();
+
+    QStringList m_modelArray;
+    ImageView *m_imgProfile = nullptr;
+    ScrollView *m_scrollView = nullptr;
+    QWidget *m_modelView = nullptr;
+    QLabel *m_villageNameLabel = nullptr;
+    ImageView *m_photoImage = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_jobLabel = nullptr;
+    QLabel *m_numberLabel = nullptr;
+    PlainButton *m_infoButton = nullptr;
+    ImageView *m_imgAnimation = nullptr;
+    QList<QWidget *> m_tiles;
+    QList<QLabel *> m_badges;
+    double m_scrollViewOffset = 0;
+    double m_afterOffset = 0;
+    bool m_dragging = false;
+    int m_loading = 0;
+
+    QPointer<LocationService> m_locService;
+    AlarmClock *m_clock;
+    AlarmClock::TimerId m_locationTimer = 0;
+    // A fix came while no one was signed in: reporting waits for a sign-in.
+    bool m_fixWithoutRecord = false;
 };
