@@ -1,0 +1,187 @@
+#include "account/PersonalInforViewController.h"
+
+#include "core/JsonConvert.h"
+#include "core/LoginRecord.h"
+#include "core/StatusAnswer.h"
+#include "core/Verification.h"
+#include "core/ZepHttpRequest.h"
+#include "platform/AlertService.h"
+#include "platform/Dialer.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/PlainButton.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+#include "quorvel_config.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/NavBarView.h"
+#include "ui/ViewPlacement.h"
+#include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPointer>
+#include <QRegion>
+
+namespace {
+enum Tag { kTagBack = 0, kTagCall = 2 };
+const QColor kTextColor(64, 64, 64);
+const QColor kLineColor(234, 234, 234);
+
+QWidget *addLine(QWidget *parent, double y)
+{
+    auto *line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, kLineColor);
+    line->setPalette(pal);
+    FrameQuick::setFrame(line, QRectF(0, y, Screen::width(), 0.5));
+    return line;
+}
+}
+
+PersonalInforViewController::PersonalInforViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+void PersonalInforViewController::viewDidLoad()
+{
+    const double w = Screen::width();
+    const double h = Screen::height();
+    const double s = designScale();
+
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(248, 248, 248));
+    setPalette(pal);
+
+    auto *bar = new NavBarView(this);
+    bar->labelTitle()->setText(QStringLiteral("查看个人资料"));
+    bar->btnLeft()->setTag(kTagBack);
+    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
+
+    const double panelTop = FrameQuick::bottom(bar) + 15;
+    auto *panel = new QWidget(this);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    FrameQuick::setFrame(panel, QRectF(0, panelTop, w, h - panelTop));
+    addLine(panel, 0);
+
+    // The photo row.
+    const double photoRow = 110 * s;
+    QLabel *photoTitle = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(photoTitle, QRectF(10 * s, 0, 100, photoRow));
+    photoTitle->setText(QStringLiteral("头像"));
+    m_potoImage = new ImageView(Resources::image(kPlaceholderPhoto), panel);
+    m_potoImage->setContentMode(ImageView::AspectFill);
+    const double side = 60 * s;
+    FrameQuick::setFrame(m_potoImage, QRectF(w - 10 * s - side, (photoRow - side) / 2, side, side));
+    m_potoImage->setMask(QRegion(QRect(QPoint(0, 0), m_potoImage->size()), QRegion::Ellipse));
+    addLine(panel, photoRow - 0.5);
+
+    const QStringList titles{QStringLiteral("姓名"), QStringLiteral("手机"), QStringLiteral("职位"), QStringLiteral("所属小区")};
+    QList<QLabel *> values;
+    double y = photoRow;
+    const double rowH = 50 * s;
+    for (const QString &title : titles) {
+        QLabel *left = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
+        FrameQuick::setFrame(left, QRectF(10 * s, y, 100, rowH));
+        left->setText(title);
+        QLabel *value = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignRight | Qt::AlignVCenter);
+        FrameQuick::setFrame(value, QRectF(110, y, w - 110 - 10 * s, rowH));
+        value->setText(QStringLiteral("--"));
+        values.append(value);
+        y += rowH;
+        addLine(panel, y - 0.5);
+    }
+    m_labelPersonName = values[0];
+    m_labelPhoneNO = values[1];
+    m_labelPosition = values[2];
+    m_labelLocation = values[3];
+
+    // One centred line in two colours: the hint and the service number.
+    m_hintButton = new PlainButton(panel);
+    m_hintButton->setTag(kTagCall);
+    const double hintH = 20 * s;
+    FrameQuick::setFrame(m_hintButton, QRectF(0, y + 20 * s, w, hintH));
+    const QString hint = QStringLiteral("如需修改，请联系客服  ");
+    const QString phone = QString::fromUtf8(QuorvelConfig::kServicePhone);
+    const QFont font = VornFontHelper::fontFor28();
+    const QFontMetricsF fm(font);
+    const double hintW = fm.horizontalAdvance(hint);
+    const double phoneW = fm.horizontalAdvance(phone);
+    const double x0 = (w - hintW - phoneW) / 2;
+    QLabel *hintLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(hintLabel, QRectF(x0, 0, hintW + 1, hintH));
+    hintLabel->setText(hint);
+    QLabel *phoneLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForBlack(), Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(phoneLabel, QRectF(x0 + hintW, 0, phoneW + 1, hintH));
+    phoneLabel->setText(phone);
+    hintLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    phoneLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_hintButton, &PlainButton::clicked, this, [this] { btnClick(m_hintButton); });
+
+    loadData();
+}
+
+void PersonalInforViewController::loadData()
+{
+    ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/userinfo")));
+    request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
+    request.setPostValue(LoginRecord::typeText(), QStringLiteral("type"));
+    ProgressOverlay::show(this);
+
+    QPointer<PersonalInforViewController> self(this);
+    request.startAsynchronousWithFinished(
+        [self](const std::optional<QJsonObject> &answer) {
+            if (!self)
+                return;
+            if (StatusAnswer::succeeded(answer))
+                self->refreshView(*answer);
+            else
+                AlertService::instance().showMessage(answer ? StatusAnswer(*answer).msg() : QString());
+            ProgressOverlay::hide(self);
+        },
+        [self] {
+            if (!self)
+                return;
+            ProgressOverlay::hide(self);
+            AlertService::instance().showMessage(QStringLiteral("获取个人资料失败"));
+        });
+}
+
+void PersonalInforViewController::refreshView(const QJsonObject &answer)
+{
+    const QJsonObject info = answer.value(QStringLiteral("info")).toObject();
+    const QList<std::pair<QString, QLabel *>> pairs{{QStringLiteral("name"), m_labelPersonName},
+                                                    {QStringLiteral("phone"), m_labelPhoneNO},
+                                                    {QStringLiteral("job"), m_labelPosition},
+                                                    {QStringLiteral("ename"), m_labelLocation}};
+    for (const auto &[key, label] : pairs) {
+        const QJsonValue value = info.value(key);
+        if (value.isNull())
+            continue;
+        // Missing (and values that are no text or number) leave the row empty.
+        label->setText(JsonConvert::toText(value));
+    }
+    const QJsonValue picurl = info.value(QStringLiteral("picurl"));
+    const QString path = JsonConvert::toText(picurl);
+    if (!picurl.isNull() && !path.isEmpty())
+        m_potoImage->setImageUrl(QUrl(pictureURL(path)), Resources::image(kPlaceholderPhoto));
+}
+
+void PersonalInforViewController::btnClick(PlainButton *sender)
+{
+    if (sender->tag() == kTagBack) {
+        if (NavigationController *nav = navigationController())
+            nav->popViewControllerAnimated(true);
+    } else if (sender->tag() == kTagCall) {
+        Dialer::call(QString::fromUtf8(QuorvelConfig::kServicePhone));
+    }
+}
