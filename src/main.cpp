@@ -1,11 +1,99 @@
+#include "app/AppDelegate.h"
+#include "platform/LocationService.h"
+#include "platform/PushClient.h"
+#include "platform/Screen.h"
+
+#include "quorvel_config.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstring>
+
+namespace {
+
+const QString kSampleNmea = QStringLiteral(":/sample/sample-estate.nmea");
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("The staff app of the property-management service."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("screen"), QStringLiteral("Phone screen size: 320x568, 375x667 or 414x736."),
+                      QStringLiteral("size"), QStringLiteral("375x667")});
+    parser.addOption({QStringLiteral("push"), QStringLiteral("Hands one push payload (JSON) to the running app and exits."),
+                      QStringLiteral("json")});
+    parser.addOption({QStringLiteral("push-file"),
+                      QStringLiteral("Hands the push payload in a file to the running app and exits."), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("nmea"), QStringLiteral("Replays an NMEA log as the phone's position."),
+                      QStringLiteral("file")});
+}
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("quorvel"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(QuorvelConfig::kVersion));
+}
+
+// Sending a push needs no window (and no display), so it runs before any
+// widget exists.
+bool wantsPushSender(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!std::strncmp(arg, "--push", 6) && (arg[6] == '\0' || arg[6] == '=' || !std::strncmp(arg + 6, "-file", 5)))
+            return true;
+    }
+    return false;
+}
+
+int sendPush(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
+
+    QString error;
+    const bool sent = parser.isSet(QStringLiteral("push"))
+                          ? PushClient::sendPayload(parser.value(QStringLiteral("push")).toUtf8(), &error)
+                          : PushClient::sendPayloadFile(parser.value(QStringLiteral("push-file")), &error);
+    if (!sent) {
+        QTextStream(stderr) << "push not delivered: " << error << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "push delivered\n";
+    return 0;
+}
+
+}
 
 int main(int argc, char **argv)
 {
+    if (wantsPushSender(argc, argv))
+        return sendPush(argc, argv);
+
     QApplication app(argc, argv);
-    QWidget w;
-    w.resize(375, 667);
-    w.show();
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
+
+    if (!Screen::setSizeFromText(parser.value(QStringLiteral("screen")))) {
+        QTextStream(stderr) << "unknown screen size: " << parser.value(QStringLiteral("screen"))
+                            << " (320x568, 375x667 or 414x736)\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("nmea")))
+        LocationService::setDefaultNmeaFile(parser.value(QStringLiteral("nmea")));
+    else if (qEnvironmentVariableIsEmpty("QUORVEL_NMEA_FILE") && qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))
+        LocationService::setDefaultNmeaFile(kSampleNmea);
+
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
     return app.exec();
 }

@@ -2,6 +2,8 @@
 
 namespace fake {
 
+void loadRepairBannerSamples(FakeService &service);
+
 std::string FakeService::sampleImageDir()
 {
     return std::string(QUORVEL_SAMPLE_DIR) + "/images";
@@ -14,6 +16,7 @@ void FakeService::loadSampleData()
     // Pictures of the image host: "Uploads/..." paths are files under tools/sample/images.
     serveFiles("Uploads/", sampleImageDir());
     loadShellSamples(*this);
+    loadRepairBannerSamples(*this);
 }
 
 } // namespace fake
