@@ -41,25 +41,28 @@ struct Rows : TableViewDataSource
     }
 };
 
-// Frame times in seconds of one pass from the top to the end.
+// Frame times in seconds of one pass from the top to the end; each frame is
+// the scroll step and a full render of the view.
 std::vector<double> scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight,
                                const std::function<void(int)> &scrollTo)
 {
+    static QImage frame(375, 603, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
     for (int y = 0; y <= contentHeight - viewHeight; y += kStep) {
         const auto start = bench::Clock::now();
         scrollTo(y);
-        paintTarget->repaint();
+        paintTarget->render(&frame);
         frames.push_back(bench::secondsSince(start));
     }
     return frames;
 }
 
-double median(std::vector<double> v)
+double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[std::min(v.size() - 1, size_t(p * v.size()))];
 }
+double median(const std::vector<double> &v) { return percentile(v, 0.5); }
 
 void BM_ScrollThousandRows(benchmark::State &state)
 {
@@ -83,12 +86,16 @@ void BM_ScrollThousandRows(benchmark::State &state)
     list.resize(375, 603);
     list.show();
     const double height = table.contentSize().height();
+    auto ourStep = [&](int y) { table.setContentOffset(QPointF(0, y)); };
+    auto listStep = [&](int y) { list.verticalScrollBar()->setValue(y); };
+    // Warm up fonts and caches of both before measuring.
+    scrollPass(&table, height, 603, ourStep);
+    scrollPass(list.viewport(), height, 603, listStep);
 
     std::vector<double> ours, plain;
     for (auto _ : state) {
-        std::vector<double> a = scrollPass(&table, height, 603, [&](int y) { table.setContentOffset(QPointF(0, y)); });
-        std::vector<double> b = scrollPass(list.viewport(), height, 603,
-                                           [&](int y) { list.verticalScrollBar()->setValue(y); });
+        std::vector<double> a = scrollPass(&table, height, 603, ourStep);
+        std::vector<double> b = scrollPass(list.viewport(), height, 603, listStep);
         double total = 0;
         for (double f : a)
             total += f;
@@ -103,6 +110,9 @@ void BM_ScrollThousandRows(benchmark::State &state)
     state.counters["list_median_ms"] = plainMedian * 1e3;
     state.counters["ours_worst_ms"] = oursWorst * 1e3;
     state.counters["list_worst_ms"] = plainWorst * 1e3;
+    state.counters["ours_p99_ms"] = percentile(ours, 0.99) * 1e3;
+    state.counters["list_p99_ms"] = percentile(plain, 0.99) * 1e3;
+    state.counters["frames"] = double(ours.size());
     state.counters["cells_built"] = table.cellsCreated();
     bench::reportRatio("scroll frame median: table / QListView", oursMedian / plainMedian, 1.5);
     bench::reportRatio("scroll frame worst: table / QListView", oursWorst / plainWorst, 1.5);

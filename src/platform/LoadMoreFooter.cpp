@@ -105,7 +105,7 @@ void LoadMoreFooter::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(QColor(152, 152, 152));
     QFont f = font();
-    f.setPointSizeF(13);
+    f.setPixelSize(13);
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -74,7 +74,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
     }
     if (!m_text.isEmpty() || !m_detail.isEmpty()) {
         QFont f = font();
-        f.setPointSizeF(16);
+        f.setPixelSize(16);
         p.setFont(f);
         p.setPen(m_textColor);
         const QRectF area(x, 0, width() - x - 15, height());
@@ -86,7 +86,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
             const QRectF top(area.x(), area.y(), area.width(), area.height() / 2);
             p.drawText(top.adjusted(0, 0, 0, -2), Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine,
                        p.fontMetrics().elidedText(m_text, Qt::ElideRight, int(area.width())));
-            f.setPointSizeF(12);
+            f.setPixelSize(12);
             p.setFont(f);
             p.setPen(QColor(152, 152, 152));
             const QRectF bottom(area.x(), area.center().y() + 2, area.width(), area.height() / 2 - 2);
@@ -95,7 +95,9 @@ void TableViewCell::paintEvent(QPaintEvent *)
         }
     }
     if (m_separator) {
-        p.fillRect(QRectF(m_separatorInset, height() - 0.5, width() - m_separatorInset, 0.5),
+        // A hairline: one device pixel.
+        const double line = 1.0 / devicePixelRatioF();
+        p.fillRect(QRectF(m_separatorInset, height() - line, width() - m_separatorInset, line),
                    QColor(200, 199, 204));
     }
 }
