@@ -1,0 +1,164 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "core/UserData.h"
+#include "fakeservice/FakeService.h"
+#include "platform/AlarmClock.h"
+#include "platform/AlertService.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/LocalNotifications.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PushClient.h"
+#include "platform/Ticker.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace app_test {
+
+// Runs the event loop until done() holds; the guard is for real socket and
+// HTTP I/O, not a wait.
+inline bool spinUntil(const std::function<bool()> &done, int guardMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > guardMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The login record of a staff member with every right.
+inline void signIn(const QString &staffId = QStringLiteral("101"))
+{
+    const QJsonObject manage{{"id", staffId}, {"eid", "8"}, {"account", "zhangwei"}, {"name", "张伟"},
+                             {"rule_sign", 1}, {"rule_check", 1}, {"rule_repair", 1}, {"rule_msg", 1},
+                             {"rule_inform", 1}, {"rule_erweima", 1}, {"rule_member", 1}};
+    UserDefaults::standard().setObject(QJsonObject{{"status", 0}, {"type", 2}, {"manage", manage}},
+                                       QStringLiteral("userInfo"));
+}
+
+inline void signOut()
+{
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("devToken"));
+}
+
+// A remote notification as the push service delivers it.
+inline QJsonObject notificationWith(const QJsonObject &pjson)
+{
+    return QJsonObject{{"aps", QJsonObject{{"alert", "新消息"}, {"sound", "default"}}},
+                       {"pjson", QString::fromUtf8(QJsonDocument(pjson).toJson(QJsonDocument::Compact))}};
+}
+
+// Every broadcast event that the delegate posts, with its object.
+class EventRecorder : public QObject
+{
+public:
+    struct Event
+    {
+        QString name;
+        QVariant object;
+    };
+
+    EventRecorder()
+    {
+        for (const QString &name : {QStringLiteral("OwnersRepairViewController"), QStringLiteral("VornListDetailViewController"),
+                                    QStringLiteral("MyListOrderViewControllerNotification"),
+                                    QStringLiteral("ChatListViewControllerRefreshMessage"),
+                                    QStringLiteral("ChatViewControllerRefreshMessage"),
+                                    QStringLiteral("ViewControllerRefreshMessage")}) {
+            NotificationCenter::defaultCenter().addObserver(this, name, [this, name](const QVariant &object) {
+                events.append({name, object});
+            });
+        }
+    }
+    ~EventRecorder() override { NotificationCenter::defaultCenter().removeObserver(this); }
+
+    QList<Event> events;
+};
+
+class LogLines
+{
+public:
+    LogLines() { m_previous = Log::setSink([this](const QString &line) { lines.append(line); }); }
+    ~LogLines() { Log::setSink(std::move(m_previous)); }
+    QStringList lines;
+
+private:
+    Log::Sink m_previous;
+};
+
+// A delegate on its own push socket, local notifications on a hand-moved
+// clock, sounds and vibration written to `sounds`, and the fake service as
+// both hosts. The stack's root is a plain screen unless a test asks for the hub.
+class DelegateFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionDuration(0);
+        Ticker::setManual(true);
+        AlertService::instance().closeAllForTesting();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_GT(service.start(0), 0);
+        UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
+        signIn();
+        notifications.setClock(&clock);
+        push.setSocketName(dir.filePath(QStringLiteral("push")));
+
+        services.push = &push;
+        services.notifications = &notifications;
+        services.analytics = &analytics;
+        services.playSystemSound = [this](int id) { sounds.append(QString::number(id)); };
+        services.playSoundFile = [this](const QString &name) { sounds.append(name); };
+        services.vibrate = [this] { sounds.append(QStringLiteral("vibrate")); };
+        services.makeRootViewController = [] { return new ViewController; };
+        services.followApplicationState = false;
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        AlertService::instance().closeAllForTesting();
+        notifications.setClock(nullptr);
+        Ticker::setManual(false);
+        signOut();
+        service.stop();
+    }
+
+    void launch()
+    {
+        delegate = std::make_unique<AppDelegate>(services);
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    fake::FakeService service;
+    ManualAlarmClock clock;
+    LocalNotifications notifications;
+    PushClient push;
+    AnalyticsClient analytics;
+    AppDelegate::Services services;
+    QStringList sounds;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+}
