@@ -95,6 +95,8 @@ void MoreViewController::viewDidLoad()
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, 300 * s));
+    // Clear: the grey of the screen shows between the two groups.
+    m_tableView->setAutoFillBackground(false);
     m_tableView->setSeparatorsVisible(true);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);

@@ -123,8 +123,9 @@ void PersonalInforViewController::viewDidLoad()
     QLabel *phoneLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForBlack(), Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(phoneLabel, QRectF(x0 + hintW, 0, phoneW + 1, hintH));
     phoneLabel->setText(phone);
-    hintLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    phoneLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text colour.
+    hintLabel->setForegroundRole(QPalette::WindowText);
+    phoneLabel->setForegroundRole(QPalette::WindowText);
     connect(m_hintButton, &PlainButton::clicked, this, [this] { btnClick(m_hintButton); });
 
     loadData();
