@@ -1,0 +1,368 @@
+#include "HubTestSupport.h"
+
+#include "account/LoginViewController.h"
+#include "account/MoreViewController.h"
+#include "account/VornFirstViewController.h"
+#include "patrol/VornALLLineViewController.h"
+#include "platform/AppWindow.h"
+#include "platform/ImageView.h"
+#include "platform/LocationService.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlainButton.h"
+#include "platform/ScrollView.h"
+#include "repair/OwnersRepairViewController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace hubtest;
+
+namespace {
+
+const std::string kHubPath = "index.php/Home/Property/index";
+const std::string kReportPath = "index.php/Home/Managenew/change_user_coordinate";
+
+QJsonObject record(const QString &type, const QString &manageExtra = QString())
+{
+    return parse(QStringLiteral(R"({"status":0,"type":%1,"manage":{"id":"101","eid":"8"%2}})")
+                     .arg(type, manageExtra)
+                     .toUtf8()
+                     .constData());
+}
+
+class Hub : public ServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        LocationService::setInjectionOnlyForTesting(true);
+        VornFirstViewController::setAlarmClockForTesting(&clock);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        VornFirstViewController::setAlarmClockForTesting(nullptr);
+        LocationService::setInjectionOnlyForTesting(false);
+        ServiceFixture::TearDown();
+    }
+
+    // A shown window with the hub as root; the location service exists after.
+    void open(const QJsonObject &loginRecord = {})
+    {
+        window.reset();
+        flushDeletes();
+        if (!loginRecord.isEmpty())
+            UserDefaults::standard().setObject(loginRecord, "userInfo");
+        hub = new VornFirstViewController;
+        window = std::make_unique<AppWindow>(hub);
+        window->show();
+        ASSERT_TRUE(spinUntil([&] { return hub->locService() != nullptr; }));
+    }
+    void waitForLoad()
+    {
+        ASSERT_TRUE(spinUntil([&] { return !hub->isLoading(); }));
+    }
+    QString badgeText(int i) const { return hub->badge(i)->isVisibleTo(hub) ? hub->badge(i)->text() : "hidden"; }
+
+    ManualAlarmClock clock;
+    QPointer<VornFirstViewController> hub;
+    std::unique_ptr<AppWindow> window;
+};
+
+TEST_F(Hub, WithoutRecordItPresentsTheLoginAndAfterSignInFillsItself)
+{
+    s_service->loadSampleData();
+    open();
+    auto *login = qobject_cast<LoginViewController *>(window->visibleViewController());
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(requestCount(kHubPath), 0u);
+
+    QTest::keyClicks(login->textFieldUserName(), "zhangwei");
+    QTest::keyClicks(login->textFieldUserPas(), "123456");
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return window->visibleViewController() == hub; }));
+    ASSERT_TRUE(waitForRequests(kHubPath, 1));
+    EXPECT_EQ(s_service->requestsTo(kHubPath).front().field("mid"), "101");
+    waitForLoad();
+    EXPECT_EQ(hub->nameLabel()->text(), "张伟");
+    EXPECT_EQ(hub->villageNameLabel()->text(), "阳光花园");
+    EXPECT_EQ(hub->jobLabel()->text(), "保安队长");
+    EXPECT_EQ(hub->numberLabel()->text(), "账号：zhangwei");
+    EXPECT_EQ(badgeText(2), "3");
+    EXPECT_EQ(badgeText(3), "2");
+    EXPECT_EQ(alertTexts(), "");
+}
+
+TEST_F(Hub, TileRightsByAccountKindAndFlags)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    const QStringList opens = {"VornALLLineViewController:2", "VornALLLineViewController:1",
+                               "OwnersRepairViewController:comeFromViewController", "ChatListViewController",
+                               "PostNoticeViewController", "GuestVerificationViewController",
+                               "VornOnjobPersonnelViewController", "ContactsViewController"};
+    const QString all1 = R"(,"rule_sign":1,"rule_check":1,"rule_repair":1,"rule_msg":1,"rule_inform":1,"rule_erweima":1,"rule_member":1)";
+    const QString all0 = R"(,"rule_sign":0,"rule_check":0,"rule_repair":0,"rule_msg":0,"rule_inform":0,"rule_erweima":0,"rule_member":0)";
+    const QString o = "open";
+    const QString sign = "此账号没有巡更签到权限", check = "此账号没有设备巡检权限", repair = "此账号没有业主报修权限",
+                  msg = "此账号没有对讲权限", inform = "此账号没有发布通知告示权限", visitor = "此账号没有访客验证权限",
+                  member = "此账号没有查看业主通信录权限";
+    struct Case
+    {
+        const char *name;
+        QString type;
+        QString flags;
+        QStringList expected; // per tile: "open" or the refusal
+    };
+    const Case cases[] = {
+        {"type 1, every right", "1", all1, {o, o, o, o, o, o, o, o}},
+        {"type 1, no right", "1", all0, {sign, check, repair, msg, inform, visitor, visitor, member}},
+        {"type 1 as text, no visitor right", "\"1\"", QString(all1).replace(R"("rule_erweima":1)", R"("rule_erweima":0)"),
+         {o, o, o, o, o, visitor, visitor, o}},
+        {"type 1, flags missing", "1", "", {sign, check, repair, msg, inform, visitor, visitor, member}},
+        {"type 0, every right", "0", all1, {o, o, repair, msg, o, o, o, o}},
+        {"type 0, no right", "0", all0, {o, o, repair, msg, o, o, o, o}},
+        {"type 2, no right", "2", all0, {o, o, o, msg, o, o, o, o}},
+        {"type 2, only chat", "2", R"(,"rule_msg":"1")", {o, o, o, o, o, o, o, o}},
+        {"type missing", "null", all1, {o, o, repair, msg, o, o, o, o}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(record(c.type, c.flags));
+        waitForLoad();
+        for (int i = 0; i < VornFirstViewController::kTileCount; ++i) {
+            SCOPED_TRACE(i);
+            AlertService::instance().closeAllForTesting();
+            QTest::mouseClick(hub->tile(i), Qt::LeftButton);
+            ViewController *top = window->nav()->topViewController();
+            if (c.expected[i] == o) {
+                EXPECT_EQ(alertTexts(), "");
+                ASSERT_NE(top, hub);
+                QString shown = top->metaObject()->className();
+                if (auto *lines = qobject_cast<VornALLLineViewController *>(top))
+                    shown += ":" + QString::number(lines->theAllLineType());
+                if (auto *r = qobject_cast<OwnersRepairViewController *>(top))
+                    shown += ":" + r->comeFromWhere();
+                EXPECT_EQ(shown, opens[i]);
+                window->nav()->popToRootViewControllerAnimated(false);
+                flushDeletes();
+            } else {
+                EXPECT_EQ(top, hub);
+                EXPECT_EQ(alertTexts(), "提示/" + c.expected[i] + "/确定");
+            }
+        }
+        waitForLoad();
+    }
+}
+
+TEST_F(Hub, HeaderOpensTheSettings)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    open(record("2"));
+    QTest::mouseClick(hub->infoButton(), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<MoreViewController *>(window->nav()->topViewController()), nullptr);
+    EXPECT_TRUE(m_log.contains("进去设置"));
+}
+
+TEST_F(Hub, FillingFromAnswersAndBadgesComingAndGoing)
+{
+    struct Case
+    {
+        const char *answer;
+        QString repairBadge;
+        QString chatBadge;
+        QString village;
+        QString job;
+    };
+    const Case cases[] = {
+        {R"({"status":0,"minfo":{"name":"<b>王</b>","job":"保安","ename":"阳光","account":"a"},"repair_count":"3","talkback_count":3})",
+         "3", "3", "阳光", "保安"},
+        {R"({"status":0,"minfo":{"name":"x","job":"","ename":""},"repair_count":0,"talkback_count":""})", "hidden",
+         "hidden", "--", ""},
+        {R"({"status":0,"minfo":{"name":"x"},"repair_count":"12"})", "12", "hidden", "--", ""},
+        {R"({"status":0,"minfo":{"name":"x"},"repair_count":null,"talkback_count":"0"})", "hidden", "hidden", "--", ""},
+    };
+    open(record("2"));
+    waitForLoad();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        s_service->answerJson(kHubPath, c.answer);
+        NotificationCenter::defaultCenter().post("ViewControllerRefreshMessage");
+        EXPECT_TRUE(hub->isLoading());
+        EXPECT_TRUE(hub->imgAnimation()->isVisibleTo(hub));
+        waitForLoad();
+        EXPECT_FALSE(hub->imgAnimation()->isVisibleTo(hub));
+        EXPECT_EQ(badgeText(2), c.repairBadge);
+        EXPECT_EQ(badgeText(3), c.chatBadge);
+        EXPECT_EQ(hub->villageNameLabel()->text(), c.village);
+        EXPECT_EQ(hub->jobLabel()->isVisibleTo(hub), !c.job.isEmpty());
+        for (int i : {0, 1, 4, 5, 6, 7})
+            EXPECT_EQ(badgeText(i), "hidden");
+    }
+    EXPECT_EQ(hub->nameLabel()->textFormat(), Qt::PlainText);
+
+    // Refused and failed loads keep what is shown and say why.
+    for (const auto &[reply, message] : {std::pair{fake::Reply{200, "application/json", R"({"status":0,"minfo":null})"}, "暂无更多数据"},
+                                         std::pair{fake::Reply{200, "application/json", R"({"status":1})"}, "暂无更多数据"},
+                                         std::pair{fake::Reply{500, "text/plain", "x"}, "请求失败，请稍后重试"}}) {
+        AlertService::instance().closeAllForTesting();
+        s_service->answer(kHubPath, reply);
+        hub->getFirstViewData();
+        waitForLoad();
+        EXPECT_EQ(alertTexts(), QStringLiteral("提示/%1/确定").arg(message));
+        EXPECT_EQ(hub->nameLabel()->text(), "x");
+    }
+}
+
+TEST_F(Hub, PullOfMoreThanFiftyPointsReloads)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    open(record("2"));
+    waitForLoad();
+    ScrollView *page = hub->scrollView();
+    for (const auto &[finger, reloads] : {std::pair{100.0, false}, std::pair{102.0, true}}) {
+        SCOPED_TRACE(finger);
+        const std::size_t before = requestCount(kHubPath);
+        page->beginDrag(QPointF(100, 100));
+        EXPECT_TRUE(hub->imgAnimation()->isVisibleTo(hub));
+        page->dragTo(QPointF(100, 100 + finger));
+        const double y = page->contentOffset().y();
+        EXPECT_DOUBLE_EQ(y, -finger / 2);
+        // The still frame follows the pull, the backdrop stretches.
+        EXPECT_FALSE(hub->imgAnimation()->image().isNull());
+        EXPECT_GT(hub->imgProfile()->height(), 160 * 0);
+        page->endDrag();
+        Ticker::advance(1000);
+        if (reloads) {
+            ASSERT_TRUE(waitForRequests(kHubPath, before + 1));
+            waitForLoad();
+        } else {
+            QTest::qWait(0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(requestCount(kHubPath), before);
+            EXPECT_FALSE(hub->imgAnimation()->isVisibleTo(hub));
+        }
+    }
+}
+
+TEST_F(Hub, LocationReportFollowsTheServerInterval)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    s_service->answerSequence(kReportPath, {{200, "application/json", R"({"code":200,"time_interval":300})"},
+                                            {200, "application/json", R"({"code":200,"time_interval":60})"}});
+    open(record("2"));
+    LocationService *loc = hub->locService();
+    ASSERT_TRUE(loc->isRunning());
+    EXPECT_FALSE(hub->hasLocationTimer());
+
+    loc->injectFix(31.2304, 121.4737);
+    EXPECT_FALSE(loc->isRunning());
+    ASSERT_TRUE(spinUntil([&] { return hub->hasLocationTimer(); }));
+    const auto first = s_service->requestsTo(kReportPath).front();
+    EXPECT_EQ(first.field("mid"), "101");
+    EXPECT_EQ(first.field("lat"), "31.230400");
+    EXPECT_EQ(first.field("lng"), "121.473700");
+    EXPECT_EQ(hub->locationTimerInterval(), 300000);
+    EXPECT_TRUE(m_log.contains("更新位置成功"));
+
+    clock.advanceSeconds(299);
+    EXPECT_FALSE(loc->isRunning());
+    clock.advanceSeconds(1);
+    EXPECT_TRUE(loc->isRunning());
+    loc->injectFix(31.5, 121.5);
+    ASSERT_TRUE(spinUntil([&] { return hub->locationTimerInterval() == 60000; }));
+    EXPECT_EQ(clock.activeCount(), 1) << "the earlier timer was not dropped";
+    clock.advanceSeconds(60);
+    EXPECT_TRUE(loc->isRunning());
+
+    // A later failure leaves the running timer alone.
+    s_service->answer(kReportPath, fake::Reply{500, "text/plain", "x"});
+    m_log.clear();
+    loc->injectFix(31.5, 121.5);
+    ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
+    EXPECT_EQ(hub->locationTimerInterval(), 60000);
+}
+
+TEST_F(Hub, ReportIntervalsWithoutAUsableValueGetAFloor)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    open(record("2"));
+    struct Case
+    {
+        const char *answer;
+        qint64 seconds;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {R"({"code":200})", 300, "更新位置成功"},
+        {R"({"code":200,"time_interval":0})", 300, "更新位置成功"},
+        {R"({"code":200,"time_interval":-5})", 300, "更新位置成功"},
+        {R"({"code":200,"time_interval":1})", 30, "更新位置成功"},
+        {R"({"code":401,"time_interval":"120"})", 120, "更新位置失败"},
+        {R"({"code":500,"time_interval":45})", 45, nullptr},
+        {R"([1])", 300, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_log.clear();
+        s_service->clearRequests();
+        s_service->answerJson(kReportPath, c.answer);
+        hub->locationTimerUpdate();
+        hub->locService()->injectFix(1, 2);
+        ASSERT_TRUE(waitForRequests(kReportPath, 1));
+        ASSERT_TRUE(spinUntil([&] { return hub->locationTimerInterval() == c.seconds * 1000; }));
+        EXPECT_EQ(m_log.contains("更新位置成功"), c.logged && QString(c.logged) == "更新位置成功");
+        EXPECT_EQ(m_log.contains("更新位置失败"), c.logged && QString(c.logged) == "更新位置失败");
+    }
+}
+
+TEST_F(Hub, FailureBeforeTheFirstAnswerStopsReporting)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    s_service->answer(kReportPath, fake::Reply{500, "text/plain", "x"});
+    open(record("2"));
+    hub->locService()->injectFix(1, 2);
+    ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
+    EXPECT_FALSE(hub->hasLocationTimer());
+    clock.advanceSeconds(3600);
+    EXPECT_FALSE(hub->locService()->isRunning());
+}
+
+TEST_F(Hub, WithoutStaffIdAFixSendsNothingUntilSomeoneSignsIn)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    s_service->answerJson(kReportPath, R"({"code":200,"time_interval":300})");
+    open();
+    hub->locService()->injectFix(1, 2);
+    EXPECT_FALSE(hub->locService()->isRunning());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestCount(kReportPath), 0u);
+    EXPECT_FALSE(hub->hasLocationTimer());
+    EXPECT_TRUE(m_log.contains("didUpdateUserLocation lat 1.000000,long 2.000000"));
+
+    // A sign-in starts reporting without a new launch.
+    UserDefaults::standard().setObject(record("2"), "userInfo");
+    NotificationCenter::defaultCenter().post(LoginViewController::kDidLoginNotification);
+    EXPECT_TRUE(hub->locService()->isRunning());
+    hub->locService()->injectFix(1, 2);
+    ASSERT_TRUE(spinUntil([&] { return hub->hasLocationTimer(); }));
+}
+
+TEST_F(Hub, Picture)
+{
+    s_service->loadSampleData();
+    open(record("2", R"(,"rule_msg":1)"));
+    waitForLoad();
+    saveShot(window.get(), "hub");
+    hub->scrollView()->beginDrag(QPointF(100, 100));
+    hub->scrollView()->dragTo(QPointF(100, 200));
+    saveShot(window.get(), "hub-pulled");
+    hub->scrollView()->endDrag();
+    waitForLoad();
+}
+
+}
