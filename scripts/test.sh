@@ -9,3 +9,6 @@ cmake --build build-asan -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
+
+# The decoders of outside voice data are fuzzed for a short, bounded time.
+bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-20}"
