@@ -6,9 +6,9 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
+# The decoders of outside voice data are fuzzed for a short, bounded time.
+bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-20}"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
-
-# The decoders of outside voice data are fuzzed for a short, bounded time.
-bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-20}"
