@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ClientsTestSupport.h"
+
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
@@ -18,31 +20,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
 namespace app_test {
 
-// Runs the event loop until done() holds; the guard is for real socket and
-// HTTP I/O, not a wait.
-inline bool spinUntil(const std::function<bool()> &done, int guardMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > guardMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using clients_test::LogLines;
+using clients_test::runUntil;
 
 // The login record of a staff member with every right.
 inline void signIn(const QString &staffId = QStringLiteral("101"))
@@ -92,17 +79,6 @@ public:
     ~EventRecorder() override { NotificationCenter::defaultCenter().removeObserver(this); }
 
     QList<Event> events;
-};
-
-class LogLines
-{
-public:
-    LogLines() { m_previous = Log::setSink([this](const QString &line) { lines.append(line); }); }
-    ~LogLines() { Log::setSink(std::move(m_previous)); }
-    QStringList lines;
-
-private:
-    Log::Sink m_previous;
 };
 
 // A delegate on its own push socket, local notifications on a hand-moved

@@ -14,7 +14,7 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
     notifications.setApplicationIconBadgeNumber(5);
     LogLines log;
     launch();
-    ASSERT_TRUE(spinUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
+    ASSERT_TRUE(runUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
 
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(analytics.isStarted());
@@ -43,7 +43,7 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
 
     // A custom message (no "aps") and the closing of the connection are only logged.
     ASSERT_TRUE(PushClient::sendPayload(R"({"title":"hello"})", nullptr, push.socketName()));
-    ASSERT_TRUE(spinUntil([&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
+    ASSERT_TRUE(runUntil([&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
     push.stop();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("关闭连接 is PushNetworkDidCloseNotification")));
 }
@@ -52,7 +52,7 @@ TEST_F(DelegateFixture, LaunchWithALoginRecordSetsTheAliasAndStoresTheRegistrati
 {
     LogLines log;
     launch();
-    ASSERT_TRUE(spinUntil([] { return UserDefaults::standard().contains(QStringLiteral("devToken")); }));
+    ASSERT_TRUE(runUntil([] { return UserDefaults::standard().contains(QStringLiteral("devToken")); }));
     EXPECT_EQ(push.alias(), QStringLiteral("101"));
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID());
     EXPECT_TRUE(log.lines.contains(QStringLiteral("rescode: 0, \ntags: (null), \nalias: 101\n")));
@@ -62,7 +62,7 @@ TEST_F(DelegateFixture, LaunchWithoutALoginRecordAsksForNoAlias)
 {
     signOut();
     launch();
-    ASSERT_TRUE(spinUntil([&] { return push.isReceiving(); }));
+    ASSERT_TRUE(runUntil([&] { return push.isReceiving(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(push.alias().isEmpty());
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("devToken")));

@@ -166,7 +166,7 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
     }
 
     if (c.loadsOpenOrders) {
-        ASSERT_TRUE(spinUntil([&] { return delegate->topView() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return delegate->topView() != nullptr; }));
         const auto requests = service.requestsTo("index.php/Repair/getRepairList");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].field("mid"), "101");
@@ -177,7 +177,7 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
         // Nothing to wait for: give a wrongly sent request time to arrive.
         QElapsedTimer t;
         t.start();
-        spinUntil([&] { return t.elapsed() > 100; });
+        runUntil([&] { return t.elapsed() > 100; });
         EXPECT_TRUE(service.requestsTo("index.php/Repair/getRepairList").empty());
         EXPECT_EQ(delegate->topView(), nullptr);
     }
@@ -261,7 +261,7 @@ TEST_F(DelegateFixture, EveryOrderListTabReloadsAfterACancelledOrder)
     delegate->nav()->pushViewController(list, false);
     ASSERT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 3);
     delegate->nav()->popViewControllerAnimated(false);
-    spinUntil([] { return NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")) == 0; });
+    runUntil([] { return NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")) == 0; });
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 0);
 }
 
