@@ -12,6 +12,8 @@
 #include "platform/PlainButton.h"
 #include "platform/ScrollView.h"
 #include "repair/OwnersRepairViewController.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -234,7 +236,7 @@ TEST_F(Hub, PullOfMoreThanFiftyPointsReloads)
         EXPECT_DOUBLE_EQ(y, -finger / 2);
         // The still frame follows the pull, the backdrop stretches.
         EXPECT_FALSE(hub->imgAnimation()->image().isNull());
-        EXPECT_GT(hub->imgProfile()->height(), 160 * 0);
+        EXPECT_DOUBLE_EQ(FrameQuick::height(hub->imgProfile()), 160 * designScale() + finger / 2);
         page->endDrag();
         Ticker::advance(1000);
         if (reloads) {
