@@ -316,7 +316,10 @@ TEST_F(Hub, ReportIntervalsWithoutAUsableValueGetAFloor)
         hub->locationTimerUpdate();
         hub->locService()->injectFix(1, 2);
         ASSERT_TRUE(waitForRequests(kReportPath, 1));
-        ASSERT_TRUE(spinUntil([&] { return hub->locationTimerInterval() == c.seconds * 1000; }));
+        // The previous case may have left the same interval: wait for this answer's log line too.
+        ASSERT_TRUE(spinUntil([&] {
+            return hub->locationTimerInterval() == c.seconds * 1000 && (!c.logged || m_log.contains(c.logged));
+        }));
         EXPECT_EQ(m_log.contains("更新位置成功"), c.logged && QString(c.logged) == "更新位置成功");
         EXPECT_EQ(m_log.contains("更新位置失败"), c.logged && QString(c.logged) == "更新位置失败");
     }
