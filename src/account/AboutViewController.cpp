@@ -40,10 +40,7 @@ void AboutViewController::viewDidLoad()
     const double h = Screen::height();
     const double s = designScale();
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    setPalette(pal);
+    setBackgroundColor(QColor(248, 248, 248));
 
     auto *bar = new NavBarView(this);
     bar->labelTitle()->setText(QStringLiteral("关于我们"));

@@ -53,10 +53,7 @@ void ChangePasswordViewController::viewDidLoad()
     const double w = Screen::width();
     const double s = designScale();
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    setPalette(pal);
+    setBackgroundColor(QColor(248, 248, 248));
 
     auto *bar = new NavBarView(this);
     bar->labelTitle()->setText(QStringLiteral("修改密码"));

@@ -134,10 +134,7 @@ void FeedbackViewController::viewDidLoad()
     const double w = Screen::width();
     const double s = designScale();
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     auto *bar = new NavBarView(this);
     bar->labelTitle()->setText(QStringLiteral("意见反馈"));

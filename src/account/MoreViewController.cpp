@@ -83,10 +83,7 @@ void MoreViewController::viewDidLoad()
     const double w = Screen::width();
     const double s = designScale();
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     auto *bar = new NavBarView(this);
     bar->labelTitle()->setText(QStringLiteral("设置"));

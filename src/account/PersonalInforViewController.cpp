@@ -54,10 +54,7 @@ void PersonalInforViewController::viewDidLoad()
     const double h = Screen::height();
     const double s = designScale();
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    setPalette(pal);
+    setBackgroundColor(QColor(248, 248, 248));
 
     auto *bar = new NavBarView(this);
     bar->labelTitle()->setText(QStringLiteral("查看个人资料"));

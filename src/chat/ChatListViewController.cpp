@@ -20,10 +20,7 @@ ChatListViewController::~ChatListViewController()
 
 void ChatListViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = new NavBarView(this);
     m_navBar->labelTitle()->setText(QStringLiteral("对讲"));

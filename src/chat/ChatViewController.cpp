@@ -20,10 +20,7 @@ ChatViewController::~ChatViewController()
 
 void ChatViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = new NavBarView(this);
     m_navBar->labelTitle()->setText(QStringLiteral("在线沟通"));

@@ -14,15 +14,7 @@ ContactsViewController::ContactsViewController(QWidget *parent)
 
 void ContactsViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("业主通讯录"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
+    m_navBar = NavBarView::addTo(this, QStringLiteral("业主通讯录"));
 }

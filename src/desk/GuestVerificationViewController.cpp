@@ -14,15 +14,7 @@ GuestVerificationViewController::GuestVerificationViewController(QWidget *parent
 
 void GuestVerificationViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("访客验证"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
+    m_navBar = NavBarView::addTo(this, QStringLiteral("访客验证"));
 }

@@ -14,15 +14,7 @@ VornOnjobPersonnelViewController::VornOnjobPersonnelViewController(QWidget *pare
 
 void VornOnjobPersonnelViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("在岗人员"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
+    m_navBar = NavBarView::addTo(this, QStringLiteral("在岗人员"));
 }

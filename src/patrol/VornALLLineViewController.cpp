@@ -14,16 +14,8 @@ VornALLLineViewController::VornALLLineViewController(QWidget *parent)
 
 void VornALLLineViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(m_theAllLineType == kInspection ? QStringLiteral("当日巡检任务")
+    m_navBar = NavBarView::addTo(this, m_theAllLineType == kInspection ? QStringLiteral("当日巡检任务")
                                                                    : QStringLiteral("当日巡更任务"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
 }

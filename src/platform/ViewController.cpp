@@ -235,3 +235,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
                                   completion();
                           });
 }
+
+void ViewController::setBackgroundColor(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}

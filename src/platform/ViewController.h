@@ -41,6 +41,8 @@ public:
     Appearance appearance() const { return m_appearance; }
     // Appearing or appeared: the screen is (becoming) the one on screen.
     bool isOnScreen() const;
+    // The screen's own background, filled behind its views.
+    void setBackgroundColor(const QColor &color);
 
     // Slide length of pushes, pops and presentations; 0 makes them instant.
     static int transitionDuration();

@@ -17,10 +17,7 @@ MyListViewController::MyListViewController(QWidget *parent)
 
 void MyListViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = new NavBarView(this);
     m_navBar->labelTitle()->setText(QStringLiteral("我的订单"));

@@ -23,17 +23,9 @@ OwnersRepairViewController::~OwnersRepairViewController()
 
 void OwnersRepairViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("业主报修"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
+    m_navBar = NavBarView::addTo(this, QStringLiteral("业主报修"));
 }
 
 void OwnersRepairViewController::pushNotification(const QVariant &object)

@@ -21,17 +21,9 @@ VornListDetailViewController::~VornListDetailViewController()
 
 void VornListDetailViewController::viewDidLoad()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("订单详情"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, [this] {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    });
+    m_navBar = NavBarView::addTo(this, QStringLiteral("订单详情"));
 }
 
 void VornListDetailViewController::refreshNotification()

@@ -1,5 +1,6 @@
 #include "ui/NavBarView.h"
 
+#include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
@@ -49,4 +50,15 @@ NavBarView::NavBarView(const QRectF &frame, QWidget *parent)
     : QWidget(parent)
 {
     FrameQuick::setFrame(this, frame);
+}
+
+NavBarView *NavBarView::addTo(ViewController *screen, const QString &title)
+{
+    auto *bar = new NavBarView(screen);
+    bar->labelTitle()->setText(title);
+    QObject::connect(bar->btnLeft(), &PlainButton::clicked, screen, [screen] {
+        if (NavigationController *nav = screen->navigationController())
+            nav->popViewControllerAnimated(true);
+    });
+    return bar;
 }

@@ -4,6 +4,7 @@
 
 class PlainButton;
 class QLabel;
+class ViewController;
 
 // The top bar each screen creates and adds to its own view: the screen's
 // width and 64 points high, a back button at the left ("All03.png", pressed
@@ -16,6 +17,10 @@ public:
     explicit NavBarView(QWidget *parent = nullptr);
     // Only the frame, no parts: btnLeft, btnRight and labelTitle stay null.
     NavBarView(const QRectF &frame, QWidget *parent);
+
+    // The common case: a bar on the screen with its title, whose back button
+    // pops the screen off its navigation stack.
+    static NavBarView *addTo(ViewController *screen, const QString &title);
 
     PlainButton *btnLeft() const { return m_btnLeft; }
     PlainButton *btnRight() const { return m_btnRight; }

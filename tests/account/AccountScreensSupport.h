@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
 #include "platform/AlertService.h"
@@ -21,35 +23,9 @@
 
 namespace accounttest {
 
-// Spins the event loop until done() or the guard time runs out; no fixed sleeps.
-template <class Done>
-bool spinUntil(Done done, int guardMs = 15000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    guard.start(guardMs);
-    poll.start(5);
-    loop.exec();
-    return done();
-}
+using testsupport::saveShot;
+using testsupport::spinUntil;
 
-inline void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUORVEL_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
-}
 
 inline QJsonObject loginRecord()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
 #include "platform/AlertService.h"
@@ -21,31 +23,10 @@
 
 namespace hubtest {
 
-// Spins the event loop until done() or the guard runs out; never a fixed sleep.
-template <class Done>
-bool spinUntil(Done done, int guardMs = 15000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    guard.start(guardMs);
-    poll.start(2);
-    loop.exec();
-    return done();
-}
+using testsupport::flushDeletes;
+using testsupport::saveShot;
+using testsupport::spinUntil;
 
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 inline QJsonObject parse(const char *json)
 {
@@ -60,15 +41,6 @@ inline QString alertTexts()
     return texts.join(" | ");
 }
 
-// Saves a picture of a view when QUORVEL_SHOTS names a folder.
-inline void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUORVEL_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
-}
 
 // One fake service per suite; clean user defaults, alerts and log per test;
 // instant screen changes and manual view timers.

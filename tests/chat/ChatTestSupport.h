@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -9,20 +9,7 @@
 #include <cmath>
 #include <vector>
 
-// Collects console lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        previous_ = Log::setSink([this](const QString &line) { lines.append(line); });
-    }
-    ~LogCapture() { Log::setSink(std::move(previous_)); }
-    bool has(const QString &line) const { return lines.contains(line); }
-    QStringList lines;
-
-private:
-    Log::Sink previous_;
-};
+using testsupport::LogCapture;
 
 // Voiced speech-like samples: a gliding pitch with harmonics under a
 // syllable envelope, 16-bit little-endian mono at 8000 Hz.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "core/ZepHttpRequest.h"
 #include "fakeservice/FakeService.h"
 #include "platform/Log.h"
@@ -34,26 +36,7 @@ struct Outcome
     bool failed() const { return failedCalls == 1 && finishedCalls == 0; }
 };
 
-// Spins an event loop until done() or the guard time runs out; no fixed sleeps.
-template <class Done>
-bool spinUntil(Done done, int guardMs = 15000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    guard.start(guardMs);
-    poll.start(5);
-    loop.exec();
-    return done();
-}
+using testsupport::spinUntil;
 
 // Starts the request and waits for its callback.
 inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request, int guardMs = 15000)

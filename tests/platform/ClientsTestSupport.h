@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,27 +11,7 @@
 
 namespace clients_test {
 
-// Collects console lines while alive.
-class LogLines
-{
-public:
-    LogLines()
-    {
-        m_previous = Log::setSink([this](const QString &line) { lines.append(line); });
-    }
-    ~LogLines() { Log::setSink(std::move(m_previous)); }
-    bool any(const QString &part) const
-    {
-        for (const QString &l : lines)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
-    QStringList lines;
-
-private:
-    Log::Sink m_previous;
-};
+using LogLines = testsupport::LogCapture;
 
 // Runs the event loop until done() holds or timeoutMs pass; the timeout is
 // a safety net for real I/O, not a wait.

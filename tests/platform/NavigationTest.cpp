@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "platform/AlertService.h"
 #include "platform/AlertView.h"
 #include "platform/AppWindow.h"
@@ -74,10 +75,7 @@ void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
     }
 }
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::flushDeletes;
 
 void waitForTransitions()
 {

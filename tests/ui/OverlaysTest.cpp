@@ -1,4 +1,6 @@
-#include "ViewShots.h"
+#include "support/TestSupport.h"
+
+using testsupport::saveShot;
 
 #include "platform/ImageView.h"
 #include "platform/PlainButton.h"

@@ -1,4 +1,6 @@
-#include "ViewShots.h"
+#include "support/TestSupport.h"
+
+using testsupport::saveShot;
 
 #include "platform/PlainButton.h"
 #include "platform/Screen.h"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+// Helpers every test folder shares.
+namespace testsupport {
+
+// Spins the event loop until done() or the guard runs out; never a fixed sleep.
+template <class Done>
+bool spinUntil(Done done, int guardMs = 15000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    guard.start(guardMs);
+    poll.start(2);
+    loop.exec();
+    return done();
+}
+
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Saves a picture of a view when QUORVEL_SHOTS names a folder, for a person
+// to look at next to the intended layout.
+inline void saveShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + "/" + name + ".png");
+}
+
+// Collects console lines while alive.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_previous = Log::setSink([this](const QString &line) { lines.append(line); });
+    }
+    ~LogCapture() { Log::setSink(std::move(m_previous)); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    bool has(const QString &line) const { return lines.contains(line); }
+    bool any(const QString &part) const
+    {
+        for (const QString &l : lines)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList lines;
+
+private:
+    Log::Sink m_previous;
+};
+
+} // namespace testsupport
