@@ -2,6 +2,7 @@
 #include "platform/LocationService.h"
 #include "platform/PushClient.h"
 #include "platform/Screen.h"
+#include "platform/StartupProbe.h"
 
 #include "quorvel_config.h"
 
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
         return sendPush(argc, argv);
 
     QApplication app(argc, argv);
+    StartupProbe::start(StartupProbe::Milestone::HubFilled);
     nameApplication();
     QCommandLineParser parser;
     describeOptions(parser);

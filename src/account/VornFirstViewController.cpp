@@ -22,6 +22,7 @@
 #include "platform/PlainButton.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
+#include "platform/StartupProbe.h"
 #include "platform/ScrollView.h"
 #include "platform/UserDefaults.h"
 #include "repair/OwnersRepairViewController.h"
@@ -199,10 +200,6 @@ void VornFirstViewController::viewDidLoad()
 
     m_imgAnimation = new ImageView(this);
     FrameQuick::setFrame(m_imgAnimation, QRectF(w - 40, 30, 30, 30));
-    QList<QPixmap> frames;
-    for (int n = 1; n <= kAnimationFrames; ++n)
-        frames.append(Resources::image(animationFrameName(n)));
-    m_imgAnimation->setAnimationImages(frames);
     m_imgAnimation->setAnimationDuration(2000);
     m_imgAnimation->hide();
 
@@ -327,6 +324,13 @@ void VornFirstViewController::resizeEvent(QResizeEvent *event)
 
 void VornFirstViewController::showAnimation()
 {
+    // Decoded when first shown, not at start-up: a signed-out start never shows them.
+    if (m_imgAnimation->animationImages().isEmpty()) {
+        QList<QPixmap> frames;
+        for (int n = 1; n <= kAnimationFrames; ++n)
+            frames.append(Resources::image(animationFrameName(n)));
+        m_imgAnimation->setAnimationImages(frames);
+    }
     m_imgAnimation->show();
     m_imgAnimation->raise();
 }
@@ -355,6 +359,7 @@ void VornFirstViewController::getFirstViewData()
             return;
         }
         self->refreshView(std::get<VornFirstViewModel>(result));
+        StartupProbe::reached(StartupProbe::Milestone::HubFilled);
     });
 }
 

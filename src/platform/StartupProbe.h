@@ -1,0 +1,20 @@
+#pragma once
+
+// Start-up measurements for scripts/bench-startup.sh, off unless the
+// environment variable QUORVEL_MEASURE names one:
+//   first-paint  prints "first-paint-ms <ms>": launch to the first finished frame;
+//   hub-rss      prints "rss-kib <KiB>": VmRSS a moment after the memory milestone.
+// The process then ends at once, skipping tear-down. Launch is the wall-clock
+// time in QUORVEL_MEASURE_T0 (ns since the epoch), else the process start.
+namespace StartupProbe {
+
+enum class Milestone { FirstFrame, HubFilled };
+
+// Call once the QApplication exists, before any window is shown; `rssAt` is
+// the milestone the memory reading waits for.
+void start(Milestone rssAt);
+
+// Does nothing unless a measurement is running and waits for `milestone`.
+void reached(Milestone milestone);
+
+}
