@@ -2,6 +2,13 @@
 // view with reused rows against a plain QListView showing the same texts,
 // alternating passes in one run; and a cached picture answered by the image
 // downloader without the network.
+//
+// This VM's host pauses the vCPU now and then for up to ~150 ms: a fixed
+// arithmetic loop of 0.5 ms shows the same spikes, with no page faults or
+// context switches, and the guest charges the pause to the running thread,
+// so thread CPU time spikes as much as wall time. A frame's cost is therefore
+// the median of its time over several identical passes (the same offsets in
+// each); the raw wall and CPU worst frames are still reported next to it.
 #include "BenchRatios.h"
 
 #include "platform/ImageDownloader.h"
@@ -18,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -41,20 +49,35 @@ struct Rows : TableViewDataSource
     }
 };
 
-// Frame times in seconds of one pass from the top to the end; each frame is
-// the scroll step and a full render of the view.
-std::vector<double> scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight,
-                               const std::function<void(int)> &scrollTo)
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Wall and thread CPU time in seconds of each frame of one pass from the top
+// to the end; each frame is the scroll step and a full render of the view.
+struct Pass
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+Pass scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight,
+                const std::function<void(int)> &scrollTo)
 {
     static QImage frame(375, 603, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
+    Pass pass;
     for (int y = 0; y <= contentHeight - viewHeight; y += kStep) {
+        const double cpu = threadCpuSeconds();
         const auto start = bench::Clock::now();
         scrollTo(y);
         paintTarget->render(&frame);
-        frames.push_back(bench::secondsSince(start));
+        pass.wall.push_back(bench::secondsSince(start));
+        pass.cpu.push_back(threadCpuSeconds() - cpu);
     }
-    return frames;
+    return pass;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -63,6 +86,37 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * v.size()))];
 }
 double median(const std::vector<double> &v) { return percentile(v, 0.5); }
+
+// The slowest scroll position, each position timed by its median over the
+// passes: a pause of the host lands on one pass, a cost of ours on all.
+double worstPosition(const std::vector<Pass> &passes)
+{
+    double worst = 0;
+    for (size_t i = 0; i < passes.front().wall.size(); ++i) {
+        std::vector<double> times;
+        for (const Pass &p : passes)
+            times.push_back(p.wall[i]);
+        worst = std::max(worst, median(times));
+    }
+    return worst;
+}
+
+struct Frames
+{
+    std::vector<Pass> passes;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(Pass p)
+    {
+        wall.insert(wall.end(), p.wall.begin(), p.wall.end());
+        cpu.insert(cpu.end(), p.cpu.begin(), p.cpu.end());
+        passes.push_back(std::move(p));
+    }
+    double over(double limit) const
+    {
+        return double(std::count_if(wall.begin(), wall.end(), [&](double f) { return f > limit; }));
+    }
+};
 
 void BM_ScrollThousandRows(benchmark::State &state)
 {
@@ -92,33 +146,41 @@ void BM_ScrollThousandRows(benchmark::State &state)
     scrollPass(&table, height, 603, ourStep);
     scrollPass(list.viewport(), height, 603, listStep);
 
-    std::vector<double> ours, plain;
+    Frames ours, plain;
     for (auto _ : state) {
-        std::vector<double> a = scrollPass(&table, height, 603, ourStep);
-        std::vector<double> b = scrollPass(list.viewport(), height, 603, listStep);
+        Pass a = scrollPass(&table, height, 603, ourStep);
+        Pass b = scrollPass(list.viewport(), height, 603, listStep);
         double total = 0;
-        for (double f : a)
+        for (double f : a.wall)
             total += f;
         state.SetIterationTime(total);
-        ours.insert(ours.end(), a.begin(), a.end());
-        plain.insert(plain.end(), b.begin(), b.end());
+        ours.add(std::move(a));
+        plain.add(std::move(b));
     }
-    const double oursMedian = median(ours), plainMedian = median(plain);
-    const double oursWorst = *std::max_element(ours.begin(), ours.end());
-    const double plainWorst = *std::max_element(plain.begin(), plain.end());
+    const double oursMedian = median(ours.wall), plainMedian = median(plain.wall);
+    const double oursWorst = worstPosition(ours.passes), plainWorst = worstPosition(plain.passes);
     state.counters["ours_median_ms"] = oursMedian * 1e3;
     state.counters["list_median_ms"] = plainMedian * 1e3;
     state.counters["ours_worst_ms"] = oursWorst * 1e3;
     state.counters["list_worst_ms"] = plainWorst * 1e3;
-    state.counters["ours_p99_ms"] = percentile(ours, 0.99) * 1e3;
-    state.counters["list_p99_ms"] = percentile(plain, 0.99) * 1e3;
-    state.counters["frames"] = double(ours.size());
+    state.counters["ours_p99_ms"] = percentile(ours.wall, 0.99) * 1e3;
+    state.counters["list_p99_ms"] = percentile(plain.wall, 0.99) * 1e3;
+    // Single frames as measured, host pauses included; a stall of ours that
+    // does not stay at one position shows as more frames over 16 ms than the list's.
+    state.counters["ours_worst_wall_ms"] = *std::max_element(ours.wall.begin(), ours.wall.end()) * 1e3;
+    state.counters["list_worst_wall_ms"] = *std::max_element(plain.wall.begin(), plain.wall.end()) * 1e3;
+    state.counters["ours_worst_cpu_ms"] = *std::max_element(ours.cpu.begin(), ours.cpu.end()) * 1e3;
+    state.counters["list_worst_cpu_ms"] = *std::max_element(plain.cpu.begin(), plain.cpu.end()) * 1e3;
+    state.counters["ours_over_16ms"] = ours.over(0.016);
+    state.counters["list_over_16ms"] = plain.over(0.016);
+    state.counters["frames"] = double(ours.wall.size());
     state.counters["cells_built"] = table.cellsCreated();
     bench::reportRatio("scroll frame median: table / QListView", oursMedian / plainMedian, 1.5);
     bench::reportRatio("scroll frame worst: table / QListView", oursWorst / plainWorst, 1.5);
     bench::reportRatio("scroll worst frame / 16 ms", oursWorst / 0.016, 1.0);
 }
-BENCHMARK(BM_ScrollThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// An odd number of passes, so that each position's median is one of its times.
+BENCHMARK(BM_ScrollThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CachedPicture(benchmark::State &state)
 {
