@@ -17,7 +17,7 @@ namespace {
 const QColor kRed(255, 90, 95);
 }
 
-VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : QWidget(parent)
+VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : PromptOverlay(parent)
 {
     ViewPlacement::setFrame(this, frame);
     const double s = designScale();
@@ -121,21 +121,6 @@ void VornNotDataView::refreshTS(const QString &ts, const QString &imageName, con
     refreshTS(ts, becauser, sure, flag);
 }
 
-void VornNotDataView::btnClick(QObject *sender)
-{
-    auto *b = qobject_cast<PlainButton *>(sender);
-    if (!b || b->tag() != 123)
-        return;
-    QPointer<VornNotDataView> self(this);
-    if (finishBlock)
-        finishBlock(b);
-    if (self) {
-        hide();
-        setParent(nullptr);
-        deleteLater();
-    }
-}
-
 QWidget *VornNotDataView::viewWithTag(int tag) const
 {
     switch (tag) {
@@ -145,14 +130,4 @@ QWidget *VornNotDataView::viewWithTag(int tag) const
     case 123: return m_button;
     default: return nullptr;
     }
-}
-
-void VornNotDataView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), QColor(248, 248, 248));
-}
-
-void VornNotDataView::mousePressEvent(QMouseEvent *e)
-{
-    e->accept(); // the list beneath is covered
 }

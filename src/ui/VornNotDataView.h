@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include "ui/PromptOverlay.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -11,12 +13,10 @@ class QLabel;
 // The empty-state overlay laid over a list: picture, title, reason and one
 // button. Its parts carry the tags 120 (picture), 121 (title), 122 (reason)
 // and 123 (button).
-class VornNotDataView : public QWidget
+class VornNotDataView : public PromptOverlay
 {
     Q_OBJECT
 public:
-    using ClickBlock = std::function<void(PlainButton *button)>;
-
     // An empty text leaves its part hidden. Each call adds one more overlay.
     static VornNotDataView *showView(QWidget *parent, const QRectF &frame, const QString &ts,
                                      const QString &becauser, const QString &sure, bool close,
@@ -32,20 +32,12 @@ public:
     void refreshTS(const QString &ts, const QString &becauser, const QString &sure, bool flag);
     void refreshTS(const QString &ts, const QString &imageName, const QString &becauser, const QString &sure,
                    bool flag);
-    // The button's action; only the control tagged 123 counts.
-    void btnClick(QObject *sender);
 
     QWidget *viewWithTag(int tag) const;
     ImageView *picture() const { return m_picture; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *reasonLabel() const { return m_reason; }
     PlainButton *button() const { return m_button; }
-
-    ClickBlock finishBlock;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     ImageView *m_picture;

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 
-VornNotNetwork::VornNotNetwork(const QRectF &frame, QWidget *parent) : QWidget(parent)
+VornNotNetwork::VornNotNetwork(const QRectF &frame, QWidget *parent) : PromptOverlay(parent)
 {
     ViewPlacement::setFrame(this, frame);
     const double s = designScale();
@@ -49,29 +49,4 @@ VornNotNetwork *VornNotNetwork::showView(QWidget *parent, const QRectF &frame, C
     v->finishBlock = std::move(click);
     ViewPlacement::place(parent, v, frame);
     return v;
-}
-
-void VornNotNetwork::btnClick(QObject *sender)
-{
-    auto *b = qobject_cast<PlainButton *>(sender);
-    if (!b || b->tag() != 123)
-        return;
-    QPointer<VornNotNetwork> self(this);
-    if (finishBlock)
-        finishBlock(b);
-    if (self) {
-        hide();
-        setParent(nullptr);
-        deleteLater();
-    }
-}
-
-void VornNotNetwork::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), QColor(248, 248, 248));
-}
-
-void VornNotNetwork::mousePressEvent(QMouseEvent *e)
-{
-    e->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PromptOverlay.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -10,27 +12,18 @@ class QLabel;
 // The no-network overlay: picture, "网络连接异常", "请检查网络设置或稍后再试"
 // and a "重新加载" button (tag 123) that runs the retry callback and then
 // removes the overlay.
-class VornNotNetwork : public QWidget
+class VornNotNetwork : public PromptOverlay
 {
     Q_OBJECT
 public:
-    using ClickBlock = std::function<void(PlainButton *button)>;
-
     static VornNotNetwork *showView(QWidget *parent, const QRectF &frame, ClickBlock click);
 
     explicit VornNotNetwork(const QRectF &frame, QWidget *parent = nullptr);
-    void btnClick(QObject *sender);
 
     ImageView *picture() const { return m_picture; }
     QLabel *firstLine() const { return m_first; }
     QLabel *secondLine() const { return m_second; }
     PlainButton *button() const { return m_button; }
-
-    ClickBlock finishBlock;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     ImageView *m_picture;
