@@ -34,10 +34,68 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 const QString kSeriesKey = QStringLiteral("key");
 const QString kSeriesValue = QStringLiteral("1");
+
+// A window that is never exposed (e.g. started hidden) still gets its clients.
+constexpr int kFirstFrameGiveUpMs = 1000;
+const QEvent::Type kRunEvent = QEvent::Type(QEvent::registerEventType());
+
+// Runs `work` once after `window` has drawn its first frame: its first expose
+// paints it, and the low priority lets what that frame queued go first.
+class AfterFirstFrame : public QObject
+{
+public:
+    AfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work)
+        : QObject(context)
+        , m_work(std::move(work))
+    {
+        QWindow *handle = window ? window->windowHandle() : nullptr;
+        if (handle && !handle->isExposed())
+            handle->installEventFilter(this);
+        else
+            post();
+        QTimer::singleShot(kFirstFrameGiveUpMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            post();
+        }
+        return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kRunEvent)
+            return QObject::event(event);
+        run();
+        return true;
+    }
+
+private:
+    void post() { QCoreApplication::postEvent(this, new QEvent(kRunEvent), Qt::LowEventPriority); }
+
+    void run()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::exchange(m_work, nullptr);
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> m_work;
+};
 }
 
 AppDelegate::AppDelegate(QObject *parent)
@@ -87,7 +145,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     if (m_launched)
         return true;
     m_launched = true;
-    PushClient *push = m_services.push;
 
     m_services.notifications->setApplicationIconBadgeNumber(0);
 
@@ -103,6 +160,22 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     m_window->show();
     m_window->activateWindow();
 
+    // Steps 7-11 draw nothing: they wait until the first screen is drawn, in
+    // their order.
+    QPointer<AppDelegate> self(this);
+    new AfterFirstFrame(m_window, this, [self, launchOptions] {
+        if (self)
+            self->startClients(launchOptions);
+    });
+    return true;
+}
+
+void AppDelegate::startClients(const QVariantMap &launchOptions)
+{
+    if (m_clientsStarted)
+        return;
+    m_clientsStarted = true;
+    PushClient *push = m_services.push;
     connect(push, &PushClient::networkDidSetup, this, [](const QString &name) { Log::line(QStringLiteral("建立连接 is %1").arg(name)); });
     connect(push, &PushClient::networkDidClose, this, [](const QString &name) { Log::line(QStringLiteral("关闭连接 is %1").arg(name)); });
     connect(push, &PushClient::networkDidRegister, this, [](const QString &name) { Log::line(QStringLiteral("注册成功 is %1").arg(name)); });
@@ -128,14 +201,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     initLocation();
 
-    if (m_services.followApplicationState) {
+    // The lifecycle callbacks follow the launch, as on the phone.
+    if (m_services.followApplicationState && m_window) {
         m_window->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applyApplicationState);
         // The state Qt reached while the window opened counts as the first change.
         QMetaObject::invokeMethod(this, [this] { applyApplicationState(QGuiApplication::applicationState()); },
                                   Qt::QueuedConnection);
     }
-    return true;
 }
 
 void AppDelegate::initLocation()

@@ -55,7 +55,10 @@ public:
     explicit AppDelegate(Services services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
+    // Makes the window visible; the push client and the map engine start once
+    // its first frame is drawn (launchFinished() turns true).
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
+    bool launchFinished() const { return m_clientsStarted; }
 
     void applicationDidBecomeActive();
     void applicationDidEnterBackground();
@@ -92,6 +95,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startClients(const QVariantMap &launchOptions);
     void route(const PushPayload &payload);
     void showNewOrderAnswer(const QJsonObject &answer);
     void showPushAlert(int tag, const QString &message, const QStringList &buttons);
@@ -104,6 +108,7 @@ private:
     QPointer<NavigationController> m_nav;
     bool m_boolStatus = false;
     bool m_launched = false;
+    bool m_clientsStarted = false;
     QString m_listDetailID;
     QPointer<ApnsTopView> m_topView;
     MapEngine m_mapManager;

@@ -123,6 +123,8 @@ protected:
     {
         delegate = std::make_unique<AppDelegate>(services);
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+        // The clients start once the window's first frame is drawn.
+        ASSERT_TRUE(runUntil([this] { return delegate->launchFinished(); }));
         QCoreApplication::processEvents();
     }
 

@@ -3,6 +3,8 @@
 #include "app/AppLifecycle.h"
 #include "platform/NavigationController.h"
 
+#include <algorithm>
+
 #include "quorvel_config.h"
 
 using namespace app_test;
@@ -46,6 +48,77 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
     ASSERT_TRUE(runUntil([&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
     push.stop();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("关闭连接 is PushNetworkDidCloseNotification")));
+}
+
+// Records log lines and, once, the first paint of a widget of the watched window.
+class FrameAndLog : public QObject
+{
+public:
+    explicit FrameAndLog(const QWidget *const *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+        m_previous = Log::setSink([this](const QString &line) { entries.append(line); });
+    }
+    ~FrameAndLog() override { Log::setSink(m_previous); }
+
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && w && *m_window && ((*m_window)->isAncestorOf(w) || w == *m_window)
+            && !entries.contains(kFrame))
+            entries.append(kFrame);
+        return false;
+    }
+
+public:
+    static inline const QString kFrame = QStringLiteral("<first frame>");
+
+private:
+    const QWidget *const *m_window;
+    Log::Sink m_previous;
+};
+
+TEST_F(DelegateFixture, TheClientsStartOnlyOnceTheFirstFrameIsDrawn)
+{
+    const QWidget *window = nullptr;
+    FrameAndLog seen(&window);
+    delegate = std::make_unique<AppDelegate>(services);
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+    window = delegate->window();
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_FALSE(delegate->launchFinished());
+    EXPECT_FALSE(push.isReceiving());
+    EXPECT_FALSE(delegate->mapManager().isStarted());
+
+    ASSERT_TRUE(runUntil([&] { return delegate->launchFinished(); }));
+    EXPECT_TRUE(push.isReceiving());
+    const qsizetype frame = seen.entries.indexOf(FrameAndLog::kFrame);
+    ASSERT_GE(frame, 0) << seen.entries.join(u'|').toStdString();
+    // Steps 1-4 before the frame; the push client and the map engine after it, in order.
+    struct Case
+    {
+        const char *line;
+        bool beforeFrame;
+    };
+    const Case cases[] = {{"badge: 0", true},
+                          {"analytics: app version", true},
+                          {"push: register for remote notifications", false},
+                          {"push: start", false},
+                          {"百度地图初始化成功!", false}};
+    qsizetype previous = -1;
+    for (const Case &c : cases) {
+        const auto found = std::find_if(seen.entries.cbegin(), seen.entries.cend(),
+                                        [&](const QString &e) { return e.startsWith(QString::fromUtf8(c.line)); });
+        const qsizetype at = found == seen.entries.cend() ? -1 : found - seen.entries.cbegin();
+        ASSERT_GE(at, 0) << c.line;
+        EXPECT_EQ(at < frame, c.beforeFrame) << c.line;
+        EXPECT_GT(at, previous) << c.line;
+        previous = at;
+    }
 }
 
 TEST_F(DelegateFixture, LaunchWithALoginRecordSetsTheAliasAndStoresTheRegistrationId)
