@@ -1,7 +1,6 @@
 #include "core/HTTPRequest.h"
 
 #include "core/JsonConvert.h"
-#include <QWidget> // AlertService.h holds a QPointer<QWidget>
 
 #include "platform/AlertService.h"
 #include "platform/Log.h"

@@ -1,6 +1,5 @@
 #include "core/ZepHttpRequest.h"
 
-#include <QWidget> // AlertService.h holds a QPointer<QWidget>
 
 #include "platform/AlertService.h"
 #include "platform/Log.h"

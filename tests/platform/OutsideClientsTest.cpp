@@ -1,6 +1,5 @@
 #include "ClientsTestSupport.h"
 
-#include <QWidget> // AlertService.h needs it complete
 
 #include "platform/AlertService.h"
 #include "platform/AnalyticsClient.h"
