@@ -1,6 +1,5 @@
 #include "core/ZepHttpRequest.h"
 
-
 #include "platform/AlertService.h"
 #include "platform/Log.h"
 

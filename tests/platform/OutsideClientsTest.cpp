@@ -1,6 +1,5 @@
 #include "ClientsTestSupport.h"
 
-
 #include "platform/AlertService.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/MapEngine.h"
