@@ -42,8 +42,6 @@
 
 namespace {
 
-AlarmClock *s_testClock = nullptr;
-
 struct TileRule
 {
     const char *title;
@@ -113,18 +111,12 @@ protected:
 
 VornFirstViewController::VornFirstViewController(QWidget *parent)
     : ViewController(parent)
-    , m_clock(s_testClock ? s_testClock : &AlarmClock::system())
 {
 }
 
 VornFirstViewController::~VornFirstViewController()
 {
-    m_clock->cancel(m_locationTimer);
-}
-
-void VornFirstViewController::setAlarmClockForTesting(AlarmClock *clock)
-{
-    s_testClock = clock;
+    Ticker::cancel(m_locationTimer);
 }
 
 int VornFirstViewController::reportIntervalSeconds(int timeInterval)
@@ -554,16 +546,16 @@ void VornFirstViewController::postTheLongitudeAndLongitude(const QString &latitu
 
 void VornFirstViewController::scheduleReportTimer(int seconds)
 {
-    m_clock->cancel(m_locationTimer);
-    m_locationTimer = m_clock->start(qint64(seconds) * 1000, true, this, [this] { locationTimerUpdate(); });
+    Ticker::cancel(m_locationTimer);
+    m_locationTimer = Ticker::every(this, seconds * 1000, [this] { locationTimerUpdate(); });
 }
 
 bool VornFirstViewController::hasLocationTimer() const
 {
-    return m_locationTimer != 0 && m_clock->isActive(m_locationTimer);
+    return m_locationTimer != 0 && Ticker::isActive(m_locationTimer);
 }
 
-qint64 VornFirstViewController::locationTimerInterval() const
+int VornFirstViewController::locationTimerInterval() const
 {
-    return hasLocationTimer() ? m_clock->interval(m_locationTimer) : -1;
+    return hasLocationTimer() ? Ticker::interval(m_locationTimer) : -1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/VornFirstViewModel.h"
-#include "platform/AlarmClock.h"
+#include "platform/Ticker.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -32,9 +32,6 @@ public:
     explicit VornFirstViewController(QWidget *parent = nullptr);
     ~VornFirstViewController() override;
 
-    // The clock of the report timer for hubs created afterwards (tests); null
-    // restores the real one.
-    static void setAlarmClockForTesting(AlarmClock *clock);
     // Seconds of the report timer for an answer's "time_interval".
     static int reportIntervalSeconds(int timeInterval);
     // The frame name of pull step n (1 to 80).
@@ -65,7 +62,7 @@ public:
     LocationService *locService() const { return m_locService; }
     bool hasLocationTimer() const;
     // Interval of the report timer in ms; -1 without one.
-    qint64 locationTimerInterval() const;
+    int locationTimerInterval() const;
     bool isLoading() const { return m_loading > 0; }
 
 protected:
@@ -105,8 +102,7 @@ private:
     int m_loading = 0;
 
     QPointer<LocationService> m_locService;
-    AlarmClock *m_clock;
-    AlarmClock::TimerId m_locationTimer = 0;
+    Ticker::Handle m_locationTimer = 0;
     // A fix came while no one was signed in: reporting waits for a sign-in.
     bool m_fixWithoutRecord = false;
 };

@@ -1,8 +1,9 @@
 #include "platform/LocalNotifications.h"
 
-#include "platform/AlarmClock.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SystemSounds.h"
+#include "platform/Ticker.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -35,22 +36,17 @@ void LocalNotifications::registerUserNotificationSettings(int types)
     Log::line(QStringLiteral("local notifications: registered (types %1)").arg(types));
 }
 
-AlarmClock &LocalNotifications::clock() const
-{
-    return m_clock ? *m_clock : AlarmClock::system();
-}
-
 int LocalNotifications::schedule(const QDateTime &fireDate, const QString &soundName, const QJsonObject &userInfo)
 {
     const int id = m_nextId++;
-    m_pending.insert(id, Entry{LocalNotification{id, fireDate.isValid() ? fireDate : clock().now(), soundName, userInfo}, 0});
+    m_pending.insert(id, Entry{LocalNotification{id, fireDate.isValid() ? fireDate : Clock::now(), soundName, userInfo}, 0});
     arm(id);
     return id;
 }
 
 int LocalNotifications::scheduleAfter(qint64 seconds, const QString &soundName, const QJsonObject &userInfo)
 {
-    return schedule(clock().now().addSecs(seconds), soundName, userInfo);
+    return schedule(Clock::now().addSecs(seconds), soundName, userInfo);
 }
 
 void LocalNotifications::arm(int id)
@@ -58,8 +54,9 @@ void LocalNotifications::arm(int id)
     auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    const qint64 wait = std::clamp<qint64>(clock().now().msecsTo(it->n.fireDate), 0, kMaxWaitMs);
-    it->timer = clock().start(wait, false, this, [this, id] { fire(id); });
+    const qint64 wait = std::clamp<qint64>(Clock::now().msecsTo(it->n.fireDate), 0, kMaxWaitMs);
+    // Bound to this: a gone centre never fires.
+    it->timer = Ticker::after(this, int(wait), [this, id] { fire(id); });
 }
 
 void LocalNotifications::fire(int id)
@@ -67,7 +64,7 @@ void LocalNotifications::fire(int id)
     auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    if (clock().now() < it->n.fireDate) {
+    if (Clock::now() < it->n.fireDate) {
         arm(id); // a long wait is reached in steps
         return;
     }
@@ -83,7 +80,7 @@ int LocalNotifications::cancelWhere(const QString &key, const QJsonValue &value)
     int count = 0;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->n.userInfo.contains(key) && it->n.userInfo.value(key) == value) {
-            clock().cancel(it->timer);
+            Ticker::cancel(it->timer);
             it = m_pending.erase(it);
             ++count;
         } else {
@@ -96,7 +93,7 @@ int LocalNotifications::cancelWhere(const QString &key, const QJsonValue &value)
 void LocalNotifications::cancelAll()
 {
     for (const Entry &e : std::as_const(m_pending))
-        clock().cancel(e.timer);
+        Ticker::cancel(e.timer);
     m_pending.clear();
 }
 
@@ -119,19 +116,17 @@ void LocalNotifications::setApplicationIconBadgeNumber(int number)
     emit badgeNumberChanged(number);
 }
 
-void LocalNotifications::setClock(AlarmClock *clock)
+void LocalNotifications::retime()
 {
-    for (const Entry &e : std::as_const(m_pending))
-        this->clock().cancel(e.timer);
-    m_clock = clock;
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        Ticker::cancel(it->timer);
         arm(it.key());
+    }
 }
 
 void LocalNotifications::resetForTesting()
 {
     cancelAll();
-    m_clock = nullptr;
     m_badge = 0;
     m_registered = false;
 }

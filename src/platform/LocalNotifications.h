@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-class AlarmClock;
-
 struct LocalNotification
 {
     int id = 0;
@@ -19,8 +17,8 @@ struct LocalNotification
 
 // Notifications that the app schedules for itself, and the app's badge
 // number. A due notification plays its sound and is delivered through
-// received(). Main thread only; time comes from an AlarmClock that tests
-// replace.
+// received(). Main thread only; time is Clock::now() and the waits run on
+// Ticker, so tests move both by hand.
 class LocalNotifications : public QObject
 {
     Q_OBJECT
@@ -46,11 +44,10 @@ public:
     // Kept in memory; a negative number counts as 0.
     void setApplicationIconBadgeNumber(int number);
 
-    // nullptr restores the system clock; pending notifications move along.
-    // The clock must outlive its use here.
-    void setClock(AlarmClock *clock);
-    AlarmClock &clock() const;
-    // Drops pending notifications, the badge and the clock.
+    // Times the pending notifications again from Clock::now(), after now
+    // jumped (a test pins another moment); their fire dates stay.
+    void retime();
+    // Drops pending notifications and the badge.
     void resetForTesting();
 
 signals:
@@ -64,13 +61,12 @@ private:
     struct Entry
     {
         LocalNotification n;
-        quint64 timer = 0;
+        quint64 timer = 0; // a Ticker handle
     };
     QMap<int, Entry> m_pending;
     int m_nextId = 1;
     int m_badge = 0;
     bool m_registered = false;
-    AlarmClock *m_clock = nullptr;
 };
 
 Q_DECLARE_METATYPE(LocalNotification)

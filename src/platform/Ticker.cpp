@@ -16,6 +16,7 @@ struct Entry
     Ticker::Handle id = 0;
     QPointer<QObject> owner;
     qint64 due = 0;
+    int period = 0; // repeating entries only
     Step step;
     QPointer<QTimer> timer; // real time only
 };
@@ -67,7 +68,7 @@ void runEntry(const std::shared_ptr<Entry> &e)
         e->timer->start(next);
 }
 
-Ticker::Handle schedule(QObject *owner, int firstMs, Step step)
+Ticker::Handle schedule(QObject *owner, int firstMs, Step step, int period = 0)
 {
     if (!owner)
         return 0;
@@ -77,6 +78,7 @@ Ticker::Handle schedule(QObject *owner, int firstMs, Step step)
     e->owner = owner;
     e->due = Ticker::now() + qMax(0, firstMs);
     e->step = std::move(step);
+    e->period = period;
     s.entries.insert(e->id, e);
     if (!s.manual) {
         // The timer is the owner's child: it dies with the owner.
@@ -117,7 +119,7 @@ Ticker::Handle Ticker::every(QObject *owner, int ms, std::function<void()> fn)
     return schedule(owner, period, [fn = std::move(fn), period] {
         fn();
         return period;
-    });
+    }, period);
 }
 
 Ticker::Handle Ticker::animate(QObject *owner, int ms, std::function<void(double)> step,
@@ -161,6 +163,14 @@ bool Ticker::isActive(Handle handle)
     return it != state().entries.end() && it.value()->owner;
 }
 
+int Ticker::interval(Handle handle)
+{
+    const auto it = state().entries.constFind(handle);
+    if (it == state().entries.cend() || !it.value()->owner || it.value()->period <= 0)
+        return -1;
+    return it.value()->period;
+}
+
 void Ticker::setManual(bool manual)
 {
     State &s = state();
@@ -176,12 +186,12 @@ void Ticker::setManual(bool manual)
 
 bool Ticker::isManual() { return state().manual; }
 
-void Ticker::advance(int ms)
+void Ticker::advance(qint64 ms)
 {
     State &s = state();
     if (!s.manual)
         return;
-    const qint64 target = s.manualNow + qMax(0, ms);
+    const qint64 target = s.manualNow + qMax<qint64>(0, ms);
     for (;;) {
         std::shared_ptr<Entry> next;
         for (const auto &e : std::as_const(s.entries)) {
@@ -196,10 +206,10 @@ void Ticker::advance(int ms)
     s.manualNow = target;
 }
 
-int Ticker::pendingCount()
+int Ticker::pendingCount(const QObject *owner)
 {
     int n = 0;
     for (const auto &e : std::as_const(state().entries))
-        n += e->owner ? 1 : 0;
+        n += e->owner && (!owner || e->owner == owner) ? 1 : 0;
     return n;
 }

@@ -22,14 +22,18 @@ Handle animate(QObject *owner, int ms, std::function<void(double t)> step,
                std::function<void()> done = {});
 void cancel(Handle handle);
 bool isActive(Handle handle);
+// Period in ms of an active repeating entry; -1 for any other handle.
+int interval(Handle handle);
 
 // Manual time for tests: entries fire only in advance().
 void setManual(bool manual);
 bool isManual();
-// Moves manual time forward by ms, firing every due entry in time order.
-void advance(int ms);
-// Entries whose owner still lives (for leak checks in tests).
-int pendingCount();
+// Moves manual time forward by ms, firing every due entry in time order
+// (ties in the order they were made). Clock::now() moves along.
+void advance(qint64 ms);
+// Entries whose owner still lives (for leak checks in tests); with an owner,
+// only the entries bound to it.
+int pendingCount(const QObject *owner = nullptr);
 
 // Frame period of animations, in ms.
 inline constexpr int kFrameMs = 16;

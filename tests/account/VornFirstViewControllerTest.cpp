@@ -43,12 +43,10 @@ protected:
     {
         ServiceFixture::SetUp();
         LocationService::setInjectionOnlyForTesting(true);
-        VornFirstViewController::setAlarmClockForTesting(&clock);
     }
     void TearDown() override
     {
         window.reset();
-        VornFirstViewController::setAlarmClockForTesting(nullptr);
         LocationService::setInjectionOnlyForTesting(false);
         ServiceFixture::TearDown();
     }
@@ -71,7 +69,8 @@ protected:
     }
     QString badgeText(int i) const { return hub->badge(i)->isVisibleTo(hub) ? hub->badge(i)->text() : "hidden"; }
 
-    ManualAlarmClock clock;
+    static void advanceSeconds(qint64 s) { Ticker::advance(s * 1000); }
+
     QPointer<VornFirstViewController> hub;
     std::unique_ptr<AppWindow> window;
 };
@@ -271,14 +270,14 @@ TEST_F(Hub, LocationReportFollowsTheServerInterval)
     EXPECT_EQ(hub->locationTimerInterval(), 300000);
     EXPECT_TRUE(m_log.contains("更新位置成功"));
 
-    clock.advanceSeconds(299);
+    advanceSeconds(299);
     EXPECT_FALSE(loc->isRunning());
-    clock.advanceSeconds(1);
+    advanceSeconds(1);
     EXPECT_TRUE(loc->isRunning());
     loc->injectFix(31.5, 121.5);
     ASSERT_TRUE(spinUntil([&] { return hub->locationTimerInterval() == 60000; }));
-    EXPECT_EQ(clock.activeCount(), 1) << "the earlier timer was not dropped";
-    clock.advanceSeconds(60);
+    EXPECT_EQ(Ticker::pendingCount(hub), 1) << "the earlier timer was not dropped";
+    advanceSeconds(60);
     EXPECT_TRUE(loc->isRunning());
 
     // A later failure leaves the running timer alone.
@@ -333,7 +332,7 @@ TEST_F(Hub, FailureBeforeTheFirstAnswerStopsReporting)
     hub->locService()->injectFix(1, 2);
     ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
     EXPECT_FALSE(hub->hasLocationTimer());
-    clock.advanceSeconds(3600);
+    advanceSeconds(3600);
     EXPECT_FALSE(hub->locService()->isRunning());
 }
 

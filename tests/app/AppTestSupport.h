@@ -5,9 +5,9 @@
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
-#include "platform/AlarmClock.h"
 #include "platform/AlertService.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/Clock.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -81,9 +81,9 @@ public:
     QList<Event> events;
 };
 
-// A delegate on its own push socket, local notifications on a hand-moved
-// clock, sounds and vibration written to `sounds`, and the fake service as
-// both hosts. The stack's root is a plain screen unless a test asks for the hub.
+// A delegate on its own push socket, local notifications on hand-moved
+// Ticker time, sounds and vibration written to `sounds`, and the fake service
+// as both hosts. The stack's root is a plain screen unless a test asks for the hub.
 class DelegateFixture : public ::testing::Test
 {
 protected:
@@ -96,7 +96,6 @@ protected:
         ASSERT_GT(service.start(0), 0);
         UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
         signIn();
-        notifications.setClock(&clock);
         push.setSocketName(dir.filePath(QStringLiteral("push")));
 
         services.push = &push;
@@ -113,11 +112,12 @@ protected:
     {
         delegate.reset();
         AlertService::instance().closeAllForTesting();
-        notifications.setClock(nullptr);
         Ticker::setManual(false);
         signOut();
         service.stop();
     }
+
+    static void advanceSeconds(qint64 s) { Ticker::advance(s * 1000); }
 
     void launch()
     {
@@ -130,7 +130,6 @@ protected:
 
     QTemporaryDir dir;
     fake::FakeService service;
-    ManualAlarmClock clock;
     LocalNotifications notifications;
     PushClient push;
     AnalyticsClient analytics;

@@ -161,7 +161,7 @@ TEST_F(DelegateFixture, ActivationAndBackgroundCancelOnlyTheNewOrderSeries)
     ASSERT_EQ(notifications.pending().size(), 62);
 
     // Two delivered while in the background.
-    clock.advanceSeconds(2);
+    advanceSeconds(2);
     EXPECT_EQ(notifications.pending().size(), 60);
     EXPECT_FALSE(delegate->boolStatus());
 
@@ -183,9 +183,9 @@ TEST_F(DelegateFixture, BadgeGoesToZeroOnForegroundAndDownByOnePerDeliveredNotif
     notifications.setApplicationIconBadgeNumber(3);
     notifications.scheduleAfter(1, QString(), QJsonObject{{"key", "1"}});
     notifications.scheduleAfter(2, QString(), QJsonObject{{"key", "1"}});
-    clock.advanceSeconds(1);
+    advanceSeconds(1);
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 2);
-    clock.advanceSeconds(1);
+    advanceSeconds(1);
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 1);
     delegate->applicationWillEnterForeground();
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 0);

@@ -136,7 +136,7 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
     const QList<LocalNotification> pending = notifications.pending();
     ASSERT_EQ(pending.size(), c.scheduled);
     for (int i = 0; i < pending.size(); ++i) {
-        EXPECT_EQ(clock.now().secsTo(pending[i].fireDate), 2 * i);
+        EXPECT_EQ(Clock::now().secsTo(pending[i].fireDate), 2 * i);
         EXPECT_EQ(pending[i].soundName, QStringLiteral("HaveNewListPick.wav"));
         EXPECT_EQ(pending[i].userInfo, (QJsonObject{{"key", "1"}}));
     }

@@ -1,8 +1,9 @@
 #include "ClientsTestSupport.h"
 
-#include "platform/AlarmClock.h"
+#include "platform/Clock.h"
 #include "platform/LocalNotifications.h"
 #include "platform/SystemSounds.h"
+#include "platform/Ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@ using namespace clients_test;
 
 namespace {
 
+void advanceSeconds(qint64 s)
+{
+    Ticker::advance(s * 1000);
+}
+
 class LocalNotificationsTest : public ::testing::Test
 {
 protected:
@@ -19,14 +25,16 @@ protected:
     {
         SystemSounds::setOutputEnabled(false);
         SystemSounds::clearHistory();
+        Ticker::setManual(true);
         center = std::make_unique<LocalNotifications>();
-        center->setClock(&clock);
         QObject::connect(center.get(), &LocalNotifications::received, center.get(),
                          [this](const LocalNotification &n) { fired.append(n); });
     }
     void TearDown() override
     {
         center.reset();
+        Clock::setNowForTesting(QDateTime());
+        Ticker::setManual(false);
         SystemSounds::setOutputEnabled(true);
     }
 
@@ -37,7 +45,6 @@ protected:
             center->scheduleAfter(s, "HaveNewListPick.wav", QJsonObject{{"key", "1"}});
     }
 
-    ManualAlarmClock clock;
     std::unique_ptr<LocalNotifications> center;
     QList<LocalNotification> fired;
 };
@@ -49,21 +56,21 @@ TEST_F(LocalNotificationsTest, SeriesFiresInOrderWithItsSoundUntilCancelled)
     scheduleSeries();
     center->scheduleAfter(30, "", QJsonObject{{"key", "2"}});
     ASSERT_EQ(center->pending().size(), 62);
-    EXPECT_EQ(center->pending().first().fireDate, clock.now());
-    EXPECT_EQ(center->pending().last().fireDate, clock.now().addSecs(120));
+    EXPECT_EQ(center->pending().first().fireDate, Clock::now());
+    EXPECT_EQ(center->pending().last().fireDate, Clock::now().addSecs(120));
     EXPECT_TRUE(fired.isEmpty()); // nothing fires inside schedule()
 
-    clock.advanceSeconds(10); // 0, 2, … 10 s
+    advanceSeconds(10); // 0, 2, … 10 s
     ASSERT_EQ(fired.size(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(fired[i].fireDate, clock.now().addSecs(-10 + 2 * i));
+        EXPECT_EQ(fired[i].fireDate, Clock::now().addSecs(-10 + 2 * i));
     EXPECT_EQ(SystemSounds::history(), QStringList(6, "HaveNewListPick.wav"));
 
     // Coming back to the app cancels only the series.
     EXPECT_EQ(center->cancelWhere("key", "1"), 55);
     ASSERT_EQ(center->pending().size(), 1);
     EXPECT_EQ(center->pending().first().userInfo.value("key"), "2");
-    clock.advanceSeconds(200);
+    advanceSeconds(200);
     ASSERT_EQ(fired.size(), 7);
     EXPECT_EQ(fired.last().userInfo.value("key"), "2");
     EXPECT_EQ(SystemSounds::history().size(), 6); // the silent one plays nothing
@@ -97,26 +104,26 @@ TEST_F(LocalNotificationsTest, CancelMatchesKeyAndValueExactly)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(left.contains(c.userInfo), !c.cancelled);
     }
-    clock.advanceSeconds(5);
+    advanceSeconds(5);
     EXPECT_EQ(fired.size(), left.size());
 }
 
 TEST_F(LocalNotificationsTest, PastAndFarFutureDates)
 {
-    center->schedule(clock.now().addSecs(-60), "", {{"n", "past"}});
-    center->schedule(clock.now().addDays(30), "", {{"n", "month"}});
+    center->schedule(Clock::now().addSecs(-60), "", {{"n", "past"}});
+    center->schedule(Clock::now().addDays(30), "", {{"n", "month"}});
     center->schedule(QDateTime(), "", {{"n", "no date"}});
-    clock.advance(0);
+    Ticker::advance(0);
     ASSERT_EQ(fired.size(), 2);
     EXPECT_EQ(fired[0].userInfo.value("n"), "past");
     EXPECT_EQ(fired[1].userInfo.value("n"), "no date");
 
     // Beyond the longest single timer: still on the day, not before.
-    clock.advanceSeconds(25 * 24 * 3600);
+    advanceSeconds(25 * 24 * 3600);
     EXPECT_EQ(fired.size(), 2);
-    clock.advanceSeconds(5 * 24 * 3600 - 1);
+    advanceSeconds(5 * 24 * 3600 - 1);
     EXPECT_EQ(fired.size(), 2);
-    clock.advanceSeconds(1);
+    advanceSeconds(1);
     ASSERT_EQ(fired.size(), 3);
     EXPECT_EQ(fired[2].userInfo.value("n"), "month");
 }
@@ -124,11 +131,12 @@ TEST_F(LocalNotificationsTest, PastAndFarFutureDates)
 TEST_F(LocalNotificationsTest, GoneCenterNeverFires)
 {
     scheduleSeries();
+    EXPECT_EQ(Ticker::pendingCount(center.get()), 61);
     center.reset();
-    clock.advanceSeconds(200);
+    advanceSeconds(200);
     EXPECT_TRUE(fired.isEmpty());
     EXPECT_TRUE(SystemSounds::history().isEmpty());
-    EXPECT_EQ(clock.activeCount(), 0);
+    EXPECT_EQ(Ticker::pendingCount(), 0);
 }
 
 TEST_F(LocalNotificationsTest, BadgeFollowsTheAppAndNeverGoesBelowZero)
@@ -144,7 +152,7 @@ TEST_F(LocalNotificationsTest, BadgeFollowsTheAppAndNeverGoesBelowZero)
     center->scheduleAfter(1, "", {});
     center->scheduleAfter(2, "", {});
     center->scheduleAfter(3, "", {});
-    clock.advanceSeconds(3);
+    advanceSeconds(3);
     EXPECT_EQ(center->applicationIconBadgeNumber(), 0);
     EXPECT_EQ(changes, (QList<int>{2, 1, 0}));
     EXPECT_TRUE(log.any("badge: 0"));
@@ -152,55 +160,23 @@ TEST_F(LocalNotificationsTest, BadgeFollowsTheAppAndNeverGoesBelowZero)
     EXPECT_EQ(center->applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(LocalNotificationsTest, MovingToAnotherClockKeepsPendingOnes)
+TEST_F(LocalNotificationsTest, NowJumpingKeepsPendingOnesOnTheirDates)
 {
-    center->scheduleAfter(10, "", {{"key", "1"}});
-    ManualAlarmClock later(clock.now().addSecs(4));
-    center->setClock(&later);
-    EXPECT_EQ(clock.activeCount(), 0);
-    later.advanceSeconds(5);
-    EXPECT_TRUE(fired.isEmpty());
-    later.advanceSeconds(1);
-    EXPECT_EQ(fired.size(), 1);
-    center->setClock(&clock);
-}
-
-TEST(ManualAlarmClock, RepeatingTimersAndTheirEnd)
-{
-    ManualAlarmClock clock;
-    auto owner = std::make_unique<QObject>();
-    QList<qint64> at;
-    const QDateTime start = clock.now();
-    auto id = clock.start(300'000, true, owner.get(), [&] { at << start.secsTo(clock.now()); });
-    EXPECT_EQ(clock.interval(id), 300'000);
-    clock.advanceSeconds(900);
-    EXPECT_EQ(at, (QList<qint64>{300, 600, 900}));
-
-    // Replaced by a shorter one, as a new interval from the server would.
-    clock.cancel(id);
-    EXPECT_FALSE(clock.isActive(id));
-    id = clock.start(60'000, true, owner.get(), [&] { at << start.secsTo(clock.now()); });
-    clock.advanceSeconds(120);
-    EXPECT_EQ(at.mid(3), (QList<qint64>{960, 1020}));
-    owner.reset();
-    clock.advanceSeconds(600);
-    EXPECT_EQ(at.size(), 5);
-    EXPECT_EQ(clock.start(1, false, nullptr, [] {}), 0u);
-}
-
-TEST(SystemAlarmClock, FiresOnTheEventLoopAndNotAfterItsContext)
-{
-    AlarmClock &clock = AlarmClock::system();
-    QObject owner;
-    int fired = 0;
-    clock.start(0, false, &owner, [&] { ++fired; });
-    {
-        auto gone = std::make_unique<QObject>();
-        clock.start(0, false, gone.get(), [&] { fired += 100; });
+    // Due 10 s ahead; now then jumps by `jump` seconds.
+    for (const int jump : {4, -4}) {
+        SCOPED_TRACE(jump);
+        fired.clear();
+        center->scheduleAfter(10, "", {{"key", "1"}});
+        const QDateTime due = center->pending().first().fireDate;
+        Clock::setNowForTesting(Clock::now().addSecs(jump));
+        center->retime();
+        EXPECT_EQ(Ticker::pendingCount(center.get()), 1) << "the earlier wait was not dropped";
+        EXPECT_EQ(center->pending().first().fireDate, due);
+        advanceSeconds(10 - jump - 1);
+        EXPECT_TRUE(fired.isEmpty());
+        advanceSeconds(1);
+        ASSERT_EQ(fired.size(), 1);
+        EXPECT_EQ(fired.first().fireDate, Clock::now());
+        EXPECT_TRUE(center->pending().isEmpty());
     }
-    const auto cancelled = clock.start(0, false, &owner, [&] { fired += 1000; });
-    clock.cancel(cancelled);
-    EXPECT_TRUE(runUntil([&] { return fired > 0; }));
-    drainEvents();
-    EXPECT_EQ(fired, 1);
 }
