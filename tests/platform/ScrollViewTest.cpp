@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "platform/LoadMoreFooter.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
@@ -10,19 +11,8 @@
 #include <QPointer>
 
 namespace {
-void mouse(QWidget *w, QEvent::Type type, QPointF pos)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-class ManualTime : public ::testing::Test
-{
-protected:
-    void SetUp() override { Ticker::setManual(true); }
-    void TearDown() override { Ticker::setManual(false); }
-};
+using testsupport::ManualTime;
+using testsupport::mouse;
 
 struct Counts
 {

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "platform/Log.h"
+#include "platform/Ticker.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +80,22 @@ public:
 
 private:
     Log::Sink m_previous;
+};
+
+// Sends one mouse event with the left button to w at pos (widget coordinates).
+inline void mouse(QWidget *w, QEvent::Type type, QPointF pos)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A fixture whose timers and animations run on manual time.
+class ManualTime : public ::testing::Test
+{
+protected:
+    void SetUp() override { Ticker::setManual(true); }
+    void TearDown() override { Ticker::setManual(false); }
 };
 
 } // namespace testsupport
