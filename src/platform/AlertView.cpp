@@ -33,7 +33,7 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
         label->setAlignment(Qt::AlignCenter);
         label->setContentsMargins(16, 0, 16, 0);
         QFont f = label->font();
-        f.setPointSizeF(bold ? 17 : 13);
+        f.setPixelSize(bold ? 17 : 14);
         f.setBold(bold);
         label->setFont(f);
         box->addWidget(label);
