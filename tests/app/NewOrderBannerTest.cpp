@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "AppTestSupport.h"
 
 #include "account/VornFirstViewController.h"
@@ -63,6 +64,7 @@ TEST_F(DelegateFixture, PushedNewOrderWhileTheHubIsOnTopShowsTheBanner)
     EXPECT_EQ(banner->labelAdress()->text(), QStringLiteral("阳光花园3栋2单元801"));
     EXPECT_FALSE(banner->labelTime()->text().isEmpty());
     EXPECT_EQ(service.requestsTo("index.php/Repair/getRepairList").at(0).field("mid"), "101");
+    testsupport::saveShot(delegate->window(), QStringLiteral("new-order-banner"));
 
     // A tap on the band opens a new repair home and removes the banner.
     tap(banner->button(), QPoint(100, 40));
