@@ -17,5 +17,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   export QT_QPA_PLATFORM="vnc:size=414x736:port=5900"
   echo "No display found: the app runs on Qt's VNC platform."
   echo "Connect a VNC viewer to 127.0.0.1:5900 (e.g. 'vncviewer 127.0.0.1:5900')."
+  echo "Qt's VNC server has no password and listens on every interface: use it on a trusted machine or network."
 fi
 QUORVEL_SAMPLE=1 ./build/src/quorvel "$@"
