@@ -2,6 +2,7 @@
 
 #include "chat/AmrConversion.h"
 #include "chat/AudioPlay.h"
+#include "core/JsonConvert.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -69,26 +70,6 @@ qint64 integerValue(const QString &text)
         value = value * 10 + (text.at(i).unicode() - u'0');
     }
     return negative ? -value : value;
-}
-
-// A server value as text: a number as its decimal digits; missing, null,
-// objects and lists as empty text.
-QString jsonText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return QString();
-    }
 }
 
 QString columnText(sqlite3_stmt *statement, int column)
@@ -382,21 +363,21 @@ void ChatDBManage::addChatRecordList(const QJsonArray &list)
     for (const QJsonValue &element : list) {
         const QJsonObject m = element.toObject();
         ChatInfo info;
-        info.strSenderUserID = jsonText(m.value(QStringLiteral("mid")));
-        info.strReceiverUserID = jsonText(m.value(QStringLiteral("manage_id")));
-        info.strChatID = jsonText(m.value(QStringLiteral("id")));
+        info.strSenderUserID = JsonConvert::toText(m.value(QStringLiteral("mid")));
+        info.strReceiverUserID = JsonConvert::toText(m.value(QStringLiteral("manage_id")));
+        info.strChatID = JsonConvert::toText(m.value(QStringLiteral("id")));
         // Two fetches of the same messages can be under way at once: a
         // message the conversation holds already is not stored again.
         if (!info.strChatID.isEmpty()
             && containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID))
             continue;
-        info.strTime = jsonText(m.value(QStringLiteral("updatetime")));
-        info.strContent = jsonText(m.value(QStringLiteral("content")));
-        info.strMessageType = jsonText(m.value(QStringLiteral("types")));
-        info.strState = jsonText(m.value(QStringLiteral("state")));
+        info.strTime = JsonConvert::toText(m.value(QStringLiteral("updatetime")));
+        info.strContent = JsonConvert::toText(m.value(QStringLiteral("content")));
+        info.strMessageType = JsonConvert::toText(m.value(QStringLiteral("types")));
+        info.strState = JsonConvert::toText(m.value(QStringLiteral("state")));
         const qint64 kind = integerValue(info.strMessageType);
         if (kind == 2) {
-            const QByteArray amr = QByteArray::fromBase64(jsonText(m.value(QStringLiteral("vod"))).toLatin1());
+            const QByteArray amr = QByteArray::fromBase64(JsonConvert::toText(m.value(QStringLiteral("vod"))).toLatin1());
             Log::line(QStringLiteral("----------%1---").arg(amr.size()));
             const QByteArray wav = decodeAmrToWav(amr).value_or(QByteArray());
             Log::line(QStringLiteral("----------%1---").arg(wav.size()));
@@ -404,7 +385,7 @@ void ChatDBManage::addChatRecordList(const QJsonArray &list)
             const double seconds = AudioPlay::audioPlayTimeForData(wav);
             info.strAudioDuration = QString::asprintf("%.0f", std::ceil(seconds));
         } else if (kind == 3) {
-            info.strBigImage = jsonText(m.value(QStringLiteral("vod")));
+            info.strBigImage = JsonConvert::toText(m.value(QStringLiteral("vod")));
         }
         addChatRecord(info);
     }
