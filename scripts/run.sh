@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+# Only what runs here; the tests build with the test command.
+cmake --build build -j "$(nproc)" --target quorvel quorvel-sample-service
 
 port=$(grep -E '^QUORVEL_SAMPLE_PORT:' build/CMakeCache.txt | cut -d= -f2)
 ./build/tools/quorvel-sample-service --port "$port" &

@@ -39,25 +39,31 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QString::fromUtf8(QuorvelConfig::kVersion));
 }
 
-// Sending a push needs no window (and no display), so it runs before any
-// widget exists.
-bool wantsPushSender(int argc, char **argv)
+// Sending a push, the usage and the version need no window (and no
+// display), so they run before any widget exists.
+bool needsNoWindow(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (!std::strncmp(arg, "--push", 6) && (arg[6] == '\0' || arg[6] == '=' || !std::strncmp(arg + 6, "-file", 5)))
             return true;
+        for (const char *info : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (!std::strcmp(arg, info))
+                return true;
+        }
     }
     return false;
 }
 
-int sendPush(int argc, char **argv)
+int runWithoutWindow(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     nameApplication();
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(app);
+    parser.process(app); // exits here for the usage and the version
+    if (!parser.isSet(QStringLiteral("push")) && !parser.isSet(QStringLiteral("push-file")))
+        return 0;
 
     QString error;
     const bool sent = parser.isSet(QStringLiteral("push"))
@@ -75,8 +81,8 @@ int sendPush(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (wantsPushSender(argc, argv))
-        return sendPush(argc, argv);
+    if (needsNoWindow(argc, argv))
+        return runWithoutWindow(argc, argv);
 
     QApplication app(argc, argv);
     StartupProbe::start(StartupProbe::Milestone::HubFilled);

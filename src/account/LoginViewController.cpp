@@ -98,6 +98,9 @@ QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, co
     field->setClearButtonEnabled(true);
     field->setFrame(false);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Only a tap focuses a field: the window's activation at launch would
+    // otherwise focus the first one and shift the screen before anyone types.
+    field->setFocusPolicy(Qt::ClickFocus);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, kFieldText);

@@ -41,9 +41,12 @@ bool Dialer::call(const QString &number)
     Alert alert;
     alert.title = number;
     alert.buttons = {QStringLiteral("取消"), QStringLiteral("呼叫")};
-    alert.callback = [url](int index, const QString &) {
-        if (index == 1 && !handOver(url))
+    alert.callback = [url, number](int index, const QString &) {
+        if (index == 1 && !handOver(url)) {
             Log::line(QStringLiteral("拨号失败"));
+            // Nothing on this machine places calls: say so, with the number to dial by hand.
+            AlertService::instance().showMessage(QStringLiteral("无法拨打电话，请用手机拨打 %1").arg(number));
+        }
     };
     AlertService::instance().show(alert);
     return true;

@@ -49,7 +49,9 @@ void removeEntry(Ticker::Handle id)
         e->timer->deleteLater();
 }
 
-void runEntry(const std::shared_ptr<Entry> &e)
+// Takes its own reference: a step that cancels its entry (or destroys the
+// owner) would otherwise free the closure it is running.
+void runEntry(std::shared_ptr<Entry> e)
 {
     if (!e->owner) {
         removeEntry(e->id);
@@ -87,8 +89,8 @@ Ticker::Handle schedule(QObject *owner, int firstMs, Step step, int period = 0)
         t->setTimerType(Qt::PreciseTimer);
         const Ticker::Handle id = e->id;
         QObject::connect(t, &QTimer::timeout, t, [id] {
-            auto it = state().entries.find(id);
-            if (it != state().entries.end())
+            const auto it = state().entries.constFind(id);
+            if (it != state().entries.cend())
                 runEntry(it.value());
         });
         QObject::connect(t, &QObject::destroyed, [id] { state().entries.remove(id); });

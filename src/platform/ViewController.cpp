@@ -130,11 +130,17 @@ void ViewController::presentViewController(ViewController *vc, bool animated, st
         Log::line(QStringLiteral("present: the screen is already shown elsewhere"));
         return;
     }
-    ScreenTransition::finishAll();
-
     ViewController *presenter = containerRoot();
-    while (presenter->m_presented)
-        presenter = presenter->m_presented;
+    // One presentation at a time, as on the phone: a second request (two
+    // roads that both want the login screen, say) is dropped, not stacked.
+    if (presenter->m_presented) {
+        Log::line(QStringLiteral("present: %1 is already presenting %2")
+                      .arg(QString::fromUtf8(presenter->metaObject()->className()),
+                           QString::fromUtf8(presenter->m_presented->metaObject()->className())));
+        vc->deleteLater();
+        return;
+    }
+    ScreenTransition::finishAll();
 
     QWidget *host = presenter->window();
     vc->setParent(host);

@@ -28,8 +28,9 @@ public:
     NavigationController *navigationController() const;
 
     // Shows `vc` over the whole window (slides up) and takes ownership of it.
-    // Presenting from a screen that already presents one presents over the
-    // topmost. `completion` runs after the slide.
+    // A screen (or stack) that already presents one presents nothing more:
+    // `vc` is deleted and `completion` never runs. `completion` runs after
+    // the slide.
     void presentViewController(ViewController *vc, bool animated, std::function<void()> completion = {});
     // On a presenting screen: removes what it presents. On a presented screen
     // (or a screen inside a presented stack): removes that presentation. The

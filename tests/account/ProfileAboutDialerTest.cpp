@@ -187,3 +187,20 @@ TEST_F(DialerTest, AboutShowsTheApplicationVersion)
 }
 
 }
+
+namespace {
+
+TEST_F(DialerTest, ACallNothingCanPlaceIsToldToThePerson)
+{
+    Dialer::setOpenerForTesting([](const QUrl &) { return false; });
+    AlertService::instance().closeAllForTesting();
+    auto *about = push<AboutViewController>();
+    QTest::mouseClick(about->callButton(), Qt::LeftButton);
+    ASSERT_TRUE(AlertService::instance().answerLast(1));
+    const AlertService::Open *told = AlertService::instance().lastOpen();
+    ASSERT_NE(told, nullptr) << "the failure is shown, not only logged";
+    EXPECT_TRUE(told->alert.message.contains(QString::fromUtf8(QuorvelConfig::kServicePhone)));
+    EXPECT_TRUE(told->alert.message.startsWith(QStringLiteral("无法拨打电话")));
+}
+
+}

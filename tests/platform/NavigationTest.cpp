@@ -331,6 +331,44 @@ TEST_F(Navigation, TheRootCanPresentWhileItAppears)
     EXPECT_EQ(window->visibleViewController(), gate);
 }
 
+// Signing out: the settings screen pops (the hub reappears and presents its
+// login screen) and then asks for a login screen of its own. One shows.
+TEST_F(Navigation, OnlyOnePresentationAtATime)
+{
+    Hub *hub = open();
+    nav()->pushViewController(new Detail("settings", &journal), false);
+    journal.clear();
+    nav()->popViewControllerAnimated(false);
+    auto *first = new Probe("login1", &journal);
+    hub->presentViewController(first, false);
+    QPointer<Probe> second = new Probe("login2", &journal);
+    int completions = 0;
+    nav()->presentViewController(second, false, [&] { ++completions; });
+    // From a screen on the covered stack too.
+    QPointer<Probe> third = new Probe("login3", &journal);
+    hub->presentViewController(third, true, [&] { ++completions; });
+    flushDeletes();
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(third);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(window->visibleViewController(), first);
+    EXPECT_EQ(nav()->presentedViewController(), first);
+
+    // The presented screen itself may present over itself.
+    auto *sheet = new Probe("sheet", &journal);
+    first->presentViewController(sheet, false);
+    EXPECT_EQ(window->visibleViewController(), sheet);
+
+    // Once dismissed (what it presents first, then itself), presenting works again.
+    first->dismissViewController(false);
+    EXPECT_EQ(window->visibleViewController(), first);
+    first->dismissViewController(false);
+    flushDeletes();
+    auto *again = new Probe("again", &journal);
+    hub->presentViewController(again, false);
+    EXPECT_EQ(window->visibleViewController(), again);
+}
+
 TEST_F(Navigation, AScreenInsideAPresentedStackDismissesTheStack)
 {
     open();

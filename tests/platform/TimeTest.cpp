@@ -148,3 +148,91 @@ TEST(Ticker, RealTimeFiresOnTheEventLoopAndNotAfterItsOwner)
     drainEvents();
     EXPECT_EQ(fired, 1);
 }
+
+// Every road through the ticker in both clocks: manual time for the
+// arithmetic, real timers because that is what a person's app runs on.
+class BothClocks : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { Ticker::setManual(GetParam()); }
+    void TearDown() override { Ticker::setManual(false); }
+
+    // Lets due entries run: advances manual time, or waits for real timers.
+    bool passTime(int ms, const std::function<bool()> &done)
+    {
+        if (Ticker::isManual()) {
+            Ticker::advance(ms);
+            return done();
+        }
+        return runUntil(done, ms + 5000);
+    }
+    // Lets ms pass with nothing expected.
+    void idle(int ms)
+    {
+        if (Ticker::isManual())
+            Ticker::advance(ms);
+        else
+            runUntil([] { return false; }, ms);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticker, BothClocks, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Manual" : "Real"; });
+
+// A motion that stops itself from its own step (a scroll bounce reaching its
+// rest) keeps the closure it runs in alive until the step returns.
+TEST_P(BothClocks, AStepThatEndsItsOwnEntryKeepsItsClosureUntilItReturns)
+{
+    struct Case
+    {
+        const char *what;
+        bool destroyOwner;
+        bool repeating;
+    };
+    const Case cases[] = {
+        {"a repeating entry cancels itself", false, true},
+        {"a single shot cancels itself", false, false},
+        {"a step destroys its own owner", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owner = std::make_unique<QObject>();
+        auto handle = std::make_shared<Ticker::Handle>(0);
+        // Heap-held captures, so a freed closure is a sanitizer report, not luck.
+        auto seen = std::make_shared<QStringList>();
+        const QString label = QString::fromUtf8(c.what);
+        std::function<void()> fn = [&, handle, seen, label] {
+            if (c.destroyOwner)
+                owner.reset();
+            else
+                Ticker::cancel(*handle);
+            seen->append(label); // touches the closure after ending its entry
+        };
+        *handle = c.repeating ? Ticker::every(owner.get(), 20, fn) : Ticker::after(owner.get(), 20, fn);
+        fn = nullptr;
+        EXPECT_TRUE(passTime(40, [&] { return !seen->isEmpty(); }));
+        EXPECT_EQ(*seen, QStringList{label});
+        EXPECT_FALSE(Ticker::isActive(*handle));
+        // Nothing fires again.
+        idle(60);
+        EXPECT_EQ(seen->size(), 1);
+    }
+}
+
+TEST_P(BothClocks, AnimationStoppedFromItsOwnStepRunsNoFurtherStep)
+{
+    QObject owner;
+    auto handle = std::make_shared<Ticker::Handle>(0);
+    QList<double> steps;
+    bool done = false;
+    *handle = Ticker::animate(&owner, 300, [&, handle](double t) {
+        steps << t;
+        if (steps.size() == 3)
+            Ticker::cancel(*handle);
+    }, [&] { done = true; });
+    passTime(400, [&] { return steps.size() >= 3; });
+    idle(100);
+    EXPECT_EQ(steps.size(), 3);
+    EXPECT_FALSE(done) << "a cancelled animation does not finish";
+    EXPECT_EQ(Ticker::pendingCount(&owner), 0);
+}
