@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// Where a paged list stands: which page to ask for next, whether an answer
+// replaces the rows or is appended, whether the server has no more, and
+// which answers are stale. A refresh (pull-down, page 0) outdates every page
+// still on its way; an answer that is no longer awaited is dropped, so a
+// late page can never land on a list that was refreshed in the meantime.
+//
+// A failed page is asked for again by the next pull-up; "no more data" ends
+// the list until the next successful refresh.
+class PageState
+{
+public:
+    struct Ticket
+    {
+        int page = 0;
+        bool replace = false; // the answer replaces the rows (a refresh)
+        quint64 generation = 0;
+        quint64 serial = 0;
+    };
+    enum class Apply { Replace, Append, Drop };
+
+    explicit PageState(int firstPage = 0) : m_firstPage(firstPage), m_lastPage(firstPage - 1) {}
+
+    // Page 0 again; outdates whatever is on its way.
+    Ticket refresh();
+    // The page after the last one loaded; nothing while a request is on its
+    // way or once the server said there is no more.
+    std::optional<Ticket> loadMore();
+
+    // What to do with a page of `count` rows that arrived for `ticket`. An
+    // empty page after the first ends the list.
+    Apply succeeded(const Ticket &ticket, int count);
+    // A failed or refused page; `noMoreData` when the server said there is no
+    // more (an empty or a 401 answer). False when the ticket was stale.
+    bool failed(const Ticket &ticket, bool noMoreData);
+
+    bool isLoading() const { return m_pending.has_value(); }
+    bool isRefreshing() const { return m_pending && m_pending->replace; }
+    bool atEnd() const { return m_atEnd; }
+    // The last page whose rows are shown; firstPage - 1 before any.
+    int lastPage() const { return m_lastPage; }
+    int firstPage() const { return m_firstPage; }
+
+private:
+    bool awaited(const Ticket &ticket) const;
+
+    int m_firstPage;
+    int m_lastPage;
+    bool m_atEnd = false;
+    quint64 m_generation = 0;
+    quint64 m_serial = 0;
+    std::optional<Ticket> m_pending;
+};
