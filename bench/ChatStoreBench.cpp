@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kSpecifiedTable[] =
+const char kChatRecordTable[] =
     "CREATE TABLE if not exists 'ChatRecord' ('ID' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
     "'SenderUserID' TEXT, 'SenderUserName' TEXT, 'ReceiverUserID' TEXT, 'ReceiverUserName' TEXT, "
     "'Time' TEXT, 'Content' TEXT, 'SmallImage' TEXT, 'BigImage' TEXT, 'Audio' TEXT, 'AudioDuration' TEXT, "
@@ -93,7 +93,7 @@ void BM_ImportThousandMessages(benchmark::State &state)
         auto store = std::make_unique<ChatDBManage>(dir.filePath("ours"));
         sqlite3 *bare = nullptr;
         sqlite3_open(dir.filePath("bare").toUtf8().constData(), &bare);
-        sqlite3_exec(bare, kSpecifiedTable, nullptr, nullptr, nullptr);
+        sqlite3_exec(bare, kChatRecordTable, nullptr, nullptr, nullptr);
 
         double o = 0;
         double b = 0;

@@ -156,7 +156,6 @@ QString ChatDBManage::defaultPath()
 
 ChatDBManage &ChatDBManage::shareChatDBManage()
 {
-    // Function-local statics are created once even with concurrent first calls.
     static ChatDBManage store(defaultPath());
     return store;
 }

@@ -17,7 +17,6 @@ UserData::UserData()
 
 UserData &UserData::sharedUserData()
 {
-    // A function-local static is created exactly once, even under concurrent first calls.
     static UserData instance;
     return instance;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AlertService.h"
 #include "platform/Log.h"
+#include "platform/NetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,14 +92,15 @@ public:
 
     void run()
     {
-        m_manager = new QNetworkAccessManager(this);
+        // A request still on its way when the application ends goes with the manager.
+        setParent(NetworkAccess::manager());
         const QByteArray boundary = newBoundary();
         QNetworkRequest request{QUrl(m_url)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
         request.setTransferTimeout(ZepHttpRequest::transferTimeoutMs());
         // Certificate and host-name checks stay on: a server that cannot prove
         // who it is gets no staff data.
-        QNetworkReply *reply = m_manager->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
+        QNetworkReply *reply = NetworkAccess::manager()->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
         QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
             if (received > ZepHttpRequest::kMaxAnswerBytes && !m_tooLarge) {
                 m_tooLarge = true;
@@ -200,7 +202,6 @@ private:
     QMap<QString, QString> m_files;
     ZepHttpRequest::Finished m_finished;
     ZepHttpRequest::Failed m_failed;
-    QNetworkAccessManager *m_manager = nullptr;
     bool m_done = false;
     bool m_tooLarge = false;
 };

@@ -10,8 +10,8 @@
 
 // One server request: a URL, text fields and file fields, sent as one
 // multipart form POST. Filling is done on this value; starting hands a copy to
-// a job that owns its own QNetworkAccessManager and lives until exactly one of
-// the two callbacks has run on the main thread. Nothing cancels a request, so
+// a job on the main thread's shared network access manager, which lives until
+// exactly one of the two callbacks has run there. Nothing cancels a request, so
 // whatever the callbacks capture lives until the answer or failure arrives.
 class ZepHttpRequest
 {

@@ -50,7 +50,7 @@ public:
         return dynamic_cast<T *>(topViewController()) != nullptr;
     }
 
-    // The bar is always hidden; kept for start-up code written against it.
+    // The bar is always hidden: every screen places its own top bar.
     bool isNavigationBarHidden() const { return true; }
     void setNavigationBarHidden(bool) {}
 

@@ -32,8 +32,8 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
     ViewPlacement::setFrame(viewBG_, QRectF(0, 0, W, 600));
     auto *alert = new Fill(this, Qt::white);
     setPanel(alert, QRectF(0, H, W, 145 * s));
-    struct Spec { const char *title; double y; const char *bg; const char *bgHighlighted; QColor color; };
-    const Spec specs[] = {
+    struct Row { const char *title; double y; const char *bg; const char *bgHighlighted; QColor color; };
+    const Row rows[] = {
         {"从相册中获取", 10, "Button22_15.png", nullptr, Qt::black},
         {"使用相机拍摄", 49, "Button22_15.png", nullptr, Qt::black},
         {"取消", 100, "Button44_17.png", "Button33_17.png", Qt::white},
@@ -41,12 +41,12 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
     for (int i = 0; i < 3; ++i) {
         auto *b = new PlainButton(alert);
         b->setTag(i);
-        b->setTitle(QString::fromUtf8(specs[i].title));
-        b->setTitleColor(specs[i].color);
-        b->setBackgroundImage(Resources::image(specs[i].bg));
-        if (specs[i].bgHighlighted)
-            b->setBackgroundImage(Resources::image(specs[i].bgHighlighted), PlainButton::Highlighted);
-        ViewPlacement::setFrame(b, QRectF(10 * s, specs[i].y * s, 300 * s, 40 * s));
+        b->setTitle(QString::fromUtf8(rows[i].title));
+        b->setTitleColor(rows[i].color);
+        b->setBackgroundImage(Resources::image(rows[i].bg));
+        if (rows[i].bgHighlighted)
+            b->setBackgroundImage(Resources::image(rows[i].bgHighlighted), PlainButton::Highlighted);
+        ViewPlacement::setFrame(b, QRectF(10 * s, rows[i].y * s, 300 * s, 40 * s));
         connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b->tag()); });
         buttons_.append(b);
     }

@@ -57,7 +57,7 @@ QJsonObject serverMessage(const QJsonValue &id, const QJsonValue &mid, const QJs
 
 }
 
-TEST_F(ChatStore, FileHoldsTheTableAsSpecifiedAndSurvivesReopening)
+TEST_F(ChatStore, FileHoldsTheChatRecordTableAndSurvivesReopening)
 {
     addMessage("42", "7", "1000", "first");
     store.reset();

@@ -322,6 +322,9 @@ int FakeService::start(int port)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
+    // One request per connection: a kept-alive connection would hold stop()
+    // until the server's keep-alive wait ran out.
+    d->server.set_keep_alive_max_count(1);
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopped = false;
