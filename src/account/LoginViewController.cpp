@@ -292,8 +292,8 @@ void LoginViewController::clickLong()
     alert.hasTextField = true;
     alert.tag = 100;
     alert.callback = [](int index, const QString &text) {
-        if (index == 1 && !text.isEmpty())
-            UserData::sharedUserData().upDateHOST(text);
+        if (index == 1 && !text.isEmpty() && !UserData::sharedUserData().upDateHOST(text))
+            AlertService::instance().showMessage(QStringLiteral("HOST 格式不正确，未修改"));
     };
     AlertService::instance().show(alert);
 }

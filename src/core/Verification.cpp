@@ -12,7 +12,7 @@ QString setHOST(const QString &path)
 
 QString setNewVersionHOST(const QString &path)
 {
-    return QStringLiteral("http://%1/%2").arg(UserData::sharedUserData().strNewVersionHOST(), path);
+    return QStringLiteral("%1/%2").arg(UserData::sharedUserData().strNewVersionHOST(), path);
 }
 
 QString pictureURL(const QString &path)
@@ -22,7 +22,7 @@ QString pictureURL(const QString &path)
     qsizetype start = 0;
     while (start < path.size() && path.at(start) == u'/')
         ++start;
-    return QStringLiteral("http://%1/%2").arg(QString::fromUtf8(QuorvelConfig::kImageHost), path.mid(start));
+    return QStringLiteral("%1/%2").arg(QString::fromUtf8(QuorvelConfig::kImageBase), path.mid(start));
 }
 
 bool isMobilePhoneNumber(const QString &text)

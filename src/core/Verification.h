@@ -7,7 +7,7 @@
 // The settable API base, "/" and the path, as they stand: a path that begins
 // with "/" gives "//" after the base.
 QString setHOST(const QString &path);
-// "http://", the built-in API host, "/" and the path (same "//" rule).
+// The built-in API base, "/" and the path (same "//" rule).
 QString setNewVersionHOST(const QString &path);
 
 // URL of a picture path on the image host: exactly one "/" between host and

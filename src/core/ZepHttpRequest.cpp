@@ -1,6 +1,7 @@
 #include "core/ZepHttpRequest.h"
 
 #include "platform/AlertService.h"
+#include "platform/BoundedReply.h"
 #include "platform/Log.h"
 #include "platform/NetworkAccess.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 std::atomic<int> g_transferTimeoutMs{60000};
+std::atomic<int> g_deadlineMs{60000};
 
 QByteArray quoted(const QString &text)
 {
@@ -94,33 +96,42 @@ public:
     {
         // A request still on its way when the application ends goes with the manager.
         setParent(NetworkAccess::manager());
+        const QUrl url(m_url);
+        if (!NetworkAccess::isAllowed(url)) {
+            // Never sent: the fields hold the staff id and, at sign-in, the password digest.
+            deliverFailure({QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
+                            int(QNetworkReply::ProtocolUnknownError)});
+            deleteLater();
+            return;
+        }
         const QByteArray boundary = newBoundary();
-        QNetworkRequest request{QUrl(m_url)};
+        QNetworkRequest request{url};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
         request.setTransferTimeout(ZepHttpRequest::transferTimeoutMs());
-        // Certificate and host-name checks stay on: a server that cannot prove
-        // who it is gets no staff data.
+        // An answer from another origin is no answer of this server: the
+        // form (with the password digest at sign-in) is never re-posted there.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        // Certificate and host-name checks stay on (Qt's default): a server
+        // that cannot prove who it is gets no staff data.
         QNetworkReply *reply = NetworkAccess::manager()->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
-        QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-            if (received > ZepHttpRequest::kMaxAnswerBytes && !m_tooLarge) {
-                m_tooLarge = true;
-                reply->abort();
-            }
-        });
-        QObject::connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+        QPointer<RequestJob> self(this);
+        BoundedReply::watch(reply, {ZepHttpRequest::kMaxAnswerBytes, ZepHttpRequest::deadlineMs()},
+                            [self](QNetworkReply *r, const BoundedReply::Result &result) {
+                                if (self)
+                                    self->onFinished(r, result);
+                            });
     }
 
 private:
-    void onFinished(QNetworkReply *reply)
+    void onFinished(QNetworkReply *reply, const BoundedReply::Result &result)
     {
         if (m_done)
             return;
         m_done = true;
-        reply->deleteLater();
 
         Failure failure;
         std::optional<QJsonObject> answer;
-        if (!evaluate(reply, answer, failure))
+        if (!evaluate(reply, result, answer, failure))
             deliverFailure(failure);
         else
             deliver(answer);
@@ -128,12 +139,16 @@ private:
     }
 
     // True with the answer to deliver to finished; false with the failure.
-    bool evaluate(QNetworkReply *reply, std::optional<QJsonObject> &answer, Failure &failure)
+    bool evaluate(QNetworkReply *reply, const BoundedReply::Result &result, std::optional<QJsonObject> &answer,
+                  Failure &failure)
     {
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (m_tooLarge) {
-            failure = {QStringLiteral("Request failed: answer larger than %1 bytes").arg(ZepHttpRequest::kMaxAnswerBytes),
-                       int(QNetworkReply::ContentAccessDenied)};
+        if (result.outcome == BoundedReply::Outcome::TooLarge) {
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(QNetworkReply::ContentAccessDenied)};
+            return false;
+        }
+        if (result.outcome == BoundedReply::Outcome::DeadlinePassed) {
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(QNetworkReply::TimeoutError)};
             return false;
         }
         if (!statusAttribute.isValid()) {
@@ -148,7 +163,11 @@ private:
             failure = {QStringLiteral("Request failed: %1 (%2)").arg(reason).arg(status), status};
             return false;
         }
-        const QByteArray body = reply->readAll();
+        if (result.outcome != BoundedReply::Outcome::Complete) {
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(reply->error())};
+            return false;
+        }
+        const QByteArray &body = result.body;
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         const QString mediaType = contentType.section(u';', 0, 0).trimmed().toLower();
         const bool emptyBody = body.trimmed().isEmpty();
@@ -203,7 +222,6 @@ private:
     ZepHttpRequest::Finished m_finished;
     ZepHttpRequest::Failed m_failed;
     bool m_done = false;
-    bool m_tooLarge = false;
 };
 
 }
@@ -301,4 +319,14 @@ void ZepHttpRequest::setTransferTimeoutMs(int ms)
 int ZepHttpRequest::transferTimeoutMs()
 {
     return g_transferTimeoutMs;
+}
+
+void ZepHttpRequest::setDeadlineMs(int ms)
+{
+    g_deadlineMs = ms;
+}
+
+int ZepHttpRequest::deadlineMs()
+{
+    return g_deadlineMs;
 }

@@ -22,7 +22,8 @@ public:
 
     // Answers are read as JSON when labelled with one of these.
     static const QStringList &acceptedContentTypes();
-    // Larger answers are refused rather than held in memory.
+    // Larger answers are refused rather than held in memory; a declared
+    // larger one before its body is read.
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
     explicit ZepHttpRequest(const QString &urlString);
@@ -50,6 +51,10 @@ public:
     // default of 60 s); tests shorten it.
     static void setTransferTimeoutMs(int ms);
     static int transferTimeoutMs();
+    // The whole answer must have come by then (60 s), however slowly bytes
+    // keep arriving; tests shorten it.
+    static void setDeadlineMs(int ms);
+    static int deadlineMs();
 
 private:
     QString m_strURL;

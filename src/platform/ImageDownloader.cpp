@@ -1,5 +1,8 @@
 #include "platform/ImageDownloader.h"
 
+#include "platform/BoundedReply.h"
+#include "platform/NetworkAccess.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,11 +24,12 @@ ImageDownloader &ImageDownloader::shared()
 }
 
 ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
-    : QObject(parent), m_net(new QNetworkAccessManager(this)), m_disk(new QNetworkDiskCache(this))
+    : QObject(parent), m_disk(new QNetworkDiskCache(this))
 {
+    // The disk cache is read and written here, by hand: only pictures that
+    // decoded within the limits are kept.
     m_disk->setCacheDirectory(cacheDir);
     m_disk->setMaximumCacheSize(200 * 1024 * 1024);
-    m_net->setCache(m_disk);
     m_memory.setMaxCost(64 * 1024); // kilobytes of pixels
 }
 
@@ -42,16 +46,29 @@ QImage ImageDownloader::decode(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(256);
+    // Refuses, before decoding, a picture whose pixels would take more.
+    reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
         return {};
+    const QSize shown = decodedSize(size);
+    if (shown != size)
+        reader.setScaledSize(shown); // formats that can, decode straight at this size
     QImage image;
     if (!reader.read(&image))
         return {};
     if (image.width() > kMaxSide || image.height() > kMaxSide)
         return {};
+    if (image.width() > kMaxDecodedSide || image.height() > kMaxDecodedSide)
+        image = image.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+QSize ImageDownloader::decodedSize(const QSize &size)
+{
+    if (!size.isValid() || (size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide))
+        return size;
+    return size.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 QImage ImageDownloader::cachedImage(const QUrl &url)
@@ -62,7 +79,12 @@ QImage ImageDownloader::cachedImage(const QUrl &url)
     if (!dev)
         return {};
     const QImage image = decode(dev->read(kMaxBytes + 1));
-    if (!image.isNull())
+    dev.reset();
+    if (image.isNull()) {
+        // Kept by an earlier version, or damaged: not decoded again at every start.
+        m_disk->remove(url);
+        return {};
+    }
         m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
@@ -71,8 +93,7 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
 {
     if (!receiver || !done)
         return;
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+    if (!NetworkAccess::isAllowed(url)) {
         done(QImage());
         return;
     }
@@ -86,24 +107,24 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
     if (list.size() > 1)
         return; // one download serves every waiter
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
+    request.setTransferTimeout(kDeadlineMs);
     ++m_requests;
-    QNetworkReply *reply = m_net->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
-            reply->abort();
+    QNetworkReply *reply = NetworkAccess::manager()->get(request);
+    QPointer<ImageDownloader> self(this);
+    BoundedReply::watch(reply, {kMaxBytes, kDeadlineMs}, [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
+        if (self)
+            self->finished(r, result, url);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
 }
 
-void ImageDownloader::finished(QNetworkReply *reply, const QUrl &url)
+void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url)
 {
-    reply->deleteLater();
     QImage image;
-    if (reply->error() == QNetworkReply::NoError) {
-        const QByteArray bytes = reply->read(kMaxBytes + 1);
+    // A redirect may only lead to an address any picture may come from.
+    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isAllowed(reply->url())) {
+        const QByteArray &bytes = result.body;
         image = decode(bytes);
         if (!image.isNull()) {
             m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));

@@ -9,7 +9,8 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
+#include "platform/BoundedReply.h"
+
 class QNetworkDiskCache;
 class QNetworkReply;
 
@@ -40,8 +41,16 @@ public:
 
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
     static constexpr int kMaxSide = 8192;
+    // Pixels a decoder may allocate, in MB; larger pictures are refused
+    // before decoding (formats that scale while decoding stay under it).
+    static constexpr int kAllocationLimitMb = 48;
+    // No picture is kept larger than the phone could show it.
+    static constexpr int kMaxDecodedSide = 2048;
+    static constexpr int kDeadlineMs = 30000;
     // Decodes outside bytes with the limits above; null on any failure.
     static QImage decode(const QByteArray &bytes);
+    // The size a picture of `size` is decoded at.
+    static QSize decodedSize(const QSize &size);
 
 private:
     struct Waiter
@@ -49,10 +58,9 @@ private:
         QPointer<QObject> receiver;
         Done done;
     };
-    void finished(QNetworkReply *reply, const QUrl &url);
+    void finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url);
     void storeOnDisk(const QUrl &url, const QByteArray &bytes);
 
-    QNetworkAccessManager *m_net;
     QNetworkDiskCache *m_disk;
     QCache<QUrl, QImage> m_memory;
     QHash<QUrl, QList<Waiter>> m_waiting;

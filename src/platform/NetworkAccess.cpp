@@ -1,9 +1,13 @@
 #include "platform/NetworkAccess.h"
 
+#include "quorvel_config.h"
+
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
 
 QNetworkAccessManager *NetworkAccess::manager()
 {
@@ -28,4 +32,22 @@ QNetworkAccessManager *NetworkAccess::manager()
         }
     }
     return shared;
+}
+
+bool NetworkAccess::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+bool NetworkAccess::isAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && (QuorvelConfig::kAllowCleartext || isLoopbackHost(url.host()));
 }

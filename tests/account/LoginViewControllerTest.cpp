@@ -219,9 +219,20 @@ TEST_F(Login, TenSecondPressOpensTheHostSettingInsteadOfSigningIn)
     QTest::mousePress(button, Qt::LeftButton, {}, centre);
     Ticker::advance(LoginViewController::kHostPressMs);
     QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
-    AlertService::instance().answerLast(1, "http://10.0.0.9");
-    EXPECT_EQ(UserData::sharedUserData().strHOST(), "http://10.0.0.9");
-    EXPECT_EQ(UserDefaults::standard().stringForKey("HOST_SET"), "http://10.0.0.9");
+    // Junk is refused with an alert and changes nothing.
+    AlertService::instance().answerLast(1, "192.168 .1.100");
+    ASSERT_NE(AlertService::instance().lastOpen(), nullptr);
+    EXPECT_EQ(AlertService::instance().lastOpen()->alert.message, "HOST 格式不正确，未修改");
+    AlertService::instance().answerLast(0);
+    EXPECT_EQ(UserData::sharedUserData().strHOST(), before);
+    EXPECT_FALSE(UserDefaults::standard().contains("HOST_SET"));
+
+    QTest::mousePress(button, Qt::LeftButton, {}, centre);
+    Ticker::advance(LoginViewController::kHostPressMs);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
+    AlertService::instance().answerLast(1, "https://10.0.0.9");
+    EXPECT_EQ(UserData::sharedUserData().strHOST(), "https://10.0.0.9");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("HOST_SET"), "https://10.0.0.9");
     QCoreApplication::processEvents();
     EXPECT_EQ(requestCount(kLoginPath), 1u);
 }

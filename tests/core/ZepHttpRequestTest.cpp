@@ -153,7 +153,7 @@ TEST_F(ZepHttpRequestTest, AnswersReachTheRightCallback)
 
 TEST_F(ZepHttpRequestTest, UnresolvableHostShowsTheOfflineAlertBeforeFailed)
 {
-    const QString target = QStringLiteral("http://quorvel-offline.invalid/index.php/x");
+    const QString target = QStringLiteral("https://quorvel-offline.invalid/index.php/x");
     auto outcome = std::make_shared<Outcome>();
     QStringList alertsAtFailure;
     ZepHttpRequest(target).startAsynchronousWithFinished(

@@ -285,7 +285,39 @@ int FakeService::start(int port)
                 d->stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return d->stopped; });
         }
         res.status = reply.status;
-        res.set_content(reply.body, reply.contentType);
+        for (const auto &[name, value] : reply.headers)
+            res.set_header(name, value);
+        if (reply.streamBytes == 0) {
+            res.set_content(reply.body, reply.contentType);
+            return;
+        }
+        // Pieces are made as they are sent, so a huge body costs the service nothing.
+        const std::size_t total = reply.streamBytes;
+        const std::size_t piece = std::max<std::size_t>(1, reply.pieceBytes);
+        const int pauseMs = reply.trickleMs;
+        auto sent = std::make_shared<std::size_t>(0);
+        auto provide = [this, total, piece, pauseMs, sent](size_t, httplib::DataSink &sink) {
+            if (*sent >= total) {
+                sink.done();
+                return true;
+            }
+            if (pauseMs > 0 && *sent > 0) {
+                std::unique_lock<std::mutex> lock(d->mutex);
+                if (d->stopping.wait_for(lock, std::chrono::milliseconds(pauseMs), [this] { return d->stopped; }))
+                    return false;
+            }
+            const std::size_t n = std::min(piece, total - *sent);
+            const std::string bytes(n, 'x');
+            *sent += n;
+            return sink.write(bytes.data(), bytes.size());
+        };
+        if (reply.declareLength) {
+            res.set_content_provider(total, reply.contentType,
+                                     [provide](size_t offset, size_t, httplib::DataSink &sink) { return provide(offset, sink); });
+        } else {
+            res.set_chunked_content_provider(reply.contentType,
+                                             [provide](size_t offset, httplib::DataSink &sink) { return provide(offset, sink); });
+        }
     };
     // Tests check the multipart body byte by byte, but httplib parses every
     // multipart body itself and keeps neither the bytes nor the part headers.
@@ -294,6 +326,9 @@ int FakeService::start(int port)
     // is read, and the handler puts the real type back.
     d->server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
         auto &headers = const_cast<httplib::Request &>(req).headers;
+        // Answers go out as prepared, never compressed: a streamed body keeps
+        // its size on the wire.
+        headers.erase("Accept-Encoding");
         for (auto it = headers.begin(); it != headers.end(); ++it) {
             if (lower(it->first) == "content-type" && lower(it->second).rfind("multipart/", 0) == 0) {
                 const std::string original = it->second;

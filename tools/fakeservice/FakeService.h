@@ -55,6 +55,15 @@ struct Reply
     std::string body;
     int delayMs = 0;   // answer late
     bool hang = false; // never answer (until the service stops)
+    // Extra headers, e.g. {"Location", "http://..."} with a 302.
+    std::vector<std::pair<std::string, std::string>> headers = {};
+    // A body of this many bytes ('x'), sent in pieces instead of `body`:
+    // with a Content-Length when declared, chunked otherwise, and with a
+    // pause between pieces when trickling (the service stopping ends it).
+    std::size_t streamBytes = 0;
+    bool declareLength = true;
+    std::size_t pieceBytes = 64 * 1024;
+    int trickleMs = 0;
 };
 
 // A fake of the service's HTTP API on 127.0.0.1. It records every request
