@@ -13,7 +13,10 @@ struct Watch
 {
     BoundedReply::Limits limits;
     std::function<void(QNetworkReply *, const BoundedReply::Result &)> done;
-    QByteArray body;
+    // Pieces as they came: one growing array would reserve up to twice the
+    // limit on its way there.
+    QByteArrayList pieces;
+    qint64 received = 0;
     BoundedReply::Outcome stopped = BoundedReply::Outcome::Complete;
     QString reason;
     bool finished = false;
@@ -32,13 +35,16 @@ void drain(QNetworkReply *reply, Watch &w)
 {
     if (w.stopped != BoundedReply::Outcome::Complete)
         return;
-    const qint64 room = w.limits.maxBytes - w.body.size();
-    if (reply->bytesAvailable() > room) {
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (available > w.limits.maxBytes - w.received) {
         stop(reply, w, BoundedReply::Outcome::TooLarge,
              QStringLiteral("answer larger than %1 bytes").arg(w.limits.maxBytes));
         return;
     }
-    w.body += reply->readAll();
+    w.pieces.append(reply->readAll());
+    w.received += w.pieces.last().size();
 }
 
 }
@@ -51,6 +57,9 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
     reply->setReadBufferSize(kReadBufferBytes);
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, w] {
+        // Qt's network thread may take the buffer size only once its own side
+        // of the reply exists, which is certain by the time headers arrive.
+        reply->setReadBufferSize(kReadBufferBytes);
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         bool ok = false;
         const qint64 length = declared.toLongLong(&ok);
@@ -79,10 +88,10 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
                 result.outcome = Outcome::Failed;
                 result.reason = reply->errorString();
             } else {
-                result.body = std::move(w->body);
+                result.body = w->pieces.size() == 1 ? w->pieces.first() : w->pieces.join();
             }
         }
-        w->body.clear();
+        w->pieces.clear();
         reply->deleteLater();
         const auto done = std::move(w->done);
         if (done)

@@ -20,7 +20,6 @@ protected:
         ServiceTest::SetUp();
         ASSERT_GT(m_elsewhere.start(0), 0);
         m_elsewhere.answerJson(kLogin, R"({"status":0,"manage":{"id":"666"}})");
-        ZepHttpRequest::setDeadlineMs(1500);
     }
     void TearDown() override
     {
@@ -72,6 +71,9 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
         s_service->answer(kLogin, c.reply);
         m_elsewhere.clearRequests();
         m_log.clear();
+        // Short only where the deadline is what is tried: elsewhere a slow
+        // (sanitized, loaded) machine must not turn one refusal into another.
+        ZepHttpRequest::setDeadlineMs(c.reply.trickleMs > 0 ? 1500 : 60000);
         ZepHttpRequest request(url(QString::fromStdString(kLogin)));
         request.setPostValue("zhangwei", "account");
         request.setPostValue("e10adc3949ba59abbe56e057f20f883e", "password");

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "fakeservice/PictureBomb.h"
 #include "platform/GestureRecognizers.h"
 #include "platform/ImageDownloader.h"
 #include "platform/ImageView.h"
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,6 +58,8 @@ public:
                     QByteArray body, status = "200 OK";
                     if (path == "/ok.png" || path == "/slow.png")
                         body = png(40, 30, Qt::red);
+                    else if (path == "/bomb.png")
+                        body = QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16));
                     else if (path == "/junk.png")
                         body = "not a picture at all";
                     else
@@ -213,6 +217,53 @@ TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
     EXPECT_EQ(dl.networkRequestCount(), 2);
     EXPECT_TRUE(ImageDownloader::decode(QByteArray(100, 'x')).isNull());
     EXPECT_FALSE(ImageDownloader::decode(png(3, 2, Qt::blue)).isNull());
+}
+
+// Pictures are outside bytes: a small file must not cost hundreds of MB, and
+// nothing is kept that would be decoded again at every start.
+TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
+{
+    auto encoded = [](int w, int h, const char *format) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, format);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QSize decoded; // invalid: refused
+    };
+    const Case cases[] = {
+        {"8000 x 8000 PNG of a few KB", QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16)), QSize()},
+        {"8192 x 8192 PNG", QByteArray::fromStdString(fake::pictureBomb(8192, 8192, 16)), QSize()},
+        {"a side past 8192", QByteArray::fromStdString(fake::pictureBomb(9000, 10, 10)), QSize()},
+        {"3000 x 1000 PNG, shown at most 2048 wide", encoded(3000, 1000, "PNG"), QSize(2048, 682)},
+        {"1000 x 3000 JPEG, scaled while decoding", encoded(1000, 3000, "JPEG"), QSize(682, 2048)},
+        {"2048 x 100 PNG as it is", encoded(2048, 100, "PNG"), QSize(2048, 100)},
+        {"40 x 30 PNG", png(40, 30, Qt::red), QSize(40, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = ImageDownloader::decode(c.bytes);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded);
+    }
+
+    // Fetched: the placeholder stays and nothing reaches the disk cache.
+    PictureHost host;
+    QTemporaryDir cache;
+    ImageDownloader dl(cache.path());
+    QObject receiver;
+    bool answered = false;
+    QImage got(1, 1, QImage::Format_RGB32);
+    dl.load(host.url("/bomb.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_TRUE(got.isNull());
+    EXPECT_FALSE(dl.diskCache()->metaData(host.url("/bomb.png")).isValid());
 }
 
 TEST(ImageDownloader, ImageViewShowsPlaceholderUntilThePictureArrives)
