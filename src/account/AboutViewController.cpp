@@ -2,7 +2,6 @@
 
 #include "platform/Dialer.h"
 #include "platform/ImageView.h"
-#include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
@@ -18,7 +17,7 @@
 #include <QLabel>
 
 namespace {
-enum Tag { kTagBack = 0, kTagCall = 2 };
+enum Tag { kTagCall = 2 };
 const QColor kGrey(152, 152, 152);
 const QColor kDark(64, 64, 64);
 }
@@ -42,10 +41,7 @@ void AboutViewController::viewDidLoad()
 
     setBackgroundColor(QColor(248, 248, 248));
 
-    auto *bar = new NavBarView(this);
-    bar->labelTitle()->setText(QStringLiteral("关于我们"));
-    bar->btnLeft()->setTag(kTagBack);
-    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
+    auto *bar = NavBarView::addTo(this, QStringLiteral("关于我们"));
 
     auto *scroll = new ScrollView(this);
     const QRectF scrollFrame(0, FrameQuick::bottom(bar), w, h - 64);
@@ -92,10 +88,6 @@ void AboutViewController::viewDidLoad()
 
 void AboutViewController::btnClick(PlainButton *sender)
 {
-    if (sender->tag() == kTagBack) {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    } else if (sender->tag() == kTagCall) {
+    if (sender->tag() == kTagCall)
         Dialer::call(QString::fromUtf8(QuorvelConfig::kServicePhone));
-    }
 }

@@ -24,7 +24,7 @@
 #include <QPointer>
 
 namespace {
-enum Tag { kTagBack = 0, kTagConfirm = 2 };
+enum Tag { kTagConfirm = 2 };
 }
 
 ChangePasswordViewController::ChangePasswordViewController(QWidget *parent)
@@ -55,10 +55,7 @@ void ChangePasswordViewController::viewDidLoad()
 
     setBackgroundColor(QColor(248, 248, 248));
 
-    auto *bar = new NavBarView(this);
-    bar->labelTitle()->setText(QStringLiteral("修改密码"));
-    bar->btnLeft()->setTag(kTagBack);
-    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
+    NavBarView::addTo(this, QStringLiteral("修改密码"));
 
     m_textFieldOldPassword = makeField(64 + 20 * s, QStringLiteral("请输入原密码"));
     m_textFieldNewPassword = makeField(64 + 75 * s, QStringLiteral("请输入6-20位新密码"));
@@ -99,11 +96,6 @@ QString ChangePasswordViewController::checkPasswords(const QString &oldPassword,
 
 void ChangePasswordViewController::btnClick(PlainButton *sender)
 {
-    if (sender->tag() == kTagBack) {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-        return;
-    }
     if (sender->tag() != kTagConfirm)
         return;
     const QString message = checkPasswords(m_textFieldOldPassword->text(), m_textFieldNewPassword->text(),

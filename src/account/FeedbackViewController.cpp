@@ -28,7 +28,7 @@
 #include <QTextLayout>
 
 namespace {
-enum Tag { kTagBack = 0, kTagSubmit = 2 };
+enum Tag { kTagSubmit = 2 };
 
 bool insertsText(const QKeyEvent *e)
 {
@@ -136,10 +136,7 @@ void FeedbackViewController::viewDidLoad()
 
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    auto *bar = new NavBarView(this);
-    bar->labelTitle()->setText(QStringLiteral("意见反馈"));
-    bar->btnLeft()->setTag(kTagBack);
-    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
+    NavBarView::addTo(this, QStringLiteral("意见反馈"));
 
     m_textViewContent = new FeedbackTextView(this, this);
     FrameQuick::setFrame(m_textViewContent, QRectF(10 * s, 64 + 20 * s, w - 20 * s, 95 * s));
@@ -260,11 +257,6 @@ void FeedbackViewController::mousePressEvent(QMouseEvent *event)
 
 void FeedbackViewController::btnClick(PlainButton *sender)
 {
-    if (sender->tag() == kTagBack) {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-        return;
-    }
     if (sender->tag() != kTagSubmit)
         return;
     onKeyBoardDown();

@@ -8,7 +8,6 @@
 #include "platform/AlertService.h"
 #include "platform/Dialer.h"
 #include "platform/ImageView.h"
-#include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
 #include "platform/ProgressOverlay.h"
 #include "platform/Resources.h"
@@ -27,7 +26,7 @@
 #include <QRegion>
 
 namespace {
-enum Tag { kTagBack = 0, kTagCall = 2 };
+enum Tag { kTagCall = 2 };
 const QColor kTextColor(64, 64, 64);
 const QColor kLineColor(234, 234, 234);
 
@@ -56,10 +55,7 @@ void PersonalInforViewController::viewDidLoad()
 
     setBackgroundColor(QColor(248, 248, 248));
 
-    auto *bar = new NavBarView(this);
-    bar->labelTitle()->setText(QStringLiteral("查看个人资料"));
-    bar->btnLeft()->setTag(kTagBack);
-    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
+    auto *bar = NavBarView::addTo(this, QStringLiteral("查看个人资料"));
 
     const double panelTop = FrameQuick::bottom(bar) + 15;
     auto *panel = new QWidget(this);
@@ -176,10 +172,6 @@ void PersonalInforViewController::refreshView(const QJsonObject &answer)
 
 void PersonalInforViewController::btnClick(PlainButton *sender)
 {
-    if (sender->tag() == kTagBack) {
-        if (NavigationController *nav = navigationController())
-            nav->popViewControllerAnimated(true);
-    } else if (sender->tag() == kTagCall) {
+    if (sender->tag() == kTagCall)
         Dialer::call(QString::fromUtf8(QuorvelConfig::kServicePhone));
-    }
 }

@@ -1,5 +1,7 @@
 #include "app/PushPayload.h"
 
+#include "core/JsonConvert.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -56,13 +58,6 @@ int PushPayload::integerValue(const QJsonValue &value)
     }
     if (!value.isString())
         return 0;
-    const QString text = value.toString().trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
-        ++end;
-    bool ok = false;
-    const int n = text.left(end).toInt(&ok);
-    return ok ? n : 0;
+    const qint64 n = JsonConvert::leadingInteger(value.toString());
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }

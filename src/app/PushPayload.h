@@ -30,7 +30,9 @@ struct PushPayload
     // present as text or number.
     QJsonObject refreshMessage() const;
 
-    // A JSON value read as an integer: a number (truncated) or text with
-    // leading decimal digits; anything else, or out of range, is 0.
+    // A JSON value read as an integer: a number (truncated) or a text's
+    // leading integer (JsonConvert::leadingInteger); anything else, true
+    // included, or out of the int range, is 0 (not held to the range as
+    // JsonConvert::toInt does).
     static int integerValue(const QJsonValue &value);
 };

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -51,26 +52,6 @@ const QString kHasChatIdSql = QStringLiteral(
 
 constexpr qint64 kPageSize = 20;
 constexpr qint64 kSeparatorGap = 300;
-
-// The leading integer of a text, as the server's numbers in text are read:
-// optional spaces and sign, then digits; 0 when there are none.
-qint64 integerValue(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
-        negative = text.at(i++) == u'-';
-    qint64 value = 0;
-    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
-            break;
-        value = value * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
 
 QString columnText(sqlite3_stmt *statement, int column)
 {
@@ -268,7 +249,7 @@ int ChatDBManage::getRowNumWithSend(qint64 send, qint64 receiver)
     const auto rows = selectWithSQLStr(kCountSql, {QString::number(send), QString::number(receiver)});
     if (!rows || rows->isEmpty())
         return 0;
-    return int(integerValue(rows->first().value(QStringLiteral("rowNum"))));
+    return int(JsonConvert::leadingInteger(rows->first().value(QStringLiteral("rowNum"))));
 }
 
 std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordWithSend(qint64 send, qint64 receiver, qint64 page)
@@ -307,8 +288,10 @@ std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordWithSend(qint64 sen
         info.strState = row.value(QStringLiteral("State"));
         // A separator heads the page and every message more than 300 s after
         // the last separator (not after the message before it).
-        const qint64 time = integerValue(info.strTime);
-        if (time > lastSeparator + kSeparatorGap) {
+        const qint64 time = JsonConvert::leadingInteger(info.strTime);
+        // A separator at the largest time is the last one (and the sum cannot overflow).
+        if (lastSeparator <= std::numeric_limits<qint64>::max() - kSeparatorGap
+            && time > lastSeparator + kSeparatorGap) {
             ChatInfo separator;
             separator.strMessageType = QStringLiteral("4");
             separator.strTime = info.strTime;
@@ -374,7 +357,7 @@ void ChatDBManage::addChatRecordList(const QJsonArray &list)
         info.strContent = JsonConvert::toText(m.value(QStringLiteral("content")));
         info.strMessageType = JsonConvert::toText(m.value(QStringLiteral("types")));
         info.strState = JsonConvert::toText(m.value(QStringLiteral("state")));
-        const qint64 kind = integerValue(info.strMessageType);
+        const qint64 kind = JsonConvert::leadingInteger(info.strMessageType);
         if (kind == 2) {
             const QByteArray amr = QByteArray::fromBase64(JsonConvert::toText(m.value(QStringLiteral("vod"))).toLatin1());
             Log::line(QStringLiteral("----------%1---").arg(amr.size()));

@@ -2,11 +2,8 @@
 
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
-
-#include <QLabel>
 
 ChatListViewController::ChatListViewController(QWidget *parent)
     : ViewController(parent)
@@ -22,9 +19,7 @@ void ChatListViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("对讲"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, &ChatListViewController::back);
+    m_navBar = NavBarView::addTo(this, QStringLiteral("对讲"), [this] { back(); });
 
     NotificationCenter::defaultCenter().addObserver(this, kNotification,
                                                     [this](const QVariant &object) { pushNotification(object); });

@@ -20,24 +20,35 @@ int clampToInt(double d)
     return int(d);
 }
 
-int leadingInteger(const QString &text)
+int clampToInt(qint64 n)
 {
+    return int(qBound(qint64(std::numeric_limits<int>::min()), n, qint64(std::numeric_limits<int>::max())));
+}
+}
+
+qint64 leadingInteger(const QString &text)
+{
+    constexpr quint64 kMax = quint64(std::numeric_limits<qint64>::max());
     qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
         ++i;
     bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        value = value * 10 + (text.at(i).unicode() - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    // The magnitude stops at one past the largest qint64, which negated is the smallest.
+    quint64 magnitude = 0;
+    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        const quint64 digit = text.at(i).unicode() - u'0';
+        if (magnitude > (kMax + 1 - digit) / 10) {
+            magnitude = kMax + 1;
             break;
+        }
+        magnitude = magnitude * 10 + digit;
     }
-    return clampToInt(double(negative ? -value : value));
-}
+    if (negative)
+        return magnitude > kMax ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    return magnitude > kMax ? std::numeric_limits<qint64>::max() : qint64(magnitude);
 }
 
 int toInt(const QJsonValue &value)
@@ -46,7 +57,7 @@ int toInt(const QJsonValue &value)
     case QJsonValue::Double:
         return clampToInt(value.toDouble());
     case QJsonValue::String:
-        return leadingInteger(value.toString());
+        return clampToInt(leadingInteger(value.toString()));
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
     default:

@@ -7,8 +7,15 @@
 // text and texts as numbers, so every reader goes through these.
 namespace JsonConvert {
 
+// The leading integer of a text, as the server writes numbers in text:
+// optional spaces and sign, then ASCII digits; what follows is ignored
+// (" -12abc" is -12), and no digits read as 0. Too many digits read as the
+// largest (or smallest) qint64.
+qint64 leadingInteger(const QString &text);
+
 // Integer value of a number (truncated) or of a text's leading integer
-// ("12abc" is 12, "abc" is 0); true is 1; anything else, missing included, 0.
+// ("12abc" is 12, "abc" is 0), either held to the int range; true is 1;
+// anything else, missing included, 0.
 int toInt(const QJsonValue &value);
 
 // A text as it is; a number as decimal text (integers without ".0", no

@@ -60,9 +60,9 @@ void KeyboardMonitor::focusChanged(QWidget *, QWidget *now)
     const QVariantMap info{{"height", m_height}, {"duration", kDurationMs / 1000.0}};
     if (wants) {
         emit keyboardWillShow(m_height, kDurationMs);
-        NotificationCenter::defaultCenter().post("KeyboardWillShow", info);
+        NotificationCenter::defaultCenter().post(kWillShowNotification, info);
     } else {
         emit keyboardWillHide(m_height, kDurationMs);
-        NotificationCenter::defaultCenter().post("KeyboardWillHide", info);
+        NotificationCenter::defaultCenter().post(kWillHideNotification, info);
     }
 }

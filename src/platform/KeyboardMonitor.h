@@ -2,17 +2,21 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
 // Soft-keyboard events for a desktop: a text input taking the focus "shows"
 // a keyboard of a fixed height for the phone screen's width, and losing it to
 // anything else hides it. Also posted on the NotificationCenter as
-// "KeyboardWillShow" / "KeyboardWillHide" with {"height", "duration"}.
+// kWillShowNotification / kWillHideNotification with {"height", "duration"}.
 class KeyboardMonitor : public QObject
 {
     Q_OBJECT
 public:
+    static inline const QString kWillShowNotification = QStringLiteral("KeyboardWillShow");
+    static inline const QString kWillHideNotification = QStringLiteral("KeyboardWillHide");
+
     static KeyboardMonitor &instance();
 
     static double keyboardHeight(double screenWidth);

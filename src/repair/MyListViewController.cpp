@@ -1,14 +1,11 @@
 #include "repair/MyListViewController.h"
 
 #include "platform/NavigationController.h"
-#include "platform/PlainButton.h"
 #include "platform/Screen.h"
 #include "repair/MyListOrderViewController.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
-
-#include <QLabel>
 
 MyListViewController::MyListViewController(QWidget *parent)
     : ViewController(parent)
@@ -19,9 +16,7 @@ void MyListViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = new NavBarView(this);
-    m_navBar->labelTitle()->setText(QStringLiteral("我的订单"));
-    connect(m_navBar->btnLeft(), &PlainButton::clicked, this, &MyListViewController::back);
+    m_navBar = NavBarView::addTo(this, QStringLiteral("我的订单"), [this] { back(); });
 
     // Every tab observes from the start, so a cancelled order reloads them all.
     for (int i = 0; i < kTabCount; ++i) {

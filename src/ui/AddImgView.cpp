@@ -59,9 +59,7 @@ PlainButton *AddImgView::buttonWithTag(int tag) const
 
 void AddImgView::setDelegate(AddImgDelegate *delegate)
 {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
+    delegate_.set(delegate);
 }
 
 void AddImgView::btnClick(int tag)
@@ -76,15 +74,14 @@ void AddImgView::btnClick(int tag)
 
 QWidget *AddImgView::screen() const
 {
-    if (auto *w = qobject_cast<QWidget *>(delegateObject_.data()))
+    if (auto *w = qobject_cast<QWidget *>(delegate_.object()))
         return w;
     return parentWidget();
 }
 
 void AddImgView::deliver(const QImage &shrunk)
 {
-    // The sheet has no weak reference here; a vanished screen gets nothing rather than a crash.
-    if (!delegate_ || (delegateIsObject_ && !delegateObject_))
-        return;
-    delegate_->addImgViewSelectImg(shrunk);
+    // A vanished screen gets nothing rather than a crash.
+    if (AddImgDelegate *d = delegate_.get())
+        d->addImgViewSelectImg(shrunk);
 }

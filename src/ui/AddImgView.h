@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PhotoSheet.h"
+#include "ui/WeakDelegate.h"
 
 class PlainButton;
 
@@ -31,9 +32,7 @@ protected:
     void deliver(const QImage &shrunk) override;
 
 private:
-    AddImgDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<AddImgDelegate> delegate_;
     QWidget *viewBG_;
     QList<PlainButton *> buttons_;
 };

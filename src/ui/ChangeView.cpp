@@ -40,14 +40,7 @@ ChangeView::ChangeView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 
 void ChangeView::setDelegate(ChangeViewDelegate *delegate)
 {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
-}
-
-ChangeViewDelegate *ChangeView::delegate() const
-{
-    return delegateIsObject_ && !delegateObject_ ? nullptr : delegate_;
+    delegate_.set(delegate);
 }
 
 QList<ViewController *> ChangeView::arrVC() const
@@ -139,7 +132,7 @@ void ChangeView::select(PlainButton *button)
 
 void ChangeView::tell(int index)
 {
-    ChangeViewDelegate *d = delegate();
+    ChangeViewDelegate *d = delegate_.get();
     if (!d)
         return;
     ViewController *vc = index >= 0 && index < arrVC_.size() ? arrVC_[index].data() : nullptr;

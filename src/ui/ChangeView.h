@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WeakDelegate.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -56,11 +58,8 @@ private:
     void scrollViewDidEndDecelerating();
     void select(PlainButton *button);
     void tell(int index);
-    ChangeViewDelegate *delegate() const;
 
-    ChangeViewDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<ChangeViewDelegate> delegate_;
     ScrollView *scrollView_;
     QList<QPointer<ViewController>> arrVC_;
     QList<PlainButton *> arrBtnTitle_;

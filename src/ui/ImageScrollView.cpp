@@ -32,9 +32,7 @@ ImageScrollView::ImageScrollView(const QRectF &frame, QWidget *parent) : ScrollV
 
 void ImageScrollView::setI_delegate(ImgScrollViewDelegate *delegate)
 {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
+    delegate_.set(delegate);
 }
 
 QRectF ImageScrollView::imageFrame() const { return subviewFrame(imgView_); }
@@ -94,8 +92,8 @@ void ImageScrollView::setZoomScale(double scale)
 void ImageScrollView::handleTap(const QPointF &contentPos)
 {
     ScrollView::handleTap(contentPos);
-    if (delegate_ && (!delegateIsObject_ || delegateObject_))
-        delegate_->tapImageViewTappedWithObject(this);
+    if (ImgScrollViewDelegate *d = delegate_.get())
+        d->tapImageViewTappedWithObject(this);
 }
 
 void ImageScrollView::wheelEvent(QWheelEvent *e)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/ScrollView.h"
-
-#include <QPointer>
+#include "ui/WeakDelegate.h"
 
 class ImageScrollView;
 class ImageView;
@@ -59,7 +58,5 @@ private:
     QSizeF imgSize_;
     double zoom_ = 1;
     double maxZoom_ = 3;
-    ImgScrollViewDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<ImgScrollViewDelegate> delegate_;
 };

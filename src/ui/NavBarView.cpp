@@ -52,10 +52,14 @@ NavBarView::NavBarView(const QRectF &frame, QWidget *parent)
     FrameQuick::setFrame(this, frame);
 }
 
-NavBarView *NavBarView::addTo(ViewController *screen, const QString &title)
+NavBarView *NavBarView::addTo(ViewController *screen, const QString &title, std::function<void()> back)
 {
     auto *bar = new NavBarView(screen);
     bar->labelTitle()->setText(title);
+    if (back) {
+        QObject::connect(bar->btnLeft(), &PlainButton::clicked, screen, std::move(back));
+        return bar;
+    }
     QObject::connect(bar->btnLeft(), &PlainButton::clicked, screen, [screen] {
         if (NavigationController *nav = screen->navigationController())
             nav->popViewControllerAnimated(true);

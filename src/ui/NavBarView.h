@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class PlainButton;
 class QLabel;
 class ViewController;
@@ -18,9 +20,11 @@ public:
     // Only the frame, no parts: btnLeft, btnRight and labelTitle stay null.
     NavBarView(const QRectF &frame, QWidget *parent);
 
-    // The common case: a bar on the screen with its title, whose back button
-    // pops the screen off its navigation stack.
-    static NavBarView *addTo(ViewController *screen, const QString &title);
+    // The one way a screen builds its top bar: a bar on the screen with its
+    // title, whose back button pops the screen off its navigation stack, or,
+    // when the screen must let go of something first, calls back instead
+    // (which then pops the screen itself).
+    static NavBarView *addTo(ViewController *screen, const QString &title, std::function<void()> back = {});
 
     PlainButton *btnLeft() const { return m_btnLeft; }
     PlainButton *btnRight() const { return m_btnRight; }

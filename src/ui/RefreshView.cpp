@@ -36,21 +36,12 @@ void RefreshView::setupWithOwner(ScrollView *owner, RefreshViewDelegate *delegat
     if (!owner)
         return;
     owner_ = owner;
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
+    delegate_.set(delegate);
     owner->insertSubviewAtBack(this, QRectF(0, -kHeight, Screen::width(), kHeight));
     refreshIndicator_->stopAnimating();
     connect(owner, &ScrollView::willBeginDragging, this, &RefreshView::scrollViewWillBeginDragging);
     connect(owner, &ScrollView::didScroll, this, &RefreshView::scrollViewDidScroll);
     connect(owner, &ScrollView::didEndDragging, this, &RefreshView::scrollViewDidEndDragging);
-}
-
-RefreshViewDelegate *RefreshView::delegate() const
-{
-    if (delegateIsObject_ && !delegateObject_)
-        return nullptr;
-    return delegate_;
 }
 
 void RefreshView::turnArrow(double to, int ms)
@@ -101,7 +92,7 @@ void RefreshView::scrollViewDidEndDragging()
         return;
     isDragging_ = false;
     if (owner_->contentOffset().y() <= -kHeight) {
-        if (RefreshViewDelegate *d = delegate())
+        if (RefreshViewDelegate *d = delegate_.get())
             d->refreshViewDidCallBack();
     }
 }

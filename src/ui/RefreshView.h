@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WeakDelegate.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -48,7 +50,6 @@ protected:
 
 private:
     void turnArrow(double to, int ms);
-    RefreshViewDelegate *delegate() const;
 
     ActivityIndicator *refreshIndicator_;
     QLabel *refreshStatusLabel_;
@@ -57,9 +58,7 @@ private:
     double arrowRotation_ = 0;
     bool arrowVisible_ = true;
     QPointer<ScrollView> owner_;
-    RefreshViewDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<RefreshViewDelegate> delegate_;
     bool isLoading_ = false;
     bool isDragging_ = false;
     quint64 arrowAnim_ = 0;

@@ -73,21 +73,18 @@ VornAddImageView::VornAddImageView(QWidget *parent) : PhotoSheet(parent)
 
 void VornAddImageView::setDelegate(VornAddImageViewDelegate *delegate)
 {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
+    delegate_.set(delegate);
 }
 
 QWidget *VornAddImageView::screen() const
 {
-    if (auto *w = qobject_cast<QWidget *>(delegateObject_.data()))
+    if (auto *w = qobject_cast<QWidget *>(delegate_.object()))
         return w;
     return parentWidget();
 }
 
 void VornAddImageView::deliver(const QImage &shrunk)
 {
-    if (!delegate_ || (delegateIsObject_ && !delegateObject_))
-        return;
-    delegate_->addImageViewSelectImage(shrunk);
+    if (VornAddImageViewDelegate *d = delegate_.get())
+        d->addImageViewSelectImage(shrunk);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PhotoSheet.h"
+#include "ui/WeakDelegate.h"
 
 class PlainButton;
 
@@ -34,9 +35,7 @@ protected:
     void deliver(const QImage &shrunk) override;
 
 private:
-    VornAddImageViewDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<VornAddImageViewDelegate> delegate_;
     QWidget *backgroundView_;
     QWidget *selectButttonView_;
     PlainButton *photoAlbumButton_;

@@ -14,15 +14,15 @@ VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : Image
 
 void VornTapImageView::setT_delegate(TapImageViewDelegate *delegate)
 {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
+    delegate_.set(delegate);
 }
 
 void VornTapImageView::onTap()
 {
     QPointer<VornTapImageView> self(this);
     emit tapped(this);
-    if (self && delegate_ && (!delegateIsObject_ || delegateObject_))
-        delegate_->tappedWithObject(this);
+    if (!self)
+        return;
+    if (TapImageViewDelegate *d = delegate_.get())
+        d->tappedWithObject(this);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/ImageView.h"
-
-#include <QPointer>
+#include "ui/WeakDelegate.h"
 
 class VornTapImageView;
 
@@ -27,7 +26,5 @@ signals:
 
 private:
     void onTap();
-    TapImageViewDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<TapImageViewDelegate> delegate_;
 };

@@ -143,6 +143,17 @@ TEST_F(ChatStore, SeparatorsCountFromTheLastSeparator)
     EXPECT_EQ(contents(*page), (QStringList{"|1000", "1000", "1200", "1299", "|1301", "1301", "1500"}));
 }
 
+TEST_F(ChatStore, TimesAtTheEndOfTheRangeGetNoFurtherSeparator)
+{
+    // Too many digits read as the largest time; nothing comes 300 s after it.
+    for (const char *t : {"1000", "9223372036854775700", "99999999999999999999", "1400"})
+        addMessage("42", "7", t, t);
+    const auto page = store->searchChatRecordWithSend(42, 7, 1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(contents(*page), (QStringList{"|1000", "1000", "|9223372036854775700", "9223372036854775700",
+                                            "99999999999999999999", "1400"}));
+}
+
 TEST_F(ChatStore, ValuesAreBoundNeverSpliced)
 {
     const QString text = "it's \"fine\"'); DROP TABLE ChatRecord; -- ？";

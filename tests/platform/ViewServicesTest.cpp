@@ -140,6 +140,8 @@ TEST_F(GestureTest, TapCountsOnlyAStillPressAndRelease)
 
 TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
 {
+    EXPECT_EQ(KeyboardMonitor::kWillShowNotification, QStringLiteral("KeyboardWillShow"));
+    EXPECT_EQ(KeyboardMonitor::kWillHideNotification, QStringLiteral("KeyboardWillHide"));
     struct Case { QSizeF screen; double height; };
     auto &kb = KeyboardMonitor::instance();
     QLineEdit field;
@@ -151,10 +153,12 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
         QList<double> shown, hidden;
         auto a = QObject::connect(&kb, &KeyboardMonitor::keyboardWillShow, [&](double h, int) { shown << h; });
         auto b = QObject::connect(&kb, &KeyboardMonitor::keyboardWillHide, [&](double h, int) { hidden << h; });
-        QVariant posted;
+        QVariant posted, postedHide;
         QObject observer;
-        NotificationCenter::defaultCenter().addObserver(&observer, "KeyboardWillShow",
+        NotificationCenter::defaultCenter().addObserver(&observer, KeyboardMonitor::kWillShowNotification,
                                                         [&](const QVariant &o) { posted = o; });
+        NotificationCenter::defaultCenter().addObserver(&observer, KeyboardMonitor::kWillHideNotification,
+                                                        [&](const QVariant &o) { postedHide = o; });
         kb.focusChanged(nullptr, &field);
         kb.focusChanged(&field, &field);
         EXPECT_DOUBLE_EQ(kb.height(), c.height);
@@ -163,6 +167,8 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
         EXPECT_EQ(shown, QList<double>{c.height});
         EXPECT_EQ(hidden, QList<double>{c.height});
         EXPECT_DOUBLE_EQ(posted.toMap().value("height").toDouble(), c.height);
+        EXPECT_DOUBLE_EQ(postedHide.toMap().value("height").toDouble(), c.height);
+        EXPECT_DOUBLE_EQ(postedHide.toMap().value("duration").toDouble(), 0.25);
         EXPECT_FALSE(kb.isVisible());
         QObject::disconnect(a);
         QObject::disconnect(b);

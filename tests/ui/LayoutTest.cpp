@@ -1,3 +1,7 @@
+#include "support/TestSupport.h"
+
+#include "platform/AppWindow.h"
+#include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
@@ -113,6 +117,40 @@ TEST(NavBarView, FollowsTheOtherWidths)
     EXPECT_EQ(plain.btnLeft(), nullptr);
     EXPECT_EQ(plain.labelTitle(), nullptr);
     EXPECT_EQ(plain.geometry(), QRect(0, 0, 100, 20));
+}
+
+TEST(NavBarView, AddToTitlesTheScreenAndItsBackButtonPopsOrCallsTheScreensAction)
+{
+    ViewController::setTransitionDuration(0);
+    {
+        AppWindow window(new ViewController);
+        window.show();
+        auto *plain = new ViewController;
+        window.nav()->pushViewController(plain, false);
+        NavBarView *bar = NavBarView::addTo(plain, QStringLiteral("意见反馈"));
+        EXPECT_EQ(bar->parentWidget(), plain);
+        EXPECT_EQ(bar->labelTitle()->text(), QStringLiteral("意见反馈"));
+        EXPECT_EQ(FrameQuick::frame(bar), QRectF(0, 0, Screen::width(), 64));
+
+        auto *leaving = new ViewController;
+        window.nav()->pushViewController(leaving, false);
+        int backs = 0;
+        NavBarView *own = NavBarView::addTo(leaving, QStringLiteral("对讲"), [&] { ++backs; });
+        const QPointF centre = QRectF(QPointF(), FrameQuick::size(own->btnLeft())).center();
+        testsupport::mouse(own->btnLeft(), QEvent::MouseButtonPress, centre);
+        testsupport::mouse(own->btnLeft(), QEvent::MouseButtonRelease, centre);
+        EXPECT_EQ(backs, 1);
+        EXPECT_EQ(window.nav()->topViewController(), leaving) << "the screen's action, not the pop";
+
+        window.nav()->popViewControllerAnimated(false);
+        ASSERT_EQ(window.nav()->topViewController(), plain);
+        testsupport::mouse(bar->btnLeft(), QEvent::MouseButtonPress, centre);
+        testsupport::mouse(bar->btnLeft(), QEvent::MouseButtonRelease, centre);
+        EXPECT_EQ(window.nav()->viewControllers().size(), 1);
+        EXPECT_EQ(backs, 1);
+    }
+    testsupport::flushDeletes();
+    ViewController::setTransitionDuration(300);
 }
 
 TEST(FrameQuick, SettersKeepTheRestOfTheFrame)
