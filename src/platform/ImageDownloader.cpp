@@ -38,6 +38,30 @@ ImageDownloader::~ImageDownloader()
     m_waiting.clear();
 }
 
+bool ImageDownloader::isProgressiveJpeg(const QByteArray &bytes)
+{
+    const auto at = [&](qsizetype i) { return quint8(bytes.at(i)); };
+    if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8)
+        return false;
+    qsizetype i = 2;
+    while (i + 3 < bytes.size()) {
+        if (at(i) != 0xFF)
+            return false;
+        const quint8 marker = at(i + 1);
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // image data or end: no frame header met
+            return false;
+        // Progressive frames: huffman (C2, C6) and arithmetic (CA, CE).
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
+            return true;
+        i += 2 + ((qsizetype(at(i + 2)) << 8) | at(i + 3));
+    }
+    return false;
+}
+
 QImage ImageDownloader::decode(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > kMaxBytes)
@@ -50,6 +74,13 @@ QImage ImageDownloader::decode(const QByteArray &bytes)
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
+        return {};
+    // Decoders may hold the whole picture at full size before scaling it (a
+    // progressive JPEG keeps every coefficient, 6 bytes a pixel): the limit
+    // on the result alone would let a few hundred bytes cost hundreds of MB.
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    const qint64 budget = qint64(kAllocationLimitMb) * 1024 * 1024;
+    if (pixels > kMaxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
         return {};
     const QSize shown = decodedSize(size);
     if (shown != size)

@@ -47,6 +47,9 @@ public:
     // No picture is kept larger than the phone could show it.
     static constexpr int kMaxDecodedSide = 2048;
     static constexpr int kDeadlineMs = 30000;
+    // Pictures with more pixels are refused before decoding (a phone photo has 12 M).
+    static constexpr qint64 kMaxPixels = 4096LL * 4096;
+    static bool isProgressiveJpeg(const QByteArray &bytes);
     // Decodes outside bytes with the limits above; null on any failure.
     static QImage decode(const QByteArray &bytes);
     // The size a picture of `size` is decoded at.

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QNetworkDiskCache>
 #include <QPushButton>
@@ -238,6 +239,26 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
         img.save(&b, format);
         return bytes;
     };
+    // A small progressive JPEG whose frame header claims w x h.
+    auto progressiveBomb = [](int w, int h) {
+        QImage img(16, 8, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        QImageWriter writer(&b, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        writer.write(img);
+        const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC2", 2));
+        if (sof >= 0) {
+            const int sides[] = {h, w}; // big-endian, height first
+            for (int k = 0; k < 2; ++k) {
+                bytes[sof + 5 + 2 * k] = char(sides[k] >> 8);
+                bytes[sof + 6 + 2 * k] = char(sides[k] & 0xFF);
+            }
+        }
+        return bytes;
+    };
     struct Case
     {
         const char *what;
@@ -248,6 +269,10 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
         {"8000 x 8000 PNG of a few KB", QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16)), QSize()},
         {"8192 x 8192 PNG", QByteArray::fromStdString(fake::pictureBomb(8192, 8192, 16)), QSize()},
         {"a side past 8192", QByteArray::fromStdString(fake::pictureBomb(9000, 10, 10)), QSize()},
+        {"progressive JPEG claiming 8000 x 8000", progressiveBomb(8000, 8000), QSize()},
+        // Within the pixel cap, but its coefficients alone would take 72 MB.
+        {"progressive JPEG claiming 4000 x 3000", progressiveBomb(4000, 3000), QSize()},
+        {"progressive JPEG of 16 x 8", progressiveBomb(16, 8), QSize(16, 8)},
         {"3000 x 1000 PNG, shown at most 2048 wide", encoded(3000, 1000, "PNG"), QSize(2048, 682)},
         {"1000 x 3000 JPEG, scaled while decoding", encoded(1000, 3000, "JPEG"), QSize(682, 2048)},
         {"2048 x 100 PNG as it is", encoded(2048, 100, "PNG"), QSize(2048, 100)},
