@@ -155,10 +155,10 @@ void LoginViewController::viewDidLoad()
     picture->setMask(QRegion(picture->rect(), QRegion::Ellipse));
 
     const QRectF userBox(10, FrameQuick::bottom(band) + 10, w - 20, 50);
-    textFieldUserName_ = addRow(m_content, userBox, QStringLiteral("用户名"), QStringLiteral("请输入用户名"));
+    m_textFieldUserName = addRow(m_content, userBox, QStringLiteral("用户名"), QStringLiteral("请输入用户名"));
     const QRectF pasBox(10, userBox.bottom() + 10, w - 20, 50);
-    textFieldUserPas_ = addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
-    textFieldUserPas_->setEchoMode(QLineEdit::Password);
+    m_textFieldUserPas = addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
+    m_textFieldUserPas->setEchoMode(QLineEdit::Password);
 
     m_loginButton = new PlainButton(m_content);
     FrameQuick::setFrame(m_loginButton, QRectF(10, pasBox.bottom() + 15, w - 20, 50));
@@ -185,7 +185,7 @@ void LoginViewController::viewDidLoad()
 
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
         QWidget *focus = QApplication::focusWidget();
-        if (focus == textFieldUserName_ || focus == textFieldUserPas_)
+        if (focus == m_textFieldUserName || focus == m_textFieldUserPas)
             shiftContent(kKeyboardShift);
     });
 }
@@ -219,14 +219,14 @@ void LoginViewController::resizeEvent(QResizeEvent *event)
 
 void LoginViewController::btnClick()
 {
-    if (textFieldUserName_->text().isEmpty()) {
+    if (m_textFieldUserName->text().isEmpty()) {
         AlertService::instance().showMessage(QStringLiteral("请填写账号"));
-        textFieldUserName_->setFocus();
+        m_textFieldUserName->setFocus();
         return;
     }
-    if (textFieldUserPas_->text().isEmpty()) {
+    if (m_textFieldUserPas->text().isEmpty()) {
         AlertService::instance().showMessage(QStringLiteral("请填写密码"));
-        textFieldUserPas_->setFocus();
+        m_textFieldUserPas->setFocus();
         return;
     }
     if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
@@ -237,8 +237,8 @@ void LoginViewController::btnClick()
 void LoginViewController::login()
 {
     ProgressOverlay::show(this);
-    const QString account = textFieldUserName_->text();
-    const QString password = textFieldUserPas_->text();
+    const QString account = m_textFieldUserName->text();
+    const QString password = m_textFieldUserPas->text();
 
     ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/login")));
     request.setPostValue(account, QStringLiteral("account"));

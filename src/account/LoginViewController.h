@@ -36,8 +36,8 @@ public:
     // Signed in and stored; the hub restarts the location report on it.
     static inline const QString kDidLoginNotification = QStringLiteral("LoginViewControllerDidLogin");
 
-    QLineEdit *textFieldUserName() const { return textFieldUserName_; }
-    QLineEdit *textFieldUserPas() const { return textFieldUserPas_; }
+    QLineEdit *textFieldUserName() const { return m_textFieldUserName; }
+    QLineEdit *textFieldUserPas() const { return m_textFieldUserPas; }
     PlainButton *loginButton() const { return m_loginButton; }
     // The view that moves up while a field is edited.
     QWidget *contentView() const { return m_content; }
@@ -54,8 +54,8 @@ private:
     void clickLong();
     void shiftContent(double top);
 
-    QLineEdit *textFieldUserName_ = nullptr;
-    QLineEdit *textFieldUserPas_ = nullptr;
+    QLineEdit *m_textFieldUserName = nullptr;
+    QLineEdit *m_textFieldUserPas = nullptr;
     QWidget *m_content = nullptr;
     PlainButton *m_loginButton = nullptr;
     LongPressRecognizer *m_longPress = nullptr;

@@ -9,7 +9,8 @@
 
 namespace {
 
-class DeviceAudioInput final : public AudioInput {
+class DeviceAudioInput final : public AudioInput
+{
 public:
     ~DeviceAudioInput() override { stop(); }
 
@@ -25,17 +26,17 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format))
             return false;
-        source_ = new QAudioSource(device, format);
-        QIODevice *io = source_->start();
-        if (!io || source_->error() != QAudio::NoError) {
+        m_source = new QAudioSource(device, format);
+        QIODevice *io = m_source->start();
+        if (!io || m_source->error() != QAudio::NoError) {
             stop();
             return false;
         }
-        sink_ = std::move(sink);
-        QObject::connect(io, &QIODevice::readyRead, source_, [this, io] {
+        m_sink = std::move(sink);
+        QObject::connect(io, &QIODevice::readyRead, m_source, [this, io] {
             const QByteArray pcm = io->readAll();
             // The sink may stop this input: call a copy.
-            const SampleSink sink = sink_;
+            const SampleSink sink = m_sink;
             if (!pcm.isEmpty() && sink)
                 sink(pcm);
         });
@@ -44,23 +45,24 @@ public:
 
     void stop() override
     {
-        sink_ = nullptr;
-        if (!source_)
+        m_sink = nullptr;
+        if (!m_source)
             return;
         // May run inside the source's own readyRead: delete it later.
-        QAudioSource *source = source_;
-        source_ = nullptr;
+        QAudioSource *source = m_source;
+        m_source = nullptr;
         QObject::disconnect(source, nullptr, nullptr, nullptr);
         source->stop();
         source->deleteLater();
     }
 
 private:
-    QPointer<QAudioSource> source_;
-    SampleSink sink_;
+    QPointer<QAudioSource> m_source;
+    SampleSink m_sink;
 };
 
-class DeviceAudioOutput final : public AudioOutput {
+class DeviceAudioOutput final : public AudioOutput
+{
 public:
     ~DeviceAudioOutput() override { stop(); }
 
@@ -77,23 +79,23 @@ public:
             *error = QStringLiteral("the audio output device cannot play this format");
             return false;
         }
-        sink_ = new QAudioSink(device, format);
-        auto *buffer = new QBuffer(sink_);
+        m_sink = new QAudioSink(device, format);
+        auto *buffer = new QBuffer(m_sink);
         buffer->setData(pcm);
         buffer->open(QIODevice::ReadOnly);
-        finished_ = std::move(finished);
-        QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
+        m_finished = std::move(finished);
+        QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State state) {
             const bool ended = state == QAudio::IdleState
-                || (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError);
+                || (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
             if (!ended)
                 return;
-            std::function<void()> done = std::move(finished_);
+            std::function<void()> done = std::move(m_finished);
             stop();
             if (done)
                 done();
         });
-        sink_->start(buffer);
-        if (sink_->error() != QAudio::NoError) {
+        m_sink->start(buffer);
+        if (m_sink->error() != QAudio::NoError) {
             *error = QStringLiteral("the audio output device failed to start");
             stop();
             return false;
@@ -103,49 +105,50 @@ public:
 
     void stop() override
     {
-        finished_ = nullptr;
-        if (!sink_)
+        m_finished = nullptr;
+        if (!m_sink)
             return;
-        QAudioSink *sink = sink_;
-        sink_ = nullptr;
+        QAudioSink *sink = m_sink;
+        m_sink = nullptr;
         QObject::disconnect(sink, nullptr, nullptr, nullptr);
         sink->stop();
         sink->deleteLater();
     }
 
-    bool isPlaying() const override { return sink_ != nullptr; }
+    bool isPlaying() const override { return m_sink != nullptr; }
 
 private:
-    QPointer<QAudioSink> sink_;
-    std::function<void()> finished_;
+    QPointer<QAudioSink> m_sink;
+    std::function<void()> m_finished;
 };
 
-class MainLoopTimer final : public IntervalTimer {
+class MainLoopTimer final : public IntervalTimer
+{
 public:
     MainLoopTimer()
     {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             // The tick may stop this timer: call a copy.
-            const std::function<void()> tick = tick_;
+            const std::function<void()> tick = m_tick;
             if (tick)
                 tick();
         });
     }
     void start(int intervalMs, std::function<void()> tick) override
     {
-        tick_ = std::move(tick);
-        timer_.start(intervalMs);
+        m_tick = std::move(tick);
+        m_timer.start(intervalMs);
     }
     void stop() override
     {
-        timer_.stop();
-        tick_ = nullptr;
+        m_timer.stop();
+        m_tick = nullptr;
     }
-    bool isActive() const override { return timer_.isActive(); }
+    bool isActive() const override { return m_timer.isActive(); }
 
 private:
-    QTimer timer_;
-    std::function<void()> tick_;
+    QTimer m_timer;
+    std::function<void()> m_tick;
 };
 
 }

@@ -11,7 +11,8 @@
 // that the recorder and the player can be driven with fed samples and a
 // hand-turned timer, without a sound card and without waiting.
 
-class AudioInput {
+class AudioInput
+{
 public:
     using SampleSink = std::function<void(const QByteArray &pcm)>;
     virtual ~AudioInput() = default;
@@ -22,7 +23,8 @@ public:
     virtual void stop() = 0;
 };
 
-class AudioOutput {
+class AudioOutput
+{
 public:
     virtual ~AudioOutput() = default;
     // Plays `pcm` of `format`; `finished` runs once it has played to the end
@@ -34,7 +36,8 @@ public:
     virtual bool isPlaying() const = 0;
 };
 
-class IntervalTimer {
+class IntervalTimer
+{
 public:
     virtual ~IntervalTimer() = default;
     virtual void start(int intervalMs, std::function<void()> tick) = 0;

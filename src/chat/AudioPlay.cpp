@@ -30,13 +30,13 @@ std::optional<QAudioFormat> playableFormat(const WavInfo &wav)
 }
 
 AudioPlay::AudioPlay(std::unique_ptr<AudioOutput> output)
-    : output_(output ? std::move(output) : makeDeviceAudioOutput())
+    : m_output(output ? std::move(output) : makeDeviceAudioOutput())
 {
 }
 
 AudioPlay::~AudioPlay()
 {
-    output_->stop();
+    m_output->stop();
 }
 
 double AudioPlay::audioPlayTimeForData(const QByteArray &data)
@@ -49,32 +49,32 @@ double AudioPlay::audioPlayTimeForData(const QByteArray &data)
 
 void AudioPlay::playWithData(const QByteArray &data)
 {
-    const bool same = loaded_ && *loaded_ == data;
+    const bool same = m_loaded && *m_loaded == data;
     stop();
     if (same)
         return;
 
     const std::optional<WavInfo> wav = parseWav(data);
     const std::optional<QAudioFormat> format = wav ? playableFormat(*wav) : std::nullopt;
-    loaded_.reset();
+    m_loaded.reset();
     if (!format) {
         Log::line(QStringLiteral("error:%1").arg(QStringLiteral("the data are no playable WAV audio")));
         return;
     }
     QString error;
     const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
-    if (!output_->play(*format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
+    if (!m_output->play(*format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
         Log::line(QStringLiteral("error:%1").arg(error));
         return;
     }
-    loaded_ = data;
+    m_loaded = data;
 }
 
 void AudioPlay::stop()
 {
-    if (loaded_ && output_->isPlaying()) {
-        output_->stop();
-        loaded_.reset();
+    if (m_loaded && m_output->isPlaying()) {
+        m_output->stop();
+        m_loaded.reset();
     }
 }
 
@@ -82,8 +82,8 @@ void AudioPlay::audioPlayerDidFinishPlaying(bool successfully)
 {
     Q_UNUSED(successfully);
     Log::line(QStringLiteral("播放完成---"));
-    output_->stop();
-    loaded_.reset();
-    if (delegate_)
-        delegate_->playFinish();
+    m_output->stop();
+    m_loaded.reset();
+    if (m_delegate)
+        m_delegate->playFinish();
 }

@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-class AudioPlayDelegate {
+class AudioPlayDelegate
+{
 public:
     virtual ~AudioPlayDelegate() = default;
     // The note has played to its end.
@@ -16,7 +17,8 @@ public:
 
 // Plays voice notes held in memory as WAV data. Playing the note that is
 // loaded again stops it; the next call plays it from the start.
-class AudioPlay {
+class AudioPlay
+{
 public:
     // Without an argument: the default speaker.
     explicit AudioPlay(std::unique_ptr<AudioOutput> output = nullptr);
@@ -29,14 +31,14 @@ public:
     // Length of the note in seconds, 0 when the data cannot be played.
     static double audioPlayTimeForData(const QByteArray &data);
 
-    void setDelegate(AudioPlayDelegate *delegate) { delegate_ = delegate; }
-    AudioPlayDelegate *delegate() const { return delegate_; }
-    bool isLoaded() const { return loaded_.has_value(); }
+    void setDelegate(AudioPlayDelegate *delegate) { m_delegate = delegate; }
+    AudioPlayDelegate *delegate() const { return m_delegate; }
+    bool isLoaded() const { return m_loaded.has_value(); }
 
     void audioPlayerDidFinishPlaying(bool successfully);
 
 private:
-    std::unique_ptr<AudioOutput> output_;
-    std::optional<QByteArray> loaded_; // the note of the current player
-    AudioPlayDelegate *delegate_ = nullptr; // the owner; not owned
+    std::unique_ptr<AudioOutput> m_output;
+    std::optional<QByteArray> m_loaded; // the note of the current player
+    AudioPlayDelegate *m_delegate = nullptr; // the owner; not owned
 };

@@ -15,10 +15,10 @@ constexpr qint64 kMaxDataBytes = kBytesPerSecond * AudioRecord::kMaxSeconds;
 }
 
 AudioRecord::AudioRecord(std::unique_ptr<AudioInput> input, std::unique_ptr<IntervalTimer> levelTimer)
-    : input_(input ? std::move(input) : makeDeviceAudioInput())
-    , levelTimer_(levelTimer ? std::move(levelTimer) : makeMainLoopTimer())
+    : m_input(input ? std::move(input) : makeDeviceAudioInput())
+    , m_levelTimer(levelTimer ? std::move(levelTimer) : makeMainLoopTimer())
 {
-    file_.setFileName(filePath());
+    m_file.setFileName(filePath());
 }
 
 AudioRecord::~AudioRecord()
@@ -34,57 +34,57 @@ QString AudioRecord::filePath()
 
 bool AudioRecord::start()
 {
-    if (recording_)
+    if (m_recording)
         cancel();
-    QDir().mkpath(QFileInfo(file_.fileName()).absolutePath());
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Log::line(QStringLiteral("record file cannot be opened: %1").arg(file_.errorString()));
+    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Log::line(QStringLiteral("record file cannot be opened: %1").arg(m_file.errorString()));
         return false;
     }
-    file_.write(pcmWavHeader(kSampleRate, 1, 16, 0));
-    dataBytes_ = 0;
-    sumSquares_ = 0;
-    meterSamples_ = 0;
-    lastPowerDb_ = -160;
-    pendingByte_ = -1;
-    if (!input_->start([this](const QByteArray &pcm) { receive(pcm); })) {
+    m_file.write(pcmWavHeader(kSampleRate, 1, 16, 0));
+    m_dataBytes = 0;
+    m_sumSquares = 0;
+    m_meterSamples = 0;
+    m_lastPowerDb = -160;
+    m_pendingByte = -1;
+    if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); })) {
         Log::line(QStringLiteral("no microphone can record 8000 Hz mono 16-bit"));
-        file_.close();
+        m_file.close();
         return false;
     }
-    capturing_ = true;
-    recording_ = true;
-    levelTimer_->start(kLevelIntervalMs, [this] { levelTick(); });
+    m_capturing = true;
+    m_recording = true;
+    m_levelTimer->start(kLevelIntervalMs, [this] { levelTick(); });
     return true;
 }
 
 void AudioRecord::receive(const QByteArray &pcm)
 {
-    if (!capturing_)
+    if (!m_capturing)
         return;
-    const qint64 take = qMin<qint64>(pcm.size(), kMaxDataBytes - dataBytes_);
+    const qint64 take = qMin<qint64>(pcm.size(), kMaxDataBytes - m_dataBytes);
     if (take > 0) {
-        file_.write(pcm.constData(), take);
-        dataBytes_ += take;
+        m_file.write(pcm.constData(), take);
+        m_dataBytes += take;
         // The meter works on whole samples; an odd byte waits for its pair.
         const auto *b = reinterpret_cast<const uchar *>(pcm.constData());
         qint64 i = 0;
-        if (pendingByte_ >= 0) {
-            const qint16 s = qint16(quint16(pendingByte_) | quint16(b[0]) << 8);
-            sumSquares_ += double(s) * s;
-            ++meterSamples_;
-            pendingByte_ = -1;
+        if (m_pendingByte >= 0) {
+            const qint16 s = qint16(quint16(m_pendingByte) | quint16(b[0]) << 8);
+            m_sumSquares += double(s) * s;
+            ++m_meterSamples;
+            m_pendingByte = -1;
             i = 1;
         }
         for (; i + 1 < take; i += 2) {
             const qint16 s = qint16(quint16(b[i]) | quint16(b[i + 1]) << 8);
-            sumSquares_ += double(s) * s;
-            ++meterSamples_;
+            m_sumSquares += double(s) * s;
+            ++m_meterSamples;
         }
         if (i < take)
-            pendingByte_ = b[i];
+            m_pendingByte = b[i];
     }
-    if (dataBytes_ >= kMaxDataBytes) {
+    if (m_dataBytes >= kMaxDataBytes) {
         // Like a recorder with a duration limit: it stops by itself.
         stopRecorder();
         audioRecorderDidFinishRecording(true);
@@ -93,43 +93,43 @@ void AudioRecord::receive(const QByteArray &pcm)
 
 void AudioRecord::levelTick()
 {
-    if (!recording_)
+    if (!m_recording)
         return;
-    if (meterSamples_ > 0) {
-        const double rms = std::sqrt(sumSquares_ / double(meterSamples_));
-        lastPowerDb_ = rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -160.0;
-        sumSquares_ = 0;
-        meterSamples_ = 0;
+    if (m_meterSamples > 0) {
+        const double rms = std::sqrt(m_sumSquares / double(m_meterSamples));
+        m_lastPowerDb = rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -160.0;
+        m_sumSquares = 0;
+        m_meterSamples = 0;
     }
-    const double level = qBound(0.0, lastPowerDb_ + 70.0, 70.0) / 70.0;
-    if (delegate_)
-        delegate_->recordSound(float(level));
+    const double level = qBound(0.0, m_lastPowerDb + 70.0, 70.0) / 70.0;
+    if (m_delegate)
+        m_delegate->recordSound(float(level));
 }
 
 void AudioRecord::stopRecorder()
 {
-    if (capturing_) {
-        capturing_ = false;
-        input_->stop();
+    if (m_capturing) {
+        m_capturing = false;
+        m_input->stop();
     }
-    if (file_.isOpen()) {
+    if (m_file.isOpen()) {
         // The header gets its real sizes once the samples are all there.
-        file_.seek(0);
-        file_.write(pcmWavHeader(kSampleRate, 1, 16, quint32(dataBytes_)));
-        file_.close();
+        m_file.seek(0);
+        m_file.write(pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes)));
+        m_file.close();
     }
 }
 
 void AudioRecord::cancel()
 {
-    recording_ = false;
+    m_recording = false;
     stopRecorder();
-    levelTimer_->stop();
+    m_levelTimer->stop();
 }
 
 float AudioRecord::recordedSeconds() const
 {
-    QFile f(file_.fileName());
+    QFile f(m_file.fileName());
     if (!f.open(QIODevice::ReadOnly))
         return 0.0f;
     const std::optional<WavInfo> wav = parseWav(f.readAll());
@@ -138,7 +138,7 @@ float AudioRecord::recordedSeconds() const
 
 std::optional<AudioRecordResult> AudioRecord::finish()
 {
-    if (!recording_)
+    if (!m_recording)
         return std::nullopt;
     cancel();
     const float seconds = recordedSeconds();
@@ -146,7 +146,7 @@ std::optional<AudioRecordResult> AudioRecord::finish()
         Log::line(QStringLiteral("录制时间过短"));
         return std::nullopt;
     }
-    QFile f(file_.fileName());
+    QFile f(m_file.fileName());
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return AudioRecordResult{f.readAll(), QString::asprintf("%.0f", std::ceil(double(seconds)))};
@@ -155,7 +155,7 @@ std::optional<AudioRecordResult> AudioRecord::finish()
 void AudioRecord::audioRecorderDidFinishRecording(bool successfully)
 {
     Q_UNUSED(successfully);
-    if (!recording_)
+    if (!m_recording)
         return;
     if (recordedSeconds() >= float(kMaxSeconds))
         Log::line(QStringLiteral("录制时间过长"));

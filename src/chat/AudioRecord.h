@@ -9,7 +9,8 @@
 #include <memory>
 #include <optional>
 
-class AudioRecordDelegate {
+class AudioRecordDelegate
+{
 public:
     virtual ~AudioRecordDelegate() = default;
     // Input level from 0.0 (silence) to 1.0 (loud), every 0.2 s while recording.
@@ -18,7 +19,8 @@ public:
 
 // A finished voice note: the whole WAV file and its length in whole seconds,
 // rounded up ("3" for 2.3 s).
-struct AudioRecordResult {
+struct AudioRecordResult
+{
     QByteArray data;
     QString duration;
 };
@@ -26,7 +28,8 @@ struct AudioRecordResult {
 // Records one voice note at a time, 8000 Hz mono 16-bit, into
 // "record_cache.wav" in the caches folder. The length of a recording is the
 // number of samples written, so it does not depend on any wall clock.
-class AudioRecord {
+class AudioRecord
+{
 public:
     static constexpr int kSampleRate = 8000;
     static constexpr int kMaxSeconds = 120;
@@ -47,9 +50,9 @@ public:
     // Ends the recording and drops it.
     void cancel();
 
-    void setDelegate(AudioRecordDelegate *delegate) { delegate_ = delegate; }
-    AudioRecordDelegate *delegate() const { return delegate_; }
-    bool isRecording() const { return recording_; }
+    void setDelegate(AudioRecordDelegate *delegate) { m_delegate = delegate; }
+    AudioRecordDelegate *delegate() const { return m_delegate; }
+    bool isRecording() const { return m_recording; }
 
     // The recording ended without finish() or cancel(): the 120 s limit.
     void audioRecorderDidFinishRecording(bool successfully);
@@ -62,16 +65,16 @@ private:
     void stopRecorder();
     float recordedSeconds() const;
 
-    std::unique_ptr<AudioInput> input_;
-    std::unique_ptr<IntervalTimer> levelTimer_;
-    AudioRecordDelegate *delegate_ = nullptr; // the owner; not owned
-    QFile file_;
-    bool recording_ = false;
-    bool capturing_ = false;
-    qint64 dataBytes_ = 0;
+    std::unique_ptr<AudioInput> m_input;
+    std::unique_ptr<IntervalTimer> m_levelTimer;
+    AudioRecordDelegate *m_delegate = nullptr; // the owner; not owned
+    QFile m_file;
+    bool m_recording = false;
+    bool m_capturing = false;
+    qint64 m_dataBytes = 0;
     // Level meter: the samples since the last tick.
-    double sumSquares_ = 0;
-    qint64 meterSamples_ = 0;
-    double lastPowerDb_ = -160;
-    int pendingByte_ = -1;
+    double m_sumSquares = 0;
+    qint64 m_meterSamples = 0;
+    double m_lastPowerDb = -160;
+    int m_pendingByte = -1;
 };

@@ -88,33 +88,34 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 
 // Binds the values and, whatever happens, leaves the statement reset for its
 // next use.
-class Binding {
+class Binding
+{
 public:
-    explicit Binding(sqlite3_stmt *statement) : statement_(statement) {}
+    explicit Binding(sqlite3_stmt *statement) : m_statement(statement) {}
     ~Binding()
     {
-        if (statement_) {
-            sqlite3_reset(statement_);
-            sqlite3_clear_bindings(statement_);
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
         }
     }
     bool bind(const QVariantList &values)
     {
-        if (!statement_ || sqlite3_bind_parameter_count(statement_) != values.size())
+        if (!m_statement || sqlite3_bind_parameter_count(m_statement) != values.size())
             return false;
         for (int i = 0; i < values.size(); ++i) {
-            if (!bindValue(statement_, i + 1, values.at(i)))
+            if (!bindValue(m_statement, i + 1, values.at(i)))
                 return false;
         }
         return true;
     }
     bool bindTexts(const QString *const *values, int count)
     {
-        if (!statement_ || sqlite3_bind_parameter_count(statement_) != count)
+        if (!m_statement || sqlite3_bind_parameter_count(m_statement) != count)
             return false;
         for (int i = 0; i < count; ++i) {
             const QByteArray utf8 = values[i]->toUtf8();
-            if (sqlite3_bind_text64(statement_, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+            if (sqlite3_bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                                     SQLITE_UTF8)
                 != SQLITE_OK)
                 return false;
@@ -123,7 +124,7 @@ public:
     }
 
 private:
-    sqlite3_stmt *statement_;
+    sqlite3_stmt *m_statement;
 };
 
 }
@@ -142,13 +143,13 @@ ChatDBManage &ChatDBManage::shareChatDBManage()
 }
 
 ChatDBManage::ChatDBManage(const QString &path)
-    : path_(path)
+    : m_path(path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
-        Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
-        sqlite3_close(db_);
-        db_ = nullptr;
+        Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
     if (execPlain(kCreateTable))
         Log::line(QStringLiteral("创建表 ChatRecord 成功"));
@@ -159,16 +160,16 @@ ChatDBManage::ChatDBManage(const QString &path)
 
 ChatDBManage::~ChatDBManage()
 {
-    for (sqlite3_stmt *statement : std::as_const(statements_))
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
-    statements_.clear();
-    if (db_)
-        sqlite3_close(db_);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close(m_db);
 }
 
 bool ChatDBManage::execPlain(const char *sql)
 {
-    if (!db_ || sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!m_db || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         dbFail(QString::fromUtf8(sql));
         return false;
     }
@@ -177,19 +178,19 @@ bool ChatDBManage::execPlain(const char *sql)
 
 sqlite3_stmt *ChatDBManage::prepare(const QString &sql)
 {
-    if (!db_)
+    if (!m_db)
         return nullptr;
-    if (sqlite3_stmt *cached = statements_.value(sql))
+    if (sqlite3_stmt *cached = m_statements.value(sql))
         return cached;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
             != SQLITE_OK
         || !statement) {
         sqlite3_finalize(statement);
         return nullptr;
     }
-    statements_.insert(sql, statement);
+    m_statements.insert(sql, statement);
     return statement;
 }
 
@@ -341,7 +342,7 @@ void ChatDBManage::addChatRecordList(const QJsonArray &list)
 {
     // One transaction for the whole list: one write to the disk instead of
     // one per message. A message that fails is dropped, the others are kept.
-    const bool inTransaction = db_ && sqlite3_get_autocommit(db_) && execPlain("BEGIN IMMEDIATE");
+    const bool inTransaction = m_db && sqlite3_get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
     for (const QJsonValue &element : list) {
         const QJsonObject m = element.toObject();
         ChatInfo info;

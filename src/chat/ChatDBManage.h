@@ -19,7 +19,8 @@ using ChatDBRow = QHash<QString, QString>;
 // The local chat store: one SQLite file "chatDBName" in the documents folder
 // with the table ChatRecord. Every value goes to SQLite as a bound parameter,
 // never as part of the statement text. Main thread only.
-class ChatDBManage {
+class ChatDBManage
+{
 public:
     // The shared store, opened on first use.
     static ChatDBManage &shareChatDBManage();
@@ -51,7 +52,7 @@ public:
     // The largest ChatID stored for the partner, as an integer; "0" for none.
     QString getLastIDWithID(qint64 partner);
 
-    QString path() const { return path_; }
+    QString path() const { return m_path; }
 
 private:
     sqlite3_stmt *prepare(const QString &sql);
@@ -59,7 +60,7 @@ private:
     bool execPlain(const char *sql);
     bool containsChatID(const QString &send, const QString &receiver, const QString &chatID);
 
-    QString path_;
-    sqlite3 *db_ = nullptr;
-    QHash<QString, sqlite3_stmt *> statements_;
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
 };

@@ -5,7 +5,8 @@
 // One chat message as the store keeps it: one text field per column of
 // ChatRecord. `ID` is the row number as text for a record read back, empty
 // otherwise. A time separator (strMessageType "4") lives only in memory.
-struct ChatInfo {
+struct ChatInfo
+{
     QString ID;
     QString strSenderUserID;
     QString strSenderUserName;

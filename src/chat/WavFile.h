@@ -5,7 +5,8 @@
 
 // What a RIFF/WAVE file says about its samples. Offsets are into the bytes
 // handed to parseWav; the sample range always lies inside them.
-struct WavInfo {
+struct WavInfo
+{
     int formatTag = 0;      // 1 integer PCM, 3 float
     int channels = 0;
     int sampleRate = 0;

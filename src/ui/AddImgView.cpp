@@ -28,8 +28,8 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
     const double W = Screen::width(), H = Screen::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
-    viewBG_ = new Fill(this, QColor(0, 0, 0, int(0.4 * 255)));
-    ViewPlacement::setFrame(viewBG_, QRectF(0, 0, W, 600));
+    m_viewBG = new Fill(this, QColor(0, 0, 0, int(0.4 * 255)));
+    ViewPlacement::setFrame(m_viewBG, QRectF(0, 0, W, 600));
     auto *alert = new Fill(this, Qt::white);
     setPanel(alert, QRectF(0, H, W, 145 * s));
     struct Row { const char *title; double y; const char *bg; const char *bgHighlighted; QColor color; };
@@ -48,18 +48,18 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
             b->setBackgroundImage(Resources::image(rows[i].bgHighlighted), PlainButton::Highlighted);
         ViewPlacement::setFrame(b, QRectF(10 * s, rows[i].y * s, 300 * s, 40 * s));
         connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b->tag()); });
-        buttons_.append(b);
+        m_buttons.append(b);
     }
 }
 
 PlainButton *AddImgView::buttonWithTag(int tag) const
 {
-    return tag >= 0 && tag < buttons_.size() ? buttons_[tag] : nullptr;
+    return tag >= 0 && tag < m_buttons.size() ? m_buttons[tag] : nullptr;
 }
 
 void AddImgView::setDelegate(AddImgDelegate *delegate)
 {
-    delegate_.set(delegate);
+    m_delegate.set(delegate);
 }
 
 void AddImgView::btnClick(int tag)
@@ -74,7 +74,7 @@ void AddImgView::btnClick(int tag)
 
 QWidget *AddImgView::screen() const
 {
-    if (auto *w = qobject_cast<QWidget *>(delegate_.object()))
+    if (auto *w = qobject_cast<QWidget *>(m_delegate.object()))
         return w;
     return parentWidget();
 }
@@ -82,6 +82,6 @@ QWidget *AddImgView::screen() const
 void AddImgView::deliver(const QImage &shrunk)
 {
     // A vanished screen gets nothing rather than a crash.
-    if (AddImgDelegate *d = delegate_.get())
+    if (AddImgDelegate *d = m_delegate.get())
         d->addImgViewSelectImg(shrunk);
 }

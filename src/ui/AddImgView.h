@@ -23,7 +23,7 @@ public:
     void setDelegate(AddImgDelegate *delegate);
     void btnClick(int tag);
 
-    QWidget *viewBG() const { return viewBG_; }
+    QWidget *viewBG() const { return m_viewBG; }
     QWidget *viewAlert() const { return panel(); }
     PlainButton *buttonWithTag(int tag) const;
 
@@ -32,7 +32,7 @@ protected:
     void deliver(const QImage &shrunk) override;
 
 private:
-    WeakDelegate<AddImgDelegate> delegate_;
-    QWidget *viewBG_;
-    QList<PlainButton *> buttons_;
+    WeakDelegate<AddImgDelegate> m_delegate;
+    QWidget *m_viewBG;
+    QList<PlainButton *> m_buttons;
 };

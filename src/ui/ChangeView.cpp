@@ -27,33 +27,33 @@ ChangeView::ChangeView(const QRectF &frame, QWidget *parent) : QWidget(parent)
     const double W = Screen::width();
     auto *line = colourBar(this, QColor(234, 234, 234));
     ViewPlacement::setFrame(line, QRectF(0, 39, W, 1));
-    viewScrollLine_ = colourBar(this, selectedColor());
-    indicator_ = QRectF(0, 39, 0, 1);
-    ViewPlacement::setFrame(viewScrollLine_, indicator_);
-    scrollView_ = new ScrollView(this);
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setBounces(false);
-    ViewPlacement::setFrame(scrollView_, QRectF(0, 40, W, frame.height() - 40));
-    connect(scrollView_, &ScrollView::didScroll, this, &ChangeView::scrollViewDidScroll);
-    connect(scrollView_, &ScrollView::didEndDecelerating, this, &ChangeView::scrollViewDidEndDecelerating);
+    m_viewScrollLine = colourBar(this, selectedColor());
+    m_indicator = QRectF(0, 39, 0, 1);
+    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
+    m_scrollView = new ScrollView(this);
+    m_scrollView->setPagingEnabled(true);
+    m_scrollView->setBounces(false);
+    ViewPlacement::setFrame(m_scrollView, QRectF(0, 40, W, frame.height() - 40));
+    connect(m_scrollView, &ScrollView::didScroll, this, &ChangeView::scrollViewDidScroll);
+    connect(m_scrollView, &ScrollView::didEndDecelerating, this, &ChangeView::scrollViewDidEndDecelerating);
 }
 
 void ChangeView::setDelegate(ChangeViewDelegate *delegate)
 {
-    delegate_.set(delegate);
+    m_delegate.set(delegate);
 }
 
 QList<ViewController *> ChangeView::arrVC() const
 {
     QList<ViewController *> out;
-    for (const auto &vc : arrVC_)
+    for (const auto &vc : m_arrVC)
         out.append(vc.data());
     return out;
 }
 
 QRectF ChangeView::titleFrame(int i) const
 {
-    return QRectF(i * floatBtnWidth_, 0, floatBtnWidth_, kTitleHeight);
+    return QRectF(i * m_floatBtnWidth, 0, m_floatBtnWidth, kTitleHeight);
 }
 
 int ChangeView::pageIndex(double offsetX, double pageWidth)
@@ -66,18 +66,18 @@ int ChangeView::pageIndex(double offsetX, double pageWidth)
 
 void ChangeView::setTitleWithArray(const QStringList &titles)
 {
-    arrTitle_ = titles;
-    qDeleteAll(arrBtnTitle_);
-    qDeleteAll(separators_);
-    arrBtnTitle_.clear();
-    separators_.clear();
-    btnSelect_ = nullptr;
+    m_arrTitle = titles;
+    qDeleteAll(m_arrBtnTitle);
+    qDeleteAll(m_separators);
+    m_arrBtnTitle.clear();
+    m_separators.clear();
+    m_btnSelect = nullptr;
     const int n = int(titles.size());
     if (n == 0)
         return;
-    floatBtnWidth_ = Screen::width() / n;
-    indicator_.setWidth(floatBtnWidth_);
-    ViewPlacement::setFrame(viewScrollLine_, indicator_);
+    m_floatBtnWidth = Screen::width() / n;
+    m_indicator.setWidth(m_floatBtnWidth);
+    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
     for (int i = 0; i < n; ++i) {
         auto *b = new PlainButton(this);
         ViewPlacement::setFrame(b, titleFrame(i));
@@ -86,56 +86,56 @@ void ChangeView::setTitleWithArray(const QStringList &titles)
         b->setFont(VornFontHelper::fontFor28());
         b->setTitleColor(i == 0 ? selectedColor() : normalColor());
         if (i == 0)
-            btnSelect_ = b;
+            m_btnSelect = b;
         connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b); });
         b->show();
-        arrBtnTitle_.append(b);
+        m_arrBtnTitle.append(b);
         auto *sep = colourBar(this, QColor(234, 234, 234));
-        ViewPlacement::setFrame(sep, QRectF(i * floatBtnWidth_ - 0.5, 7, 0.5, 25));
+        ViewPlacement::setFrame(sep, QRectF(i * m_floatBtnWidth - 0.5, 7, 0.5, 25));
         sep->show();
-        separators_.append(sep);
+        m_separators.append(sep);
     }
-    viewScrollLine_->raise();
+    m_viewScrollLine->raise();
 }
 
 void ChangeView::setViewControllerWithArray(const QList<ViewController *> &screens)
 {
-    for (const auto &old : std::as_const(arrVC_)) {
+    for (const auto &old : std::as_const(m_arrVC)) {
         if (old && !screens.contains(old.data())) {
             old->hide();
             old->setParent(nullptr);
             old->deleteLater();
         }
     }
-    arrVC_.clear();
+    m_arrVC.clear();
     const double W = Screen::width();
     for (int i = 0; i < screens.size(); ++i) {
         ViewController *vc = screens[i];
-        arrVC_.append(vc);
+        m_arrVC.append(vc);
         if (!vc)
             continue;
         vc->loadViewIfNeeded();
         const QSizeF size = ViewPlacement::frameOf(vc).size();
-        scrollView_->addSubview(vc, QRectF(QPointF(i * W, 0), size));
+        m_scrollView->addSubview(vc, QRectF(QPointF(i * W, 0), size));
     }
-    scrollView_->setContentSize(QSizeF(W * screens.size(), scrollView_->height()));
+    m_scrollView->setContentSize(QSizeF(W * screens.size(), m_scrollView->height()));
 }
 
 void ChangeView::select(PlainButton *button)
 {
-    if (btnSelect_)
-        btnSelect_->setTitleColor(normalColor());
-    btnSelect_ = button;
-    if (btnSelect_)
-        btnSelect_->setTitleColor(selectedColor());
+    if (m_btnSelect)
+        m_btnSelect->setTitleColor(normalColor());
+    m_btnSelect = button;
+    if (m_btnSelect)
+        m_btnSelect->setTitleColor(selectedColor());
 }
 
 void ChangeView::tell(int index)
 {
-    ChangeViewDelegate *d = delegate_.get();
+    ChangeViewDelegate *d = m_delegate.get();
     if (!d)
         return;
-    ViewController *vc = index >= 0 && index < arrVC_.size() ? arrVC_[index].data() : nullptr;
+    ViewController *vc = index >= 0 && index < m_arrVC.size() ? m_arrVC[index].data() : nullptr;
     d->viewDidEndDecelerating(index, vc);
 }
 
@@ -143,7 +143,7 @@ void ChangeView::btnClick(PlainButton *b)
 {
     if (!b)
         return;
-    scrollView_->setContentOffset(QPointF(scrollView_->width() * b->tag(), 0), true);
+    m_scrollView->setContentOffset(QPointF(m_scrollView->width() * b->tag(), 0), true);
     scrollViewDidScroll();
     select(b);
     tell(b->tag());
@@ -151,17 +151,17 @@ void ChangeView::btnClick(PlainButton *b)
 
 void ChangeView::scrollViewDidScroll()
 {
-    if (floatBtnWidth_ <= 0 || scrollView_->width() <= 0)
+    if (m_floatBtnWidth <= 0 || m_scrollView->width() <= 0)
         return;
-    indicator_.moveLeft(scrollView_->contentOffset().x() / (scrollView_->width() / floatBtnWidth_));
-    ViewPlacement::setFrame(viewScrollLine_, indicator_);
+    m_indicator.moveLeft(m_scrollView->contentOffset().x() / (m_scrollView->width() / m_floatBtnWidth));
+    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
 }
 
 void ChangeView::scrollViewDidEndDecelerating()
 {
-    const int index = pageIndex(scrollView_->contentOffset().x(), Screen::width());
-    if (index >= 0 && index < arrBtnTitle_.size())
-        select(arrBtnTitle_[index]);
+    const int index = pageIndex(m_scrollView->contentOffset().x(), Screen::width());
+    if (index >= 0 && index < m_arrBtnTitle.size())
+        select(m_arrBtnTitle[index]);
     tell(index);
 }
 

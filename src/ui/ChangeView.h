@@ -35,12 +35,12 @@ public:
     void setTitleWithArray(const QStringList &titles);
     void setViewControllerWithArray(const QList<ViewController *> &screens);
 
-    ScrollView *scrollView() const { return scrollView_; }
+    ScrollView *scrollView() const { return m_scrollView; }
     QList<ViewController *> arrVC() const;
-    QList<PlainButton *> arrBtnTitle() const { return arrBtnTitle_; }
-    PlainButton *selectedButton() const { return btnSelect_; }
-    double floatBtnWidth() const { return floatBtnWidth_; }
-    QRectF indicatorFrame() const { return indicator_; }
+    QList<PlainButton *> arrBtnTitle() const { return m_arrBtnTitle; }
+    PlainButton *selectedButton() const { return m_btnSelect; }
+    double floatBtnWidth() const { return m_floatBtnWidth; }
+    QRectF indicatorFrame() const { return m_indicator; }
     QRectF titleFrame(int i) const;
 
     void btnClick(PlainButton *button);
@@ -59,14 +59,14 @@ private:
     void select(PlainButton *button);
     void tell(int index);
 
-    WeakDelegate<ChangeViewDelegate> delegate_;
-    ScrollView *scrollView_;
-    QList<QPointer<ViewController>> arrVC_;
-    QList<PlainButton *> arrBtnTitle_;
-    QList<QWidget *> separators_;
-    QStringList arrTitle_;
-    double floatBtnWidth_ = 0;
-    PlainButton *btnSelect_ = nullptr;
-    QWidget *viewScrollLine_;
-    QRectF indicator_;
+    WeakDelegate<ChangeViewDelegate> m_delegate;
+    ScrollView *m_scrollView;
+    QList<QPointer<ViewController>> m_arrVC;
+    QList<PlainButton *> m_arrBtnTitle;
+    QList<QWidget *> m_separators;
+    QStringList m_arrTitle;
+    double m_floatBtnWidth = 0;
+    PlainButton *m_btnSelect = nullptr;
+    QWidget *m_viewScrollLine;
+    QRectF m_indicator;
 };

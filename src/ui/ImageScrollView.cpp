@@ -24,67 +24,67 @@ ImageScrollView::Fit ImageScrollView::fit(const QSizeF &page, const QSizeF &pict
 ImageScrollView::ImageScrollView(const QRectF &frame, QWidget *parent) : ScrollView(parent)
 {
     ViewPlacement::setFrame(this, frame);
-    imgView_ = new ImageView;
-    imgView_->setContentMode(ImageView::AspectFill);
-    addSubview(imgView_, QRectF());
+    m_imgView = new ImageView;
+    m_imgView->setContentMode(ImageView::AspectFill);
+    addSubview(m_imgView, QRectF());
     setContentSize(frame.size());
 }
 
 void ImageScrollView::setI_delegate(ImgScrollViewDelegate *delegate)
 {
-    delegate_.set(delegate);
+    m_delegate.set(delegate);
 }
 
-QRectF ImageScrollView::imageFrame() const { return subviewFrame(imgView_); }
+QRectF ImageScrollView::imageFrame() const { return subviewFrame(m_imgView); }
 
-void ImageScrollView::setImageFrame(const QRectF &frame) { setSubviewFrame(imgView_, frame); }
+void ImageScrollView::setImageFrame(const QRectF &frame) { setSubviewFrame(m_imgView, frame); }
 
 void ImageScrollView::setContentWithFrame(const QRectF &rect)
 {
-    setSubviewFrame(imgView_, rect);
-    initRect_ = rect;
+    setSubviewFrame(m_imgView, rect);
+    m_initRect = rect;
 }
 
 void ImageScrollView::setImage(const QPixmap &image)
 {
     if (image.isNull())
         return;
-    imgView_->setImage(image);
-    imgSize_ = image.deviceIndependentSize();
-    const Fit f = fit(ViewPlacement::frameOf(this).size(), imgSize_);
-    scaleOriginRect_ = f.rect;
-    maxZoom_ = f.maxZoom;
+    m_imgView->setImage(image);
+    m_imgSize = image.deviceIndependentSize();
+    const Fit f = fit(ViewPlacement::frameOf(this).size(), m_imgSize);
+    m_scaleOriginRect = f.rect;
+    m_maxZoom = f.maxZoom;
 }
 
 void ImageScrollView::setAnimationRect()
 {
-    setSubviewFrame(imgView_, scaleOriginRect_);
+    setSubviewFrame(m_imgView, m_scaleOriginRect);
 }
 
 void ImageScrollView::rechangeInitRdct()
 {
     setZoomScale(1);
-    setSubviewFrame(imgView_, initRect_);
+    setSubviewFrame(m_imgView, m_initRect);
 }
 
 void ImageScrollView::setZoomScale(double scale)
 {
-    scale = qBound(1.0, scale, qMax(1.0, maxZoom_));
-    zoom_ = scale;
+    scale = qBound(1.0, scale, qMax(1.0, m_maxZoom));
+    m_zoom = scale;
     const QSizeF page = ViewPlacement::frameOf(this).size();
     if (scale == 1) {
         setContentSize(page);
         setContentOffset(QPointF(0, 0));
-        setSubviewFrame(imgView_, scaleOriginRect_);
+        setSubviewFrame(m_imgView, m_scaleOriginRect);
         return;
     }
-    const QSizeF zoomed(scaleOriginRect_.width() * scale, scaleOriginRect_.height() * scale);
+    const QSizeF zoomed(m_scaleOriginRect.width() * scale, m_scaleOriginRect.height() * scale);
     const QSizeF content(qMax(zoomed.width(), page.width()), qMax(zoomed.height(), page.height()));
     setContentSize(content);
     // A picture smaller than the page stays in its middle.
     const QPointF centre(zoomed.width() > page.width() ? content.width() / 2 : page.width() / 2,
                          zoomed.height() > page.height() ? content.height() / 2 : page.height() / 2);
-    setSubviewFrame(imgView_, QRectF(centre.x() - zoomed.width() / 2, centre.y() - zoomed.height() / 2,
+    setSubviewFrame(m_imgView, QRectF(centre.x() - zoomed.width() / 2, centre.y() - zoomed.height() / 2,
                                      zoomed.width(), zoomed.height()));
     setContentOffset(QPointF((content.width() - page.width()) / 2, (content.height() - page.height()) / 2));
 }
@@ -92,7 +92,7 @@ void ImageScrollView::setZoomScale(double scale)
 void ImageScrollView::handleTap(const QPointF &contentPos)
 {
     ScrollView::handleTap(contentPos);
-    if (ImgScrollViewDelegate *d = delegate_.get())
+    if (ImgScrollViewDelegate *d = m_delegate.get())
         d->tapImageViewTappedWithObject(this);
 }
 
@@ -100,7 +100,7 @@ void ImageScrollView::wheelEvent(QWheelEvent *e)
 {
     if (e->modifiers() & Qt::ControlModifier) {
         const double steps = e->angleDelta().y() / 120.0;
-        setZoomScale(zoom_ * std::pow(1.25, steps));
+        setZoomScale(m_zoom * std::pow(1.25, steps));
         e->accept();
         return;
     }
@@ -112,7 +112,7 @@ bool ImageScrollView::event(QEvent *e)
     if (e->type() == QEvent::NativeGesture) {
         auto *g = static_cast<QNativeGestureEvent *>(e);
         if (g->gestureType() == Qt::ZoomNativeGesture) {
-            setZoomScale(zoom_ * (1 + g->value()));
+            setZoomScale(m_zoom * (1 + g->value()));
             return true;
         }
     }

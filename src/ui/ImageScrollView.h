@@ -37,12 +37,12 @@ public:
     void setI_delegate(ImgScrollViewDelegate *delegate);
 
     void setZoomScale(double scale);
-    double zoomScale() const { return zoom_; }
-    double maximumZoomScale() const { return maxZoom_; }
-    QRectF scaleOriginRect() const { return scaleOriginRect_; }
-    QRectF initRect() const { return initRect_; }
+    double zoomScale() const { return m_zoom; }
+    double maximumZoomScale() const { return m_maxZoom; }
+    QRectF scaleOriginRect() const { return m_scaleOriginRect; }
+    QRectF initRect() const { return m_initRect; }
     QRectF imageFrame() const;
-    ImageView *imgView() const { return imgView_; }
+    ImageView *imgView() const { return m_imgView; }
     // Moves the picture between two frames (closing animation).
     void setImageFrame(const QRectF &frame);
 
@@ -52,11 +52,11 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    ImageView *imgView_;
-    QRectF initRect_;
-    QRectF scaleOriginRect_;
-    QSizeF imgSize_;
-    double zoom_ = 1;
-    double maxZoom_ = 3;
-    WeakDelegate<ImgScrollViewDelegate> delegate_;
+    ImageView *m_imgView;
+    QRectF m_initRect;
+    QRectF m_scaleOriginRect;
+    QSizeF m_imgSize;
+    double m_zoom = 1;
+    double m_maxZoom = 3;
+    WeakDelegate<ImgScrollViewDelegate> m_delegate;
 };

@@ -7,12 +7,12 @@ MoreDataView::MoreDataView(QObject *parent) : QObject(parent) {}
 
 void MoreDataView::addRefreshView(ScrollView *scrollView, std::function<void()> finishBlock)
 {
-    viewTemp_ = scrollView;
-    moreBlock_ = std::move(finishBlock);
-    if (footer_)
-        footer_->deleteLater();
+    m_viewTemp = scrollView;
+    m_moreBlock = std::move(finishBlock);
+    if (m_footer)
+        m_footer->deleteLater();
     QPointer<MoreDataView> self(this);
-    footer_ = LoadMoreFooter::attach(scrollView, [self] {
+    m_footer = LoadMoreFooter::attach(scrollView, [self] {
         if (self)
             self->refreshFoot();
     });
@@ -20,12 +20,12 @@ void MoreDataView::addRefreshView(ScrollView *scrollView, std::function<void()> 
 
 void MoreDataView::refreshFoot()
 {
-    if (moreBlock_)
-        moreBlock_();
+    if (m_moreBlock)
+        m_moreBlock();
 }
 
 void MoreDataView::requestEnd()
 {
-    if (footer_)
-        footer_->endLoading();
+    if (m_footer)
+        m_footer->endLoading();
 }

@@ -19,11 +19,11 @@ public:
     void refreshFoot();
     void requestEnd();
 
-    ScrollView *viewTemp() const { return viewTemp_; }
-    LoadMoreFooter *footer() const { return footer_; }
+    ScrollView *viewTemp() const { return m_viewTemp; }
+    LoadMoreFooter *footer() const { return m_footer; }
 
 private:
-    QPointer<ScrollView> viewTemp_;
-    std::function<void()> moreBlock_;
-    QPointer<LoadMoreFooter> footer_;
+    QPointer<ScrollView> m_viewTemp;
+    std::function<void()> m_moreBlock;
+    QPointer<LoadMoreFooter> m_footer;
 };

@@ -16,29 +16,29 @@ RefreshView::RefreshView()
 {
     const double W = Screen::width();
     ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
-    arrow_ = Resources::image("RefreshArrow");
-    refreshIndicator_ = new ActivityIndicator(this);
-    ViewPlacement::setFrame(refreshIndicator_, QRectF(W / 2 - 100, 20, 20, 20));
-    refreshStatusLabel_ = ViewPlacement::plainLabel(this, VornFontHelper::boldFontWithSize(26),
+    m_arrow = Resources::image("RefreshArrow");
+    m_refreshIndicator = new ActivityIndicator(this);
+    ViewPlacement::setFrame(m_refreshIndicator, QRectF(W / 2 - 100, 20, 20, 20));
+    m_refreshStatusLabel = ViewPlacement::plainLabel(this, VornFontHelper::boldFontWithSize(26),
                                                     QColor(87, 108, 137), Qt::AlignCenter);
-    ViewPlacement::setFrame(refreshStatusLabel_, QRectF(0, 12, W, 18));
-    refreshStatusLabel_->setText(QStringLiteral("下拉可以刷新..."));
-    refreshLastUpdatedTimeLabel_ = ViewPlacement::plainLabel(this, VornFontHelper::fontWithSize(24),
+    ViewPlacement::setFrame(m_refreshStatusLabel, QRectF(0, 12, W, 18));
+    m_refreshStatusLabel->setText(QStringLiteral("下拉可以刷新..."));
+    m_refreshLastUpdatedTimeLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontWithSize(24),
                                                              QColor(87, 108, 137), Qt::AlignCenter);
-    ViewPlacement::setFrame(refreshLastUpdatedTimeLabel_, QRectF(0, 32, W, 16));
+    ViewPlacement::setFrame(m_refreshLastUpdatedTimeLabel, QRectF(0, 32, W, 16));
 }
 
-QString RefreshView::statusText() const { return refreshStatusLabel_->text(); }
-QString RefreshView::lastUpdatedText() const { return refreshLastUpdatedTimeLabel_->text(); }
+QString RefreshView::statusText() const { return m_refreshStatusLabel->text(); }
+QString RefreshView::lastUpdatedText() const { return m_refreshLastUpdatedTimeLabel->text(); }
 
 void RefreshView::setupWithOwner(ScrollView *owner, RefreshViewDelegate *delegate)
 {
     if (!owner)
         return;
-    owner_ = owner;
-    delegate_.set(delegate);
+    m_owner = owner;
+    m_delegate.set(delegate);
     owner->insertSubviewAtBack(this, QRectF(0, -kHeight, Screen::width(), kHeight));
-    refreshIndicator_->stopAnimating();
+    m_refreshIndicator->stopAnimating();
     connect(owner, &ScrollView::willBeginDragging, this, &RefreshView::scrollViewWillBeginDragging);
     connect(owner, &ScrollView::didScroll, this, &RefreshView::scrollViewDidScroll);
     connect(owner, &ScrollView::didEndDragging, this, &RefreshView::scrollViewDidEndDragging);
@@ -46,41 +46,41 @@ void RefreshView::setupWithOwner(ScrollView *owner, RefreshViewDelegate *delegat
 
 void RefreshView::turnArrow(double to, int ms)
 {
-    Ticker::cancel(arrowAnim_);
-    const double from = arrowRotation_;
-    arrowAnim_ = Ticker::animate(this, ms, [this, from, to](double t) {
-        arrowRotation_ = from + (to - from) * t;
+    Ticker::cancel(m_arrowAnim);
+    const double from = m_arrowRotation;
+    m_arrowAnim = Ticker::animate(this, ms, [this, from, to](double t) {
+        m_arrowRotation = from + (to - from) * t;
         update();
     });
 }
 
 void RefreshView::scrollViewWillBeginDragging()
 {
-    if (!isLoading_)
-        isDragging_ = true;
+    if (!m_isLoading)
+        m_isDragging = true;
 }
 
 void RefreshView::scrollViewDidScroll()
 {
-    if (!owner_)
+    if (!m_owner)
         return;
-    const double y = owner_->contentOffset().y();
-    if (isLoading_) {
+    const double y = m_owner->contentOffset().y();
+    if (m_isLoading) {
         if (y > 0) {
-            owner_->setContentInset(QMarginsF());
+            m_owner->setContentInset(QMarginsF());
         } else if (y >= -kHeight) {
-            owner_->setContentInset(QMarginsF(0, -y, 0, 0));
+            m_owner->setContentInset(QMarginsF(0, -y, 0, 0));
         }
         return;
     }
-    if (isDragging_ && y < 0) {
+    if (m_isDragging && y < 0) {
         if (y < -kHeight) {
-            refreshStatusLabel_->setText(QStringLiteral("松开即刷新..."));
-            if (arrowRotation_ != 3.14)
+            m_refreshStatusLabel->setText(QStringLiteral("松开即刷新..."));
+            if (m_arrowRotation != 3.14)
                 turnArrow(3.14, kAnimationMs);
         } else {
-            refreshStatusLabel_->setText(QStringLiteral("下拉可以刷新..."));
-            if (arrowRotation_ != 0)
+            m_refreshStatusLabel->setText(QStringLiteral("下拉可以刷新..."));
+            if (m_arrowRotation != 0)
                 turnArrow(0, kAnimationMs);
         }
     }
@@ -88,42 +88,42 @@ void RefreshView::scrollViewDidScroll()
 
 void RefreshView::scrollViewDidEndDragging()
 {
-    if (isLoading_ || !owner_)
+    if (m_isLoading || !m_owner)
         return;
-    isDragging_ = false;
-    if (owner_->contentOffset().y() <= -kHeight) {
-        if (RefreshViewDelegate *d = delegate_.get())
+    m_isDragging = false;
+    if (m_owner->contentOffset().y() <= -kHeight) {
+        if (RefreshViewDelegate *d = m_delegate.get())
             d->refreshViewDidCallBack();
     }
 }
 
 void RefreshView::startLoading()
 {
-    if (!owner_)
+    if (!m_owner)
         return;
-    isLoading_ = true;
-    const QPointF fromOffset = owner_->contentOffset();
-    const double fromTop = owner_->contentInset().top();
-    QPointer<ScrollView> owner = owner_;
+    m_isLoading = true;
+    const QPointF fromOffset = m_owner->contentOffset();
+    const double fromTop = m_owner->contentInset().top();
+    QPointer<ScrollView> owner = m_owner;
     Ticker::animate(this, kAnimationMs, [owner, fromOffset, fromTop](double t) {
         if (!owner)
             return;
         owner->setContentInset(QMarginsF(0, fromTop + (kHeight - fromTop) * t, 0, 0));
         owner->setContentOffset(QPointF(0, fromOffset.y() + (-kHeight - fromOffset.y()) * t));
     });
-    refreshStatusLabel_->setText(QStringLiteral("加载中..."));
-    arrowVisible_ = false;
+    m_refreshStatusLabel->setText(QStringLiteral("加载中..."));
+    m_arrowVisible = false;
     update();
-    refreshIndicator_->startAnimating();
+    m_refreshIndicator->startAnimating();
 }
 
 void RefreshView::stopLoading()
 {
-    isLoading_ = false;
-    if (owner_) {
-        const QPointF fromOffset = owner_->contentOffset();
-        const QMarginsF fromInset = owner_->contentInset();
-        QPointer<ScrollView> owner = owner_;
+    m_isLoading = false;
+    if (m_owner) {
+        const QPointF fromOffset = m_owner->contentOffset();
+        const QMarginsF fromInset = m_owner->contentInset();
+        QPointer<ScrollView> owner = m_owner;
         Ticker::animate(this, kAnimationMs, [owner, fromOffset, fromInset](double t) {
             if (!owner)
                 return;
@@ -133,24 +133,24 @@ void RefreshView::stopLoading()
     }
     turnArrow(0, kAnimationMs);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM'-'dd HH':'mm':'ss"));
-    refreshLastUpdatedTimeLabel_->setText(QStringLiteral("%1%2").arg(QStringLiteral("最后更新: "), now));
-    refreshStatusLabel_->setText(QStringLiteral("下拉可以刷新..."));
-    arrowVisible_ = true;
+    m_refreshLastUpdatedTimeLabel->setText(QStringLiteral("%1%2").arg(QStringLiteral("最后更新: "), now));
+    m_refreshStatusLabel->setText(QStringLiteral("下拉可以刷新..."));
+    m_arrowVisible = true;
     update();
-    refreshIndicator_->stopAnimating();
+    m_refreshIndicator->stopAnimating();
 }
 
 void RefreshView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(226, 231, 237));
-    if (!arrowVisible_ || arrow_.isNull())
+    if (!m_arrowVisible || m_arrow.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(width() / 2.0 - 110, 5, 23, 50);
     p.translate(box.center());
-    p.rotate(arrowRotation_ * 180.0 / 3.14159265358979);
-    const QSizeF s = arrow_.deviceIndependentSize().scaled(box.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), arrow_, QRectF(arrow_.rect()));
+    p.rotate(m_arrowRotation * 180.0 / 3.14159265358979);
+    const QSizeF s = m_arrow.deviceIndependentSize().scaled(box.size(), Qt::KeepAspectRatio);
+    p.drawPixmap(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), m_arrow, QRectF(m_arrow.rect()));
 }

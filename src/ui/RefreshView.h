@@ -38,12 +38,12 @@ public:
     void startLoading();
     void stopLoading();
 
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const { return m_isLoading; }
     QString statusText() const;
     QString lastUpdatedText() const;
-    double arrowRotation() const { return arrowRotation_; }
-    bool isArrowVisible() const { return arrowVisible_; }
-    ActivityIndicator *refreshIndicator() const { return refreshIndicator_; }
+    double arrowRotation() const { return m_arrowRotation; }
+    bool isArrowVisible() const { return m_arrowVisible; }
+    ActivityIndicator *refreshIndicator() const { return m_refreshIndicator; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -51,15 +51,15 @@ protected:
 private:
     void turnArrow(double to, int ms);
 
-    ActivityIndicator *refreshIndicator_;
-    QLabel *refreshStatusLabel_;
-    QLabel *refreshLastUpdatedTimeLabel_;
-    QPixmap arrow_;
-    double arrowRotation_ = 0;
-    bool arrowVisible_ = true;
-    QPointer<ScrollView> owner_;
-    WeakDelegate<RefreshViewDelegate> delegate_;
-    bool isLoading_ = false;
-    bool isDragging_ = false;
-    quint64 arrowAnim_ = 0;
+    ActivityIndicator *m_refreshIndicator;
+    QLabel *m_refreshStatusLabel;
+    QLabel *m_refreshLastUpdatedTimeLabel;
+    QPixmap m_arrow;
+    double m_arrowRotation = 0;
+    bool m_arrowVisible = true;
+    QPointer<ScrollView> m_owner;
+    WeakDelegate<RefreshViewDelegate> m_delegate;
+    bool m_isLoading = false;
+    bool m_isDragging = false;
+    quint64 m_arrowAnim = 0;
 };

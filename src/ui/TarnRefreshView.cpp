@@ -14,144 +14,144 @@ TarnRefreshView::TarnRefreshView()
 {
     const double W = Screen::width();
     ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
-    imgAnimation_ = new ImageView(Resources::image("RefreshMascot01.png"), this);
-    imgAnimation_->setContentMode(ImageView::AspectFit);
+    m_imgAnimation = new ImageView(Resources::image("RefreshMascot01.png"), this);
+    m_imgAnimation->setContentMode(ImageView::AspectFit);
     QList<QPixmap> frames;
     for (int i = 1; i <= 5; ++i)
         frames.append(Resources::image(QStringLiteral("RefreshMascot%1.png").arg(i, 2, 10, QChar('0'))));
-    imgAnimation_->setAnimationImages(frames);
-    imgAnimation_->setAnimationDuration(300);
+    m_imgAnimation->setAnimationImages(frames);
+    m_imgAnimation->setAnimationDuration(300);
     const QRectF mascot((W - 150) / 2, 5, 50, 50);
-    ViewPlacement::setFrame(imgAnimation_, mascot);
-    labelTitle_ = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(170, 170, 170),
+    ViewPlacement::setFrame(m_imgAnimation, mascot);
+    m_labelTitle = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(170, 170, 170),
                                             Qt::AlignLeft | Qt::AlignVCenter);
-    labelTitle_->setText(QStringLiteral("下拉刷新..."));
-    ViewPlacement::setFrame(labelTitle_, QRectF(mascot.right() + 10, 5, 100, 50));
+    m_labelTitle->setText(QStringLiteral("下拉刷新..."));
+    ViewPlacement::setFrame(m_labelTitle, QRectF(mascot.right() + 10, 5, 100, 50));
 }
 
 TarnRefreshView::~TarnRefreshView()
 {
-    Ticker::cancel(time_);
+    Ticker::cancel(m_time);
 }
 
-QString TarnRefreshView::title() const { return labelTitle_->text(); }
+QString TarnRefreshView::title() const { return m_labelTitle->text(); }
 
 void TarnRefreshView::addWithScrollView(ScrollView *scrollView, std::function<void()> releasePull)
 {
     if (!scrollView)
         return;
-    scrollView_ = scrollView;
+    m_scrollView = scrollView;
     if (scrollView->tag() == 0)
         scrollView->setTag(kListTag);
     scrollView->addSubview(this, QRectF(0, -kHeight, Screen::width(), kHeight));
-    releasePull_ = std::move(releasePull);
+    m_releasePull = std::move(releasePull);
     connect(scrollView, &ScrollView::didScroll, this, &TarnRefreshView::scrollViewDidScroll);
     connect(scrollView, &ScrollView::didEndDragging, this, &TarnRefreshView::scrollViewDidEndDragging);
 }
 
 void TarnRefreshView::startMascot(int loopMs)
 {
-    imgAnimation_->setAnimationDuration(loopMs);
-    imgAnimation_->startAnimating();
+    m_imgAnimation->setAnimationDuration(loopMs);
+    m_imgAnimation->startAnimating();
 }
 
 void TarnRefreshView::stopMascot()
 {
-    imgAnimation_->stopAnimating();
+    m_imgAnimation->stopAnimating();
 }
 
 void TarnRefreshView::scrollViewDidScroll()
 {
-    if (!scrollView_ || scrollView_->tag() < kListTag)
+    if (!m_scrollView || m_scrollView->tag() < kListTag)
         return;
-    const double y = scrollView_->contentOffset().y();
-    if (state_ == Opening && y == 0) {
+    const double y = m_scrollView->contentOffset().y();
+    if (m_state == Opening && y == 0) {
         stopMascot();
-        labelTitle_->setText(QStringLiteral("下拉刷新..."));
-        state_ = Idle;
+        m_labelTitle->setText(QStringLiteral("下拉刷新..."));
+        m_state = Idle;
     } else {
-        if (state_ == Idle)
-            state_ = Pulling;
-        if (state_ == Pulling && y <= -50) {
-            state_ = Armed;
-            startMascot(imgAnimation_->animationDuration());
-            labelTitle_->setText(QStringLiteral("释放刷新..."));
+        if (m_state == Idle)
+            m_state = Pulling;
+        if (m_state == Pulling && y <= -50) {
+            m_state = Armed;
+            startMascot(m_imgAnimation->animationDuration());
+            m_labelTitle->setText(QStringLiteral("释放刷新..."));
         }
     }
-    if (state_ == Armed && y >= -kHeight) {
-        state_ = Pulling;
+    if (m_state == Armed && y >= -kHeight) {
+        m_state = Pulling;
         stopMascot();
-        labelTitle_->setText(QStringLiteral("下拉刷新..."));
+        m_labelTitle->setText(QStringLiteral("下拉刷新..."));
     }
 }
 
 void TarnRefreshView::open(int ms)
 {
-    state_ = Opening;
+    m_state = Opening;
     startMascot(150);
-    labelTitle_->setText(QStringLiteral("努力加载中..."));
-    QMarginsF inset = scrollView_->contentInset();
+    m_labelTitle->setText(QStringLiteral("努力加载中..."));
+    QMarginsF inset = m_scrollView->contentInset();
     inset.setTop(kHeight);
     QPointer<TarnRefreshView> self(this);
-    scrollView_->animateContentInset(inset, ms, [self] {
+    m_scrollView->animateContentInset(inset, ms, [self] {
         if (!self)
             return;
-        self->state_ = Loading;
-        if (self->releasePull_)
-            self->releasePull_();
+        self->m_state = Loading;
+        if (self->m_releasePull)
+            self->m_releasePull();
     });
 }
 
 void TarnRefreshView::scrollViewDidEndDragging()
 {
-    if (!scrollView_ || scrollView_->tag() < kListTag || state_ != Armed)
+    if (!m_scrollView || m_scrollView->tag() < kListTag || m_state != Armed)
         return;
     open(200);
 }
 
 void TarnRefreshView::loadDataRefresh()
 {
-    if (!scrollView_)
+    if (!m_scrollView)
         return;
-    if (Ticker::isActive(time_) && state_ != Idle)
+    if (Ticker::isActive(m_time) && m_state != Idle)
         return;
-    Ticker::cancel(time_);
-    state_ = Pulling;
-    intOffSet_ = 0;
-    time_ = Ticker::every(this, kPullStepMs, [this] {
-        if (!scrollView_) {
-            Ticker::cancel(time_);
+    Ticker::cancel(m_time);
+    m_state = Pulling;
+    m_intOffSet = 0;
+    m_time = Ticker::every(this, kPullStepMs, [this] {
+        if (!m_scrollView) {
+            Ticker::cancel(m_time);
             return;
         }
-        intOffSet_ += 5;
-        if (intOffSet_ <= kHeight) {
-            scrollView_->setContentOffset(QPointF(0, -intOffSet_));
+        m_intOffSet += 5;
+        if (m_intOffSet <= kHeight) {
+            m_scrollView->setContentOffset(QPointF(0, -m_intOffSet));
             return;
         }
-        Ticker::cancel(time_);
-        time_ = 0;
+        Ticker::cancel(m_time);
+        m_time = 0;
         open(300);
     });
 }
 
 void TarnRefreshView::endRefresh()
 {
-    Ticker::cancel(time_);
-    time_ = 0;
+    Ticker::cancel(m_time);
+    m_time = 0;
     stopMascot();
-    labelTitle_->setText(QStringLiteral("下拉刷新..."));
-    imgAnimation_->setAnimationDuration(300);
-    if (!scrollView_) {
-        state_ = Idle;
+    m_labelTitle->setText(QStringLiteral("下拉刷新..."));
+    m_imgAnimation->setAnimationDuration(300);
+    if (!m_scrollView) {
+        m_state = Idle;
         return;
     }
-    QMarginsF inset = scrollView_->contentInset();
+    QMarginsF inset = m_scrollView->contentInset();
     inset.setTop(0);
     QPointer<TarnRefreshView> self(this);
     // Replaces an opening still under way, so its reload never runs.
-    scrollView_->animateContentInset(inset, 250, [self] {
+    m_scrollView->animateContentInset(inset, 250, [self] {
         if (self)
-            self->state_ = Idle;
+            self->m_state = Idle;
     });
 }
 

@@ -32,10 +32,10 @@ public:
     void loadDataRefresh();
     void endRefresh();
 
-    int state() const { return state_; }
+    int state() const { return m_state; }
     QString title() const;
-    ImageView *mascot() const { return imgAnimation_; }
-    bool isPullTimerRunning() const { return Ticker::isActive(time_); }
+    ImageView *mascot() const { return m_imgAnimation; }
+    bool isPullTimerRunning() const { return Ticker::isActive(m_time); }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -45,11 +45,11 @@ private:
     void stopMascot();
     void open(int ms);
 
-    int state_ = Idle;
-    ImageView *imgAnimation_;
-    QLabel *labelTitle_;
-    QPointer<ScrollView> scrollView_;
-    std::function<void()> releasePull_;
-    Ticker::Handle time_ = 0;
-    int intOffSet_ = 0;
+    int m_state = Idle;
+    ImageView *m_imgAnimation;
+    QLabel *m_labelTitle;
+    QPointer<ScrollView> m_scrollView;
+    std::function<void()> m_releasePull;
+    Ticker::Handle m_time = 0;
+    int m_intOffSet = 0;
 };

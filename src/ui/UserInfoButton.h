@@ -13,11 +13,11 @@ class UserInfoButton : public PlainButton
     Q_OBJECT
 public:
     explicit UserInfoButton(QWidget *parent = nullptr);
-    QString strUserInfo() const { return strUserInfo_; }
-    void setStrUserInfo(const QString &text) { strUserInfo_ = text; }
+    QString strUserInfo() const { return m_strUserInfo; }
+    void setStrUserInfo(const QString &text) { m_strUserInfo = text; }
 
 private:
-    QString strUserInfo_;
+    QString m_strUserInfo;
 };
 
 // The same text value on any button, kept with the button.

@@ -51,40 +51,40 @@ VornAddImageView::VornAddImageView(QWidget *parent) : PhotoSheet(parent)
     const double W = Screen::width(), H = Screen::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
-    backgroundView_ = new Fill(this, VornColorHelper::colorForBlackAlpha());
-    ViewPlacement::setFrame(backgroundView_, QRectF(0, 0, W, H));
+    m_backgroundView = new Fill(this, VornColorHelper::colorForBlackAlpha());
+    ViewPlacement::setFrame(m_backgroundView, QRectF(0, 0, W, H));
     auto *select = new Fill(this, QColor());
     setPanel(select, QRectF(0, 0, W, 180 * s));
-    selectButttonView_ = new Fill(select, VornColorHelper::colorForWhite(), 4 * s);
+    m_selectButttonView = new Fill(select, VornColorHelper::colorForWhite(), 4 * s);
     const double gw = W - 20 * s;
-    ViewPlacement::setFrame(selectButttonView_, QRectF(10 * s, 0, gw, 100.5 * s));
-    auto *line = new Fill(selectButttonView_, VornColorHelper::colorForNormal());
+    ViewPlacement::setFrame(m_selectButttonView, QRectF(10 * s, 0, gw, 100.5 * s));
+    auto *line = new Fill(m_selectButttonView, VornColorHelper::colorForNormal());
     ViewPlacement::setFrame(line, QRectF(0, 50 * s, gw, 0.5));
-    photoAlbumButton_ = sheetButton(selectButttonView_, QStringLiteral("从手机相册选择"), VornFontHelper::fontFor32());
-    ViewPlacement::setFrame(photoAlbumButton_, QRectF(0, 0, gw, 50 * s));
-    photoGraphButton_ = sheetButton(selectButttonView_, QStringLiteral("拍照"), VornFontHelper::fontFor32());
-    ViewPlacement::setFrame(photoGraphButton_, QRectF(0, 50 * s + 0.5, gw, 50 * s));
-    cancelButton_ = sheetButton(select, QStringLiteral("取消"), VornFontHelper::fontFor36());
-    ViewPlacement::setFrame(cancelButton_, QRectF(10 * s, 180 * s - 65 * s, W - 20 * s, 50 * s));
-    connect(photoAlbumButton_, &PlainButton::clicked, this, [this] { choose(PhotoSource::Album); });
-    connect(photoGraphButton_, &PlainButton::clicked, this, [this] { choose(PhotoSource::Camera); });
-    connect(cancelButton_, &PlainButton::clicked, this, [this] { cancel(); });
+    m_photoAlbumButton = sheetButton(m_selectButttonView, QStringLiteral("从手机相册选择"), VornFontHelper::fontFor32());
+    ViewPlacement::setFrame(m_photoAlbumButton, QRectF(0, 0, gw, 50 * s));
+    m_photoGraphButton = sheetButton(m_selectButttonView, QStringLiteral("拍照"), VornFontHelper::fontFor32());
+    ViewPlacement::setFrame(m_photoGraphButton, QRectF(0, 50 * s + 0.5, gw, 50 * s));
+    m_cancelButton = sheetButton(select, QStringLiteral("取消"), VornFontHelper::fontFor36());
+    ViewPlacement::setFrame(m_cancelButton, QRectF(10 * s, 180 * s - 65 * s, W - 20 * s, 50 * s));
+    connect(m_photoAlbumButton, &PlainButton::clicked, this, [this] { choose(PhotoSource::Album); });
+    connect(m_photoGraphButton, &PlainButton::clicked, this, [this] { choose(PhotoSource::Camera); });
+    connect(m_cancelButton, &PlainButton::clicked, this, [this] { cancel(); });
 }
 
 void VornAddImageView::setDelegate(VornAddImageViewDelegate *delegate)
 {
-    delegate_.set(delegate);
+    m_delegate.set(delegate);
 }
 
 QWidget *VornAddImageView::screen() const
 {
-    if (auto *w = qobject_cast<QWidget *>(delegate_.object()))
+    if (auto *w = qobject_cast<QWidget *>(m_delegate.object()))
         return w;
     return parentWidget();
 }
 
 void VornAddImageView::deliver(const QImage &shrunk)
 {
-    if (VornAddImageViewDelegate *d = delegate_.get())
+    if (VornAddImageViewDelegate *d = m_delegate.get())
         d->addImageViewSelectImage(shrunk);
 }

@@ -23,22 +23,22 @@ public:
     // Not owned; a screen delegate that is gone gets nothing.
     void setDelegate(VornAddImageViewDelegate *delegate);
 
-    QWidget *backgroundView() const { return backgroundView_; }
+    QWidget *backgroundView() const { return m_backgroundView; }
     QWidget *selectView() const { return panel(); }
-    QWidget *selectButttonView() const { return selectButttonView_; }
-    PlainButton *photoAlbumButton() const { return photoAlbumButton_; }
-    PlainButton *photoGraphButton() const { return photoGraphButton_; }
-    PlainButton *cancelButton() const { return cancelButton_; }
+    QWidget *selectButttonView() const { return m_selectButttonView; }
+    PlainButton *photoAlbumButton() const { return m_photoAlbumButton; }
+    PlainButton *photoGraphButton() const { return m_photoGraphButton; }
+    PlainButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     QWidget *screen() const override;
     void deliver(const QImage &shrunk) override;
 
 private:
-    WeakDelegate<VornAddImageViewDelegate> delegate_;
-    QWidget *backgroundView_;
-    QWidget *selectButttonView_;
-    PlainButton *photoAlbumButton_;
-    PlainButton *photoGraphButton_;
-    PlainButton *cancelButton_;
+    WeakDelegate<VornAddImageViewDelegate> m_delegate;
+    QWidget *m_backgroundView;
+    QWidget *m_selectButttonView;
+    PlainButton *m_photoAlbumButton;
+    PlainButton *m_photoGraphButton;
+    PlainButton *m_cancelButton;
 };

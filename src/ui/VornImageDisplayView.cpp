@@ -18,7 +18,7 @@ VornImageDisplayView::VornImageDisplayView(const QRectF &frame, QWidget *parent)
 
 void VornImageDisplayView::setAlpha(double a)
 {
-    alpha_ = a;
+    m_alpha = a;
     // Invisible means gone for touches too.
     setVisible(a > 0);
 }
@@ -32,9 +32,9 @@ int VornImageDisplayView::pageIndexForOffset(double x, double w)
 
 ImageScrollView *VornImageDisplayView::page(int index) const
 {
-    if (!myScrollView_)
+    if (!m_myScrollView)
         return nullptr;
-    const auto pages = myScrollView_->findChildren<ImageScrollView *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto pages = m_myScrollView->findChildren<ImageScrollView *>(QString(), Qt::FindDirectChildrenOnly);
     for (ImageScrollView *p : pages) {
         if (p->property("tag").toInt() == kPageTagBase + index)
             return p;
@@ -45,51 +45,51 @@ ImageScrollView *VornImageDisplayView::page(int index) const
 void VornImageDisplayView::cellInAllView(QWidget *container, VornTapImageView *current, const QStringList &array,
                                          int baseTag)
 {
-    Ticker::cancel(closing_);
+    Ticker::cancel(m_closing);
     raise();
     setAlpha(1);
     const double W = Screen::width();
     const double h = ViewPlacement::frameOf(this).height();
     const int n = int(array.size());
-    if (myScrollView_)
-        delete myScrollView_;
-    if (pageControl_)
-        delete pageControl_;
+    if (m_myScrollView)
+        delete m_myScrollView;
+    if (m_pageControl)
+        delete m_pageControl;
     auto *pager = new ScrollView(this);
-    myScrollView_ = pager;
+    m_myScrollView = pager;
     ViewPlacement::setFrame(pager, QRectF(0, 0, W, h));
     pager->setPagingEnabled(true);
     pager->setContentSize(QSizeF(W * n, h));
     pager->show();
     connect(pager, &ScrollView::didEndDecelerating, this, &VornImageDisplayView::scrollViewDidEndDecelerating);
-    currentIndex_ = current ? current->tag() - baseTag : 0;
-    cellAll_ = container;
-    arrAll_ = array;
-    baseTag_ = baseTag;
-    pageControl_ = new VornPageController(QRectF((W - 200) / 2, h - 30, 200, 20), this);
-    pageControl_->setPageOrgin(true);
-    pageControl_->sourceArray(n);
-    pageControl_->setCurrentPage(currentIndex_);
-    pageControl_->show();
-    pageControl_->raise();
-    pager->setContentOffset(QPointF(currentIndex_ * W, 0));
+    m_currentIndex = current ? current->tag() - baseTag : 0;
+    m_cellAll = container;
+    m_arrAll = array;
+    m_baseTag = baseTag;
+    m_pageControl = new VornPageController(QRectF((W - 200) / 2, h - 30, 200, 20), this);
+    m_pageControl->setPageOrgin(true);
+    m_pageControl->sourceArray(n);
+    m_pageControl->setCurrentPage(m_currentIndex);
+    m_pageControl->show();
+    m_pageControl->raise();
+    pager->setContentOffset(QPointF(m_currentIndex * W, 0));
     addSubImageView();
 }
 
 void VornImageDisplayView::addSubImageView()
 {
-    ScrollView *pager = myScrollView_;
+    ScrollView *pager = m_myScrollView;
     if (!pager)
         return;
-    const int n = int(arrAll_.size());
+    const int n = int(m_arrAll.size());
     if (n == 0)
         return;
     const double pw = ViewPlacement::frameOf(pager).width(), ph = ViewPlacement::frameOf(pager).height();
-    QList<ImageView *> thumbs = cellAll_ ? cellAll_->findChildren<ImageView *>() : QList<ImageView *>();
+    QList<ImageView *> thumbs = m_cellAll ? m_cellAll->findChildren<ImageView *>() : QList<ImageView *>();
     for (int i = 0; i < n; ++i) {
         ImageView *t = nullptr;
         for (ImageView *c : thumbs) {
-            if (c->tag() == baseTag_ + i) {
+            if (c->tag() == m_baseTag + i) {
                 t = c;
                 break;
             }
@@ -110,27 +110,27 @@ void VornImageDisplayView::addSubImageView()
 
 void VornImageDisplayView::scrollViewDidEndDecelerating()
 {
-    if (!myScrollView_)
+    if (!m_myScrollView)
         return;
-    currentIndex_ = pageIndexForOffset(myScrollView_->contentOffset().x(), ViewPlacement::frameOf(myScrollView_).width());
-    if (pageControl_)
-        pageControl_->setCurrentPage(currentIndex_);
+    m_currentIndex = pageIndexForOffset(m_myScrollView->contentOffset().x(), ViewPlacement::frameOf(m_myScrollView).width());
+    if (m_pageControl)
+        m_pageControl->setCurrentPage(m_currentIndex);
 }
 
 void VornImageDisplayView::tapImageViewTappedWithObject(ImageScrollView *view)
 {
-    if (!view || Ticker::isActive(closing_))
+    if (!view || Ticker::isActive(m_closing))
         return;
     view->setZoomScale(1);
     const QRectF from = view->imageFrame(), to = view->initRect();
     QPointer<ImageScrollView> page(view);
-    closing_ = Ticker::animate(this, kCloseMs, [page, from, to](double t) {
+    m_closing = Ticker::animate(this, kCloseMs, [page, from, to](double t) {
         if (page)
             page->setImageFrame(QRectF(from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t,
                                        from.width() + (to.width() - from.width()) * t,
                                        from.height() + (to.height() - from.height()) * t));
     }, [this, page] {
-        closing_ = 0;
+        m_closing = 0;
         if (page)
             page->rechangeInitRdct();
         setAlpha(0);
@@ -139,5 +139,5 @@ void VornImageDisplayView::tapImageViewTappedWithObject(ImageScrollView *view)
 
 void VornImageDisplayView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(alpha_ * 255)));
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(m_alpha * 255)));
 }

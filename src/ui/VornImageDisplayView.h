@@ -30,10 +30,10 @@ public:
     // The page nearest a resting offset x of a pager w wide.
     static int pageIndexForOffset(double x, double w);
 
-    double alpha() const { return alpha_; }
-    int currentIndex() const { return currentIndex_; }
-    ScrollView *myScrollView() const { return myScrollView_; }
-    VornPageController *pageControl() const { return pageControl_; }
+    double alpha() const { return m_alpha; }
+    int currentIndex() const { return m_currentIndex; }
+    ScrollView *myScrollView() const { return m_myScrollView; }
+    VornPageController *pageControl() const { return m_pageControl; }
     ImageScrollView *page(int index) const;
 
 protected:
@@ -44,12 +44,12 @@ private:
     void scrollViewDidEndDecelerating();
     void setAlpha(double a);
 
-    QPointer<ScrollView> myScrollView_;
-    int currentIndex_ = 0;
-    QPointer<QWidget> cellAll_;
-    QStringList arrAll_;
-    int baseTag_ = kBaseTag;
-    QPointer<VornPageController> pageControl_;
-    double alpha_ = 0;
-    Ticker::Handle closing_ = 0;
+    QPointer<ScrollView> m_myScrollView;
+    int m_currentIndex = 0;
+    QPointer<QWidget> m_cellAll;
+    QStringList m_arrAll;
+    int m_baseTag = kBaseTag;
+    QPointer<VornPageController> m_pageControl;
+    double m_alpha = 0;
+    Ticker::Handle m_closing = 0;
 };

@@ -32,13 +32,13 @@ VornPageController::VornPageController(const QRectF &frame, QWidget *parent) : Q
 
 void VornPageController::setPageOrgin(bool orgin)
 {
-    orgin_ = orgin;
+    m_orgin = orgin;
     if (!orgin)
         return;
     const QRectF f = ViewPlacement::frameOf(this);
-    viewHeight_ = 10;
-    viewWidth_ = f.width();
-    ViewPlacement::setFrame(this, QRectF(f.x(), f.y(), viewWidth_, viewHeight_));
+    m_viewHeight = 10;
+    m_viewWidth = f.width();
+    ViewPlacement::setFrame(this, QRectF(f.x(), f.y(), m_viewWidth, m_viewHeight));
 }
 
 double VornPageController::dotX(int i, int n, double width)
@@ -48,47 +48,47 @@ double VornPageController::dotX(int i, int n, double width)
 
 void VornPageController::sourceArray(int count)
 {
-    qDeleteAll(dots_);
-    dots_.clear();
-    count_ = qMax(0, count);
+    qDeleteAll(m_dots);
+    m_dots.clear();
+    m_count = qMax(0, count);
     const QRectF f = ViewPlacement::frameOf(this);
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 0; i < m_count; ++i) {
         auto *d = new Dot(this);
         d->setProperty("tag", 40 + i);
-        ViewPlacement::setFrame(d, QRectF(dotX(i, count_, f.width()), f.height() / 2 - 3, 6, 6));
+        ViewPlacement::setFrame(d, QRectF(dotX(i, m_count, f.width()), f.height() / 2 - 3, 6, 6));
         d->show();
-        dots_.append(d);
+        m_dots.append(d);
     }
     reloadView();
 }
 
 void VornPageController::reloadView()
 {
-    for (int i = 0; i < dots_.size(); ++i) {
-        static_cast<Dot *>(dots_[i])->fill = (40 + i == 40 + page_) ? VornColorHelper::colorForSelect()
+    for (int i = 0; i < m_dots.size(); ++i) {
+        static_cast<Dot *>(m_dots[i])->fill = (40 + i == 40 + m_page) ? VornColorHelper::colorForSelect()
                                                                       : VornColorHelper::colorForWhite();
-        dots_[i]->update();
+        m_dots[i]->update();
     }
 }
 
 void VornPageController::setCurrentPage(int page)
 {
-    page_ = page;
+    m_page = page;
     reloadView();
 }
 
 QAbstractButton *VornPageController::dotWithTag(int tag) const
 {
     const int i = tag - 40;
-    return i >= 0 && i < dots_.size() ? dots_[i] : nullptr;
+    return i >= 0 && i < m_dots.size() ? m_dots[i] : nullptr;
 }
 
 QColor VornPageController::dotColor(int index) const
 {
-    return index >= 0 && index < dots_.size() ? static_cast<Dot *>(dots_[index])->fill : QColor();
+    return index >= 0 && index < m_dots.size() ? static_cast<Dot *>(m_dots[index])->fill : QColor();
 }
 
 QRectF VornPageController::dotFrame(int index) const
 {
-    return index >= 0 && index < dots_.size() ? ViewPlacement::frameOf(dots_[index]) : QRectF();
+    return index >= 0 && index < m_dots.size() ? ViewPlacement::frameOf(m_dots[index]) : QRectF();
 }

@@ -18,8 +18,8 @@ public:
     void setCurrentPage(int page);
     void reloadView();
 
-    int count() const { return count_; }
-    int page() const { return page_; }
+    int count() const { return m_count; }
+    int page() const { return m_page; }
     QAbstractButton *dotWithTag(int tag) const;
     QColor dotColor(int index) const;
     QRectF dotFrame(int index) const;
@@ -27,10 +27,10 @@ public:
     static double dotX(int i, int n, double width);
 
 private:
-    int count_ = 0;
-    int page_ = 0;
-    bool orgin_ = false;
-    double viewWidth_ = 0;
-    double viewHeight_ = 0;
-    QList<QAbstractButton *> dots_;
+    int m_count = 0;
+    int m_page = 0;
+    bool m_orgin = false;
+    double m_viewWidth = 0;
+    double m_viewHeight = 0;
+    QList<QAbstractButton *> m_dots;
 };

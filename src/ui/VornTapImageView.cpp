@@ -14,7 +14,7 @@ VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : Image
 
 void VornTapImageView::setT_delegate(TapImageViewDelegate *delegate)
 {
-    delegate_.set(delegate);
+    m_delegate.set(delegate);
 }
 
 void VornTapImageView::onTap()
@@ -23,6 +23,6 @@ void VornTapImageView::onTap()
     emit tapped(this);
     if (!self)
         return;
-    if (TapImageViewDelegate *d = delegate_.get())
+    if (TapImageViewDelegate *d = m_delegate.get())
         d->tappedWithObject(this);
 }

@@ -26,5 +26,5 @@ signals:
 
 private:
     void onTap();
-    WeakDelegate<TapImageViewDelegate> delegate_;
+    WeakDelegate<TapImageViewDelegate> m_delegate;
 };
