@@ -11,13 +11,18 @@
 // each); the raw wall and CPU worst frames are still reported next to it.
 #include "BenchRatios.h"
 
+#include "core/UserData.h"
+#include "fakeservice/FakeService.h"
+#include "patrol/VornALLLineViewController.h"
 #include "platform/ImageDownloader.h"
 #include "platform/TableView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QNetworkDiskCache>
 #include <QScrollBar>
@@ -214,3 +219,111 @@ void BM_CachedPicture(benchmark::State &state)
 }
 BENCHMARK(BM_CachedPicture)->Unit(benchmark::kMicrosecond);
 }
+
+// The patrol task list with 500 tasks, loaded from the fake service the way
+// the screen loads them, scrolled frame by frame against a QListView showing
+// the same rows at the same heights. Route names of mixed widths give rows of
+// both heights; each row's height comes from one text measure made when the
+// row arrives, so a frame measures nothing.
+namespace {
+constexpr int kTasks = 500;
+
+std::string patrolTasksJson()
+{
+    const char *const routes[] = {"北门岗", "1-3号楼", "东区地下车库及南门沿线环形巡逻路线", "中心花园", "电梯机房及二次供水泵房"};
+    std::string list;
+    for (int i = 0; i < kTasks; ++i) {
+        list += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) + "\",\"line_id\":\"L1\",\"line_name\":\""
+                + routes[i % 5] + "\",\"start\":\"08:00\",\"end\":\"09:00\",\"point_count\":6,\"checked_count\":\""
+                + std::to_string(i % 7) + "\",\"act_start\":\"1709597000\",\"act_end\":\"1709599000\",\"status\":\""
+                + std::to_string(i % 5) + "\"}";
+    }
+    return "{\"status\":0,\"missionList\":[" + list + "]}";
+}
+}
+
+void BM_ScrollPatrolTaskList(benchmark::State &state)
+{
+    fake::FakeService service;
+    service.answerJson("index.php/Home/Guardtour/missionList", patrolTasksJson());
+    if (service.start(0) < 0) {
+        state.SkipWithError("fake service cannot listen");
+        return;
+    }
+    UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
+
+    VornALLLineViewController screen;
+    screen.setTheAllLineType(2);
+    screen.show();
+    screen.loadViewIfNeeded();
+    QElapsedTimer waited;
+    waited.start();
+    while (screen.lineArray().size() < kTasks && waited.elapsed() < 10000) {
+        if (!screen.pageState().isLoading())
+            screen.refresh();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (screen.lineArray().size() != kTasks) {
+        state.SkipWithError("the tasks did not load");
+        return;
+    }
+    // Let the header's pull from code end before measuring.
+    while (screen.pageState().isLoading() || waited.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TableView *table = screen.patrolTableView();
+
+    QStandardItemModel model;
+    for (int i = 0; i < kTasks; ++i) {
+        const VornDevicePatrolALLLineModel &task = screen.lineArray().at(i);
+        auto *item = new QStandardItem(QStringLiteral("任务%1 %2 巡检数:%3/%4 计划时间：%5-%6")
+                                           .arg(i + 1)
+                                           .arg(task.line_name, task.checked_count, task.point_count, task.start,
+                                                task.end));
+        item->setSizeHint(QSize(375, int(table->rectForRow({0, i}).height())));
+        model.appendRow(item);
+    }
+    QListView list;
+    list.setModel(&model);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.resize(375, 603);
+    list.show();
+
+    const double height = table->contentSize().height();
+    auto ourStep = [&](int y) { table->setContentOffset(QPointF(0, y)); };
+    auto listStep = [&](int y) { list.verticalScrollBar()->setValue(y); };
+    scrollPass(table, height, 603, ourStep);
+    scrollPass(list.viewport(), height, 603, listStep);
+
+    // A reload asks every row's height again: from the measures kept per row.
+    const auto reloadStart = bench::Clock::now();
+    table->reloadData();
+    const double reload = bench::secondsSince(reloadStart);
+
+    Frames ours, plain;
+    for (auto _ : state) {
+        Pass a = scrollPass(table, height, 603, ourStep);
+        Pass b = scrollPass(list.viewport(), height, 603, listStep);
+        double total = 0;
+        for (double f : a.wall)
+            total += f;
+        state.SetIterationTime(total);
+        ours.add(std::move(a));
+        plain.add(std::move(b));
+    }
+    const double oursMedian = median(ours.wall), plainMedian = median(plain.wall);
+    const double oursWorst = worstPosition(ours.passes), plainWorst = worstPosition(plain.passes);
+    state.counters["ours_median_ms"] = oursMedian * 1e3;
+    state.counters["list_median_ms"] = plainMedian * 1e3;
+    state.counters["ours_worst_ms"] = oursWorst * 1e3;
+    state.counters["list_worst_ms"] = plainWorst * 1e3;
+    state.counters["ours_over_16ms"] = ours.over(0.016);
+    state.counters["list_over_16ms"] = plain.over(0.016);
+    state.counters["reload_500_ms"] = reload * 1e3;
+    state.counters["frames"] = double(ours.wall.size());
+    state.counters["cells_built"] = table->cellsCreated();
+    bench::reportRatio("patrol task list frame median: screen / QListView", oursMedian / plainMedian, 1.5);
+    bench::reportRatio("patrol task list frame worst: screen / QListView", oursWorst / plainWorst, 1.5);
+    bench::reportRatio("patrol task list worst frame / 16 ms", oursWorst / 0.016, 1.0);
+}
+BENCHMARK(BM_ScrollPatrolTaskList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/CameraFeed.h"
 #include "platform/LocationService.h"
 #include "platform/PushClient.h"
 #include "platform/Screen.h"
@@ -30,6 +31,8 @@ void describeOptions(QCommandLineParser &parser)
                       QStringLiteral("Hands the push payload in a file to the running app and exits."), QStringLiteral("path")});
     parser.addOption({QStringLiteral("nmea"), QStringLiteral("Replays an NMEA log as the phone's position."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("camera-feed"),
+                      QStringLiteral("A still picture or a video file that acts as the rear camera."), QStringLiteral("file")});
 }
 
 void nameApplication()
@@ -96,6 +99,8 @@ int main(int argc, char **argv)
                             << " (320x568, 375x667 or 414x736)\n";
         return 2;
     }
+    if (parser.isSet(QStringLiteral("camera-feed")))
+        CameraFeed::setFeedFile(parser.value(QStringLiteral("camera-feed")));
     if (parser.isSet(QStringLiteral("nmea")))
         LocationService::setDefaultNmeaFile(parser.value(QStringLiteral("nmea")));
     else if (qEnvironmentVariableIsEmpty("QUORVEL_NMEA_FILE") && qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))

@@ -1,21 +1,234 @@
 #include "patrol/VornALLLineViewController.h"
 
+#include "patrol/VornDevicePatrolALLLineHandler.h"
+#include "patrol/VornDevicePatrolViewController.h"
+#include "patrol/VornHistoryCalendarViewController.h"
+#include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
+#include "platform/Screen.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
+#include "ui/TarnRefreshView.h"
+#include "ui/TarnTool.h"
 #include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+#include "ui/VornNotDataView.h"
 
 #include <QLabel>
 
-VornALLLineViewController::VornALLLineViewController(QWidget *parent)
-    : ViewController(parent)
+VornALLLineViewController::VornALLLineViewController(QWidget *parent) : ViewController(parent) {}
+
+VornALLLineViewController::~VornALLLineViewController()
 {
+    if (m_patrolTableView) {
+        m_patrolTableView->setDataSource(nullptr);
+        m_patrolTableView->setDelegate(nullptr);
+    }
 }
 
 void VornALLLineViewController::viewDidLoad()
 {
+    const double w = Screen::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_navBar = NavBarView::addTo(this, m_theAllLineType == kInspection ? QStringLiteral("当日巡检任务")
-                                                                   : QStringLiteral("当日巡更任务"));
+    m_navBar = NavBarView::addTo(this, PatrolLook::taskListTitle(m_theAllLineType));
+
+    m_patrolTableView = new TableView(this);
+    FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, w, Screen::height() - 64));
+    QPalette pal = m_patrolTableView->palette();
+    pal.setColor(QPalette::Window, QColor(248, 248, 248));
+    m_patrolTableView->setPalette(pal);
+    m_patrolTableView->setSeparatorsVisible(false);
+    m_patrolTableView->setDataSource(this);
+    m_patrolTableView->setDelegate(this);
+    m_patrolTableView->reloadData();
+
+    m_refreshView = new TarnRefreshView;
+    m_refreshView->addWithScrollView(m_patrolTableView, [this] { refresh(); });
+    m_refreshView->loadDataRefresh();
+
+    m_moreView = new MoreDataView(this);
+    m_moreView->addRefreshView(m_patrolTableView, [this] { loadMore(); });
+}
+
+void VornALLLineViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_currentTime.isEmpty())
+        m_currentTime = TarnTool::getCurrentDayString(QStringLiteral("yyyy-MM-dd"));
+    if (m_comeTypeInt != kComeFromCalendar)
+        placeHistoryButton();
+}
+
+void VornALLLineViewController::placeHistoryButton()
+{
+    if (m_historyBtn)
+        return;
+    const double s = designScale();
+    m_historyBtn = new PlainButton(m_navBar);
+    FrameQuick::setFrame(m_historyBtn, QRectF(FrameQuick::width(m_navBar) - 70 * s, 15, 60 * s, 44 * s));
+    m_historyBtn->setTitle(QStringLiteral("历史记录"));
+    m_historyBtn->setFont(VornFontHelper::fontFor28());
+    m_historyBtn->setTitleColor(VornColorHelper::colorForSelect());
+    m_historyBtn->setTag(kTagHistory);
+    connect(m_historyBtn, &PlainButton::clicked, this, [this] { btnClick(m_historyBtn); });
+    m_historyBtn->show();
+}
+
+void VornALLLineViewController::refresh()
+{
+    getAllLineData(m_pageState.refresh());
+}
+
+void VornALLLineViewController::loadMore()
+{
+    // One page at a time, none while a refresh runs, none after the last.
+    if (const std::optional<PageState::Ticket> ticket = m_pageState.loadMore())
+        getAllLineData(*ticket);
+    else if (m_moreView)
+        m_moreView->requestEnd();
+}
+
+void VornALLLineViewController::getAllLineData(const PageState::Ticket &ticket)
+{
+    // The day is filled on appearance; a load that comes first still asks for a day.
+    if (m_currentTime.isEmpty())
+        m_currentTime = TarnTool::getCurrentDayString(QStringLiteral("yyyy-MM-dd"));
+    const QString type = QString::number(m_theAllLineType);
+    const QString date = m_currentTime;
+    const QString page = QString::number(ticket.page);
+    using Rows = QList<VornDevicePatrolALLLineModel>;
+    ScreenRequest::handle<Rows>(
+        this,
+        [type, date, page](HandlerCallback<Rows> done) {
+            VornDevicePatrolALLLineHandler::getDevicePatrolALLLineData(type, date, page, std::move(done));
+        },
+        [this, ticket](const HandlerResult<Rows> &result) { applyAnswer(ticket, result); });
+}
+
+void VornALLLineViewController::applyAnswer(const PageState::Ticket &ticket,
+                                            const HandlerResult<QList<VornDevicePatrolALLLineModel>> &result)
+{
+    if (const auto *rows = std::get_if<QList<VornDevicePatrolALLLineModel>>(&result)) {
+        switch (m_pageState.succeeded(ticket, int(rows->size()))) {
+        case PageState::Apply::Replace:
+            m_lineArray.clear();
+            m_rows.clear();
+            appendRows(*rows);
+            break;
+        case PageState::Apply::Append:
+            appendRows(*rows);
+            break;
+        case PageState::Apply::Drop:
+            if (!rows->isEmpty())
+                Log::line(QStringLiteral("missionList: the answer for page %1 came after a newer request; dropped")
+                              .arg(ticket.page));
+            break;
+        }
+    } else {
+        // No text for a failed page: the rows stay as they are.
+        const HandlerError &error = std::get<HandlerError>(result);
+        if (!m_pageState.failed(ticket, error.domain == HandlerError::noMoreData().domain))
+            Log::line(QStringLiteral("missionList: the failure for page %1 came after a newer request; dropped")
+                          .arg(ticket.page));
+    }
+
+    // End each busy state once nothing of its kind is on its way any more.
+    if (!m_pageState.isRefreshing() &&
+        (m_refreshView->state() == TarnRefreshView::Loading || m_refreshView->state() == TarnRefreshView::Opening ||
+         m_refreshView->isPullTimerRunning()))
+        m_refreshView->endRefresh();
+    if (!m_pageState.isLoading() || m_pageState.isRefreshing())
+        m_moreView->requestEnd();
+    updateEmptyState();
+}
+
+void VornALLLineViewController::appendRows(const QList<VornDevicePatrolALLLineModel> &rows)
+{
+    for (const VornDevicePatrolALLLineModel &row : rows) {
+        m_rows.append(VornDevicePatrolLineTableViewCell::rowFor(row, int(m_lineArray.size())));
+        m_lineArray.append(row);
+    }
+    m_patrolTableView->reloadData();
+}
+
+void VornALLLineViewController::updateEmptyState()
+{
+    VornNotDataView::hideView(this);
+    if (!m_lineArray.isEmpty())
+        return;
+    VornNotDataView::showView(this, FrameQuick::frame(m_patrolTableView), QStringLiteral("Vorn_DevicePatrol_NOData"),
+                              PatrolLook::emptyListText(m_theAllLineType), QString(), QString(), false,
+                              [](PlainButton *) {});
+}
+
+bool VornALLLineViewController::isShowingEmptyState() const
+{
+    return !findChildren<VornNotDataView *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+void VornALLLineViewController::btnClick(PlainButton *sender)
+{
+    if (!sender)
+        return;
+    // The bar's back button pops the screen itself.
+    NavigationController *nav = navigationController();
+    if (sender->tag() == kTagHistory) {
+        Log::line(QStringLiteral("历史记录"));
+        auto *calendar = new VornHistoryCalendarViewController;
+        calendar->setHistoryCalendarViewType(PatrolLook::passedOn(m_theAllLineType));
+        if (nav)
+            nav->pushViewController(calendar, true);
+        else
+            delete calendar;
+    }
+}
+
+int VornALLLineViewController::numberOfRows(TableView *, int)
+{
+    return int(m_lineArray.size());
+}
+
+double VornALLLineViewController::heightForRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_rows.size())
+        return 0;
+    return VornDevicePatrolLineTableViewCell::heightFor(m_rows.at(indexPath.row));
+}
+
+double VornALLLineViewController::heightForHeader(TableView *, int)
+{
+    return 20 * designScale();
+}
+
+TableViewCell *VornALLLineViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    auto *cell = static_cast<VornDevicePatrolLineTableViewCell *>(
+        table->dequeueReusableCell(VornDevicePatrolLineTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = new VornDevicePatrolLineTableViewCell;
+    if (indexPath.row >= 0 && indexPath.row < m_lineArray.size())
+        cell->refreshView(m_rows.at(indexPath.row), m_lineArray, indexPath);
+    return cell;
+}
+
+void VornALLLineViewController::didSelectRow(TableView *table, const IndexPath &indexPath)
+{
+    table->deselectRow(indexPath);
+    // The list may have been reloaded under the finger.
+    if (indexPath.row < 0 || indexPath.row >= m_lineArray.size())
+        return;
+    auto *points = new VornDevicePatrolViewController;
+    points->setALLLineModel(m_lineArray.at(indexPath.row));
+    points->setLineDetailType(PatrolLook::passedOn(m_theAllLineType));
+    points->setIndex(indexPath.row);
+    points->setCurrentTime(m_currentTime);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(points, true);
+    else
+        delete points;
 }

@@ -1,14 +1,12 @@
 #include "ui/TarnTool.h"
 
+#include "platform/CameraFeed.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 
-#include <QCameraDevice>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QMediaDevices>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <cmath>
@@ -280,27 +278,12 @@ double TarnTool::heightForString(const QString &text, const QFont &font, double 
 
 bool TarnTool::validateCamera()
 {
-    // Desktop cameras rarely tell their side; only one known to face the
-    // user does not count as the rear camera.
-    for (const QCameraDevice &camera : QMediaDevices::videoInputs()) {
-        if (camera.position() != QCameraDevice::FrontFace)
-            return true;
-    }
-    return false;
+    return CameraFeed::hasRearCamera();
 }
 
 bool TarnTool::isSupportAVCaptureActive()
 {
-    const QCameraDevice camera = QMediaDevices::defaultVideoInput();
-    if (camera.isNull())
-        return false;
-    // A device node this user may not open means access was refused.
-    const QString id = QString::fromUtf8(camera.id());
-    if (id.startsWith(QStringLiteral("/dev/"))) {
-        const QFileInfo node(id);
-        return node.exists() && node.isReadable() && node.isWritable();
-    }
-    return true;
+    return CameraFeed::cameraAuthorized();
 }
 
 void TarnTool::backNavigation(NavigationController *nav, const QList<const QMetaObject *> &classes)

@@ -45,9 +45,11 @@ public:
     static double heightForString(const QString &text, const QFont &font, double width);
     static QSizeF sizeForString(const QString &text, LineBreakMode mode, const QFont &font, const QSizeF &bounds);
 
-    // A camera that is not known to face the user is present.
+    // A camera that is not known to face the user is present, or a usable
+    // camera feed file is named.
     static bool validateCamera();
-    // The default camera exists and this process may open it.
+    // The default camera exists and this process may open it (a usable feed
+    // file always may).
     static bool isSupportAVCaptureActive();
 
     // Pops back to the lowest screen of the first listed class that has one

@@ -1,4 +1,5 @@
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SamplePatrol.h"
 
 namespace fake {
 
@@ -17,6 +18,7 @@ void FakeService::loadSampleData()
     serveFiles("Uploads/", sampleImageDir());
     loadShellSamples(*this);
     loadRepairBannerSamples(*this);
+    loadPatrolSamples(*this);
 }
 
 } // namespace fake

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include "app/AppDelegate.h"
+#include "core/UserData.h"
+#include "fakeservice/FakeService.h"
+#include "platform/AlertService.h"
+#include "platform/AlertView.h"
+#include "platform/AppWindow.h"
+#include "platform/Dialer.h"
+#include "platform/LocalNotifications.h"
+#include "platform/LocationService.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlainButton.h"
+#include "platform/PushClient.h"
+#include "platform/ScreenTransition.h"
+#include "platform/SystemSounds.h"
+#include "platform/Ticker.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+#include "ui/NavBarView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+// Failures show texts, not their bytes.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// The whole app in-process, as a person meets it: the real delegate and hub,
+// the sample service, real timers and slides, and a finger on the window.
+namespace realtime {
+
+using testsupport::flushDeletes;
+using testsupport::saveShot;
+using testsupport::spinUntil;
+
+// Touches through the window, so Qt picks the widget under the point and
+// keeps the pressed one as the receiver of moves, as with a real touch.
+class Finger
+{
+public:
+    // A touch lasts about this long; moves come a frame apart.
+    static constexpr int kHoldMs = 60;
+    static constexpr int kFrameMs = 16;
+
+    explicit Finger(QWidget *window)
+        : m_window(window)
+    {
+    }
+
+    QPoint on(const QWidget *w, QPointF local) const { return w->mapTo(m_window, local.toPoint()); }
+    QPoint centreOf(const QWidget *w) const { return on(w, QRectF(w->rect()).center()); }
+
+    void press(QPoint at) { QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, at); }
+    void moveTo(QPoint at) { QTest::mouseMove(handle(), at); }
+    void release(QPoint at) { QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, at); }
+
+    void tap(QPoint at)
+    {
+        press(at);
+        QTest::qWait(kHoldMs);
+        release(at);
+    }
+    void tap(const QWidget *w) { tap(centreOf(w)); }
+
+    // Press, `steps` moves a frame apart along the line, release where it ends.
+    void drag(QPoint from, QPoint to, int steps)
+    {
+        press(from);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::qWait(kFrameMs);
+            moveTo(from + (to - from) * i / steps);
+        }
+        QTest::qWait(kFrameMs);
+        release(to);
+    }
+
+private:
+    QWindow *handle() const { return m_window->windowHandle(); }
+    QWidget *m_window;
+};
+
+inline QString openAlertTexts()
+{
+    QStringList texts;
+    for (const AlertService::Open &open : AlertService::instance().openAlerts())
+        texts.append(open.alert.title + "/" + open.alert.message + "/" + open.alert.buttons.join(","));
+    return texts.join(" | ");
+}
+
+// A remote notification as the push service hands it over: "pjson" holds
+// the system's part as text.
+inline QByteArray pushPayload(const QJsonObject &pjson)
+{
+    const QJsonObject notification{
+        {"aps", QJsonObject{{"alert", "新消息"}, {"sound", "default"}}},
+        {"pjson", QString::fromUtf8(QJsonDocument(pjson).toJson(QJsonDocument::Compact))}};
+    return QJsonDocument(notification).toJson(QJsonDocument::Compact);
+}
+
+class RealTimeApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Real time throughout: no manual clock, screens slide as on the phone.
+        ASSERT_FALSE(Ticker::isManual());
+        ASSERT_GT(ViewController::transitionDuration(), 0);
+        ASSERT_TRUE(dir.isValid());
+
+        service.loadSampleData();
+        ASSERT_GT(service.start(0), 0);
+        UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
+        for (const char *key : {"userInfo", "UDID", "password", "HOST_SET", "devToken"})
+            UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
+        AlertService::instance().closeAllForTesting();
+
+        // What would leave the process: speakers, the desktop's dialer, the
+        // shared push socket. Positions replay the sample estate's log, as
+        // the run command does.
+        SystemSounds::setOutputEnabled(false);
+        Dialer::setOpenerForTesting([this](const QUrl &url) {
+            dialled.append(url.toString());
+            return false;
+        });
+        LocationService::setDefaultNmeaFile(QStringLiteral(":/sample/sample-estate.nmea"));
+        PushClient::instance().stop();
+        PushClient::instance().setSocketName(dir.filePath(QStringLiteral("push")));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            const QStringList &lines = log.lines;
+            std::string tail;
+            for (qsizetype i = std::max<qsizetype>(0, lines.size() - 60); i < lines.size(); ++i)
+                tail += "  " + lines[i].toStdString() + "\n";
+            std::cerr << "last log lines:\n" << tail;
+        }
+        delegate.reset();
+        flushDeletes();
+        PushClient::instance().stop();
+        LocalNotifications::instance().resetForTesting();
+        AlertService::instance().closeAllForTesting();
+        Dialer::setOpenerForTesting({});
+        LocationService::setDefaultNmeaFile(QString());
+        SystemSounds::setOutputEnabled(true);
+        stopService();
+    }
+
+    void stopService()
+    {
+        // A spare connection that the app opened but never used would hold
+        // the service's stop until the service's read wait (5 s) runs out.
+        NetworkAccess::manager()->clearConnectionCache();
+        service.stop();
+    }
+
+    void launch()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+        ASSERT_TRUE(spinUntil([this] { return delegate->launchFinished() && PushClient::instance().isReceiving(); }));
+        // A touch goes to the active window, as the phone's screen always is.
+        ASSERT_TRUE(spinUntil([this] { return QGuiApplication::focusWindow() == window()->windowHandle(); }));
+        finger = std::make_unique<Finger>(delegate->window());
+    }
+
+    AppWindow *window() const { return delegate ? delegate->window() : nullptr; }
+
+    void expectAlive() const
+    {
+        ASSERT_NE(delegate, nullptr);
+        ASSERT_NE(window(), nullptr) << "the app window is gone";
+        EXPECT_TRUE(window()->isVisible());
+        EXPECT_EQ(AppWindow::current(), window());
+    }
+
+    // The visible screen is a T at rest (slides over, appeared, at the
+    // window's top left) and no alert is open unless `alertExpected`.
+    template<class T>
+    T *waitForScreen(bool alertExpected = false)
+    {
+        expectAlive();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        auto settled = [this]() -> T * {
+            ViewController *vc = window()->visibleViewController();
+            auto *t = dynamic_cast<T *>(vc);
+            if (!t || t->appearance() != ViewController::Appearance::Appeared || ScreenTransition::runningCount() != 0
+                || t->mapTo(window(), QPoint(0, 0)) != QPoint(0, 0) || !t->isVisible())
+                return nullptr;
+            return t;
+        };
+        spinUntil([&] { return settled() != nullptr; });
+        T *t = settled();
+        ViewController *vc = window()->visibleViewController();
+        EXPECT_NE(t, nullptr) << "visible: " << (vc ? vc->metaObject()->className() : "none") << ", expected "
+                              << T::staticMetaObject.className();
+        if (!alertExpected) {
+            EXPECT_EQ(openAlertTexts(), QString()) << "an alert is open";
+        }
+        return t;
+    }
+
+    // The newest alert's drawn card; its button with `text` is tapped.
+    void answerAlert(const QString &text)
+    {
+        const AlertService::Open *newest = AlertService::instance().lastOpen();
+        ASSERT_NE(newest, nullptr) << "no alert to answer with " << text.toStdString();
+        const int id = newest->id;
+        const QList<AlertView *> views = window()->findChildren<AlertView *>(Qt::FindDirectChildrenOnly);
+        AlertView *top = nullptr;
+        for (AlertView *v : views)
+            if (v->isVisible())
+                top = v; // the newest is the last child
+        ASSERT_NE(top, nullptr);
+        QPushButton *button = nullptr;
+        for (QPushButton *b : top->findChildren<QPushButton *>())
+            if (b->text() == text)
+                button = b;
+        ASSERT_NE(button, nullptr) << "no button " << text.toStdString() << " on " << openAlertTexts().toStdString();
+        finger->tap(button);
+        ASSERT_TRUE(spinUntil([&] {
+            const QList<AlertService::Open> open = AlertService::instance().openAlerts();
+            return std::none_of(open.cbegin(), open.cend(), [&](const AlertService::Open &o) { return o.id == id; });
+        }));
+    }
+
+    // The screen's own top bar's back button.
+    void tapBack(ViewController *screen)
+    {
+        ASSERT_NE(screen, nullptr);
+        auto *bar = screen->findChild<NavBarView *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr) << screen->metaObject()->className() << " has no top bar";
+        ASSERT_NE(bar->btnLeft(), nullptr);
+        finger->tap(bar->btnLeft());
+    }
+
+    bool sendPush(const QJsonObject &pjson)
+    {
+        QString error;
+        const bool sent = PushClient::sendPayload(pushPayload(pjson), &error, PushClient::instance().socketName());
+        EXPECT_TRUE(sent) << error.toStdString();
+        return sent;
+    }
+
+    std::size_t requestCount(const std::string &path) const { return service.requestsTo(path).size(); }
+
+    QTemporaryDir dir;
+    fake::FakeService service;
+    testsupport::LogCapture log;
+    QStringList dialled;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<Finger> finger;
+};
+
+}
