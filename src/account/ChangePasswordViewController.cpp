@@ -2,20 +2,18 @@
 
 #include "core/LoginRecord.h"
 #include "core/Md5.h"
-#include "core/PasswordVerifier.h"
+#include "core/Session.h"
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "platform/AlertService.h"
-#include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/Screen.h"
-#include "platform/UserDefaults.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
 #include "ui/VornFontHelper.h"
 
@@ -110,7 +108,6 @@ void ChangePasswordViewController::btnClick(PlainButton *sender)
 
 void ChangePasswordViewController::modifyPassword()
 {
-    ProgressOverlay::show(this);
     ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/updatepwd")));
     request.setPostValue(LoginRecord::account(), QStringLiteral("account"));
     request.setPostValue(md5Hex(m_textFieldOldPassword->text()), QStringLiteral("oldpassword"));
@@ -118,43 +115,26 @@ void ChangePasswordViewController::modifyPassword()
     request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
     request.setPostValue(LoginRecord::typeText(), QStringLiteral("type"));
 
-    QPointer<ChangePasswordViewController> self(this);
-    const QString newPassword = m_textFieldNewPassword->text();
-    request.startAsynchronousWithFinished(
-        [self, newPassword](const std::optional<QJsonObject> &answer) {
-            if (StatusAnswer::succeeded(answer)) {
-                // The server has the new password now, whether or not the
-                // screen is still there: keep the local verifier in step.
-                UserDefaults &defaults = UserDefaults::standard();
-                const QString verifier = PasswordVerifier::makeVerifier(newPassword);
-                if (verifier.isEmpty()) {
-                    // The old verifier would match a password that no longer works.
-                    defaults.removeObjectForKey(QStringLiteral("password"));
-                    Log::line(QStringLiteral("修改密码：无法生成密码校验值"));
-                } else {
-                    defaults.setObject(verifier, QStringLiteral("password"));
-                }
-                defaults.synchronize();
-            }
-            if (!self)
-                return;
-            ProgressOverlay::hide(self);
-            if (StatusAnswer::succeeded(answer)) {
-                QPointer<NavigationController> nav = self->navigationController();
-                if (nav) {
-                    nav->popViewControllerAnimated(true);
-                    TarnShowView::showView(nav, QStringLiteral("修改成功"));
-                }
+    ScreenRequest::Options options;
+    // The server has the new password now, whether or not the screen is
+    // still there: keep the local verifier in step.
+    options.always = [newPassword = m_textFieldNewPassword->text()](const std::optional<QJsonObject> &answer) {
+        if (StatusAnswer::succeeded(answer))
+            Session::passwordChanged(newPassword);
+    };
+    ScreenRequest::send(
+        this, request,
+        [this](const std::optional<QJsonObject> &answer) {
+            if (!StatusAnswer::succeeded(answer)) {
+                ScreenRequest::alertRefusal(answer);
                 return;
             }
-            AlertService::instance().showMessage(answer ? StatusAnswer(*answer).msg() : QString());
+            if (QPointer<NavigationController> nav = navigationController()) {
+                nav->popViewControllerAnimated(true);
+                TarnShowView::showView(nav, QStringLiteral("修改成功"));
+            }
         },
-        [self] {
-            if (!self)
-                return;
-            ProgressOverlay::hide(self);
-            AlertService::instance().showMessage(QStringLiteral("修改密码失败"));
-        });
+        [] { AlertService::instance().showMessage(QStringLiteral("修改密码失败")); }, std::move(options));
 }
 
 void ChangePasswordViewController::hiddenKeyBoard()

@@ -8,11 +8,11 @@
 #include "platform/KeyboardMonitor.h"
 #include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -272,32 +272,23 @@ void FeedbackViewController::loadData()
     ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/face")));
     request.setPostValue(m_textViewContent->toPlainText(), QStringLiteral("content"));
     request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
-    ProgressOverlay::show(this);
-
-    QPointer<FeedbackViewController> self(this);
-    request.startAsynchronousWithFinished(
-        [self](const std::optional<QJsonObject> &answer) {
-            if (!self)
+    ScreenRequest::send(
+        this, request,
+        [this](const std::optional<QJsonObject> &answer) {
+            QPointer<NavigationController> nav = navigationController();
+            if (!nav)
                 return;
-            QPointer<NavigationController> nav = self->navigationController();
             // Only a JSON answer that says so is a success: no answer, or one
             // that is not JSON, keeps the text for another try.
             if (StatusAnswer::succeeded(answer)) {
-                if (nav) {
-                    TarnShowView::showView(nav, QStringLiteral("反馈成功"));
-                    nav->popViewControllerAnimated(true);
-                }
-            } else if (nav) {
+                TarnShowView::showView(nav, QStringLiteral("反馈成功"));
+                nav->popViewControllerAnimated(true);
+            } else {
                 TarnShowView::showView(nav, QStringLiteral("反馈失败"));
             }
-            if (self)
-                ProgressOverlay::hide(self);
         },
-        [self] {
-            if (!self)
-                return;
-            if (QPointer<NavigationController> nav = self->navigationController())
+        [this] {
+            if (QPointer<NavigationController> nav = navigationController())
                 TarnShowView::showView(nav, QStringLiteral("反馈失败"));
-            ProgressOverlay::hide(self);
         });
 }

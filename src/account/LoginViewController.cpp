@@ -1,8 +1,7 @@
 #include "account/LoginViewController.h"
 
-#include "core/LoginRecord.h"
 #include "core/Md5.h"
-#include "core/PasswordVerifier.h"
+#include "core/Session.h"
 #include "core/StatusAnswer.h"
 #include "core/UserData.h"
 #include "core/Verification.h"
@@ -13,14 +12,12 @@
 #include "platform/KeyboardMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlainButton.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/PushClient.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
-#include "platform/UserDefaults.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 
@@ -58,19 +55,6 @@ void fill(QWidget *w, const QColor &color)
     pal.setColor(QPalette::Window, color);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
-}
-
-struct DefaultAlias
-{
-    QPointer<QObject> context;
-    bool hasContext = false;
-    LoginViewController::AliasCallback callback;
-};
-
-DefaultAlias &defaultAlias()
-{
-    static DefaultAlias d;
-    return d;
 }
 
 // One row: a caption, a hairline and the field. Returns the field.
@@ -116,17 +100,6 @@ LoginViewController::LoginViewController(QWidget *parent)
 }
 
 LoginViewController::~LoginViewController() = default;
-
-void LoginViewController::setDefaultAliasCallback(QObject *context, AliasCallback callback)
-{
-    defaultAlias() = DefaultAlias{context, context != nullptr, std::move(callback)};
-}
-
-void LoginViewController::setAliasCallback(QObject *context, AliasCallback callback)
-{
-    m_aliasContext = context;
-    m_aliasCallback = std::move(callback);
-}
 
 void LoginViewController::viewDidLoad()
 {
@@ -236,7 +209,6 @@ void LoginViewController::btnClick()
 
 void LoginViewController::login()
 {
-    ProgressOverlay::show(this);
     const QString account = m_textFieldUserName->text();
     const QString password = m_textFieldUserPas->text();
 
@@ -246,41 +218,15 @@ void LoginViewController::login()
     request.setPostValue(QStringLiteral("ios"), QStringLiteral("phonetype"));
     request.setPostValue(account, QStringLiteral("clientid"));
 
-    QPointer<LoginViewController> self(this);
-    request.startAsynchronousWithFinished(
-        [self, account, password](const std::optional<QJsonObject> &answer) {
-            if (!self)
-                return;
-            ProgressOverlay::hide(self);
-            if (!StatusAnswer::succeeded(answer)) {
-                AlertService::instance().showMessage(QStringLiteral("账号或密码错误"));
-                return;
-            }
-            PushClient::instance().setAlias(account, nullptr, {});
-
-            UserDefaults &defaults = UserDefaults::standard();
-            defaults.setObject(account, QStringLiteral("UDID"));
-            defaults.setObject(*answer, QStringLiteral("userInfo"));
-            // Only a salted, slow verifier of the password is kept.
-            defaults.setObject(PasswordVerifier::makeVerifier(password), QStringLiteral("password"));
-            defaults.synchronize();
-
-            QPointer<QObject> context = self->m_aliasCallback ? self->m_aliasContext : defaultAlias().context;
-            const bool hasContext = self->m_aliasCallback ? !self->m_aliasContext.isNull() : defaultAlias().hasContext;
-            AliasCallback callback = self->m_aliasCallback ? self->m_aliasCallback : defaultAlias().callback;
-
-            self->dismissViewController(true);
-
-            const QString staffId = LoginRecord::manageId();
-            if (!staffId.isEmpty() && !(hasContext && !context)) {
-                PushClient::instance().setAlias(staffId, hasContext ? context.data() : qApp, callback);
-            }
-            NotificationCenter::defaultCenter().post(kDidLoginNotification);
-        },
-        [self] {
-            if (self)
-                ProgressOverlay::hide(self);
-        });
+    ScreenRequest::send(this, request, [this, account, password](const std::optional<QJsonObject> &answer) {
+        if (!StatusAnswer::succeeded(answer)) {
+            AlertService::instance().showMessage(QStringLiteral("账号或密码错误"));
+            return;
+        }
+        Session::instance().signIn(account, password, *answer);
+        dismissViewController(true);
+        NotificationCenter::defaultCenter().post(kDidLoginNotification);
+    });
 }
 
 void LoginViewController::clickLong()

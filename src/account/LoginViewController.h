@@ -3,22 +3,16 @@
 #include "platform/Ticker.h"
 #include "platform/ViewController.h"
 
-#include <QPointer>
-#include <QStringList>
-#include <functional>
-
 class LongPressRecognizer;
 class PlainButton;
 class QLineEdit;
 
-// The sign-in screen, presented over the hub while no one is signed in. It is
-// the only writer of the login record ("userInfo") and its companions.
+// The sign-in screen, presented over the hub while no one is signed in. What
+// signing in stores and tells the push service is Session's.
 class LoginViewController : public ViewController
 {
     Q_OBJECT
 public:
-    using AliasCallback = std::function<void(int resCode, const QStringList &tags, const QString &alias)>;
-
     // How long the login button must be held to open the server setting.
     static constexpr int kHostPressMs = 10000;
     static constexpr double kKeyboardShift = -120;
@@ -26,12 +20,6 @@ public:
 
     explicit LoginViewController(QWidget *parent = nullptr);
     ~LoginViewController() override;
-
-    // The answer to the staff-id alias request. The app sets the default once
-    // (screens that present the login cannot reach the app); a screen's own
-    // callback wins. The callback never runs after its context is destroyed.
-    static void setDefaultAliasCallback(QObject *context, AliasCallback callback);
-    void setAliasCallback(QObject *context, AliasCallback callback);
 
     // Signed in and stored; the hub restarts the location report on it.
     static inline const QString kDidLoginNotification = QStringLiteral("LoginViewControllerDidLogin");
@@ -61,6 +49,4 @@ private:
     LongPressRecognizer *m_longPress = nullptr;
     bool m_longPressFired = false;
     Ticker::Handle m_shift = 0;
-    QPointer<QObject> m_aliasContext;
-    AliasCallback m_aliasCallback;
 };

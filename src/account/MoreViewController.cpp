@@ -5,31 +5,23 @@
 #include "account/FeedbackViewController.h"
 #include "account/LoginViewController.h"
 #include "account/PersonalInforViewController.h"
+#include "core/Session.h"
 #include "platform/AlertService.h"
 #include "platform/NavigationController.h"
 #include "platform/PlainButton.h"
-#include "platform/PushClient.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
-#include "platform/UserDefaults.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 
 namespace {
 enum Tag { kTagBack = 0, kTagLogout = 2 };
-
-MoreViewController::AliasCallback &aliasHook()
-{
-    static MoreViewController::AliasCallback hook;
-    return hook;
-}
 
 // A settings row: picture, text and a disclosure chevron at the right.
 class MoreTableViewCell : public TableViewCell
@@ -66,16 +58,6 @@ MoreViewController::~MoreViewController()
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
     }
-}
-
-void MoreViewController::setAliasCallback(AliasCallback callback)
-{
-    aliasHook() = std::move(callback);
-}
-
-MoreViewController::AliasCallback MoreViewController::aliasCallback()
-{
-    return aliasHook();
 }
 
 void MoreViewController::viewDidLoad()
@@ -170,22 +152,11 @@ void MoreViewController::alertViewClickedButtonAtIndex(int index)
 
 void MoreViewController::logout()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.removeObjectForKey(QStringLiteral("userInfo"));
-    defaults.synchronize();
-
-    // The app object outlives every screen, so the answer always has a home.
-    const AliasCallback hook = aliasHook();
-    PushClient::instance().setTags({QString()}, QString(), QCoreApplication::instance(),
-                                   [hook](int code, const QStringList &tags, const QString &alias) {
-                                       if (hook)
-                                           hook(code, tags, alias);
-                                   });
+    Session::instance().signOut();
 
     QPointer<NavigationController> nav = navigationController();
     if (!nav)
         return;
     nav->popViewControllerAnimated(true);
-    // The login screen answers its own alias requests with the app's default.
     nav->presentViewController(new LoginViewController, false);
 }

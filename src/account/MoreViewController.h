@@ -5,25 +5,18 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 
 class PlainButton;
 
 // The signed-in staff member's settings: profile, password, feedback, about
-// and logout. Logout is local: nothing is sent to the server.
+// and logout. Logout is local: nothing is sent to the server; Session clears
+// what signing in stored.
 class MoreViewController : public ViewController, public TableViewDataSource, public TableViewDelegate
 {
     Q_OBJECT
 public:
-    // The answer to a push tags/alias request (the app's alias callback).
-    using AliasCallback = std::function<void(int resCode, const QStringList &tags, const QString &alias)>;
-
     explicit MoreViewController(QWidget *parent = nullptr);
     ~MoreViewController() override;
-
-    // Set once by the app at start-up: the answer to logout's alias reset.
-    static void setAliasCallback(AliasCallback callback);
-    static AliasCallback aliasCallback();
 
     QStringList listData() const { return m_listData; }
     QStringList listImage() const { return m_listImage; }

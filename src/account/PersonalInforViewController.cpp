@@ -1,6 +1,6 @@
 #include "account/PersonalInforViewController.h"
 
-#include "core/JsonConvert.h"
+#include "account/PersonalInforModel.h"
 #include "core/LoginRecord.h"
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
@@ -9,20 +9,19 @@
 #include "platform/Dialer.h"
 #include "platform/ImageView.h"
 #include "platform/PlainButton.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "quorvel_config.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QPointer>
 #include <QRegion>
 
 namespace {
@@ -129,45 +128,30 @@ void PersonalInforViewController::loadData()
     ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/userinfo")));
     request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
     request.setPostValue(LoginRecord::typeText(), QStringLiteral("type"));
-    ProgressOverlay::show(this);
-
-    QPointer<PersonalInforViewController> self(this);
-    request.startAsynchronousWithFinished(
-        [self](const std::optional<QJsonObject> &answer) {
-            if (!self)
-                return;
+    ScreenRequest::send(
+        this, request,
+        [this](const std::optional<QJsonObject> &answer) {
             if (StatusAnswer::succeeded(answer))
-                self->refreshView(*answer);
+                refreshView(*answer);
             else
-                AlertService::instance().showMessage(answer ? StatusAnswer(*answer).msg() : QString());
-            ProgressOverlay::hide(self);
+                ScreenRequest::alertRefusal(answer);
         },
-        [self] {
-            if (!self)
-                return;
-            ProgressOverlay::hide(self);
-            AlertService::instance().showMessage(QStringLiteral("获取个人资料失败"));
-        });
+        [] { AlertService::instance().showMessage(QStringLiteral("获取个人资料失败")); });
 }
 
 void PersonalInforViewController::refreshView(const QJsonObject &answer)
 {
-    const QJsonObject info = answer.value(QStringLiteral("info")).toObject();
-    const QList<std::pair<QString, QLabel *>> pairs{{QStringLiteral("name"), m_labelPersonName},
-                                                    {QStringLiteral("phone"), m_labelPhoneNO},
-                                                    {QStringLiteral("job"), m_labelPosition},
-                                                    {QStringLiteral("ename"), m_labelLocation}};
-    for (const auto &[key, label] : pairs) {
-        const QJsonValue value = info.value(key);
-        if (value.isNull())
-            continue;
-        // Missing (and values that are no text or number) leave the row empty.
-        label->setText(JsonConvert::toText(value));
+    const auto model = JsonModel::fromJson<PersonalInforModel>(answer);
+    const QList<std::pair<const JsonModel::Nullable<QString> *, QLabel *>> rows{{&model.name, m_labelPersonName},
+                                                                               {&model.phone, m_labelPhoneNO},
+                                                                               {&model.job, m_labelPosition},
+                                                                               {&model.ename, m_labelLocation}};
+    for (const auto &[value, label] : rows) {
+        if (!value->isNull)
+            label->setText(value->value);
     }
-    const QJsonValue picurl = info.value(QStringLiteral("picurl"));
-    const QString path = JsonConvert::toText(picurl);
-    if (!picurl.isNull() && !path.isEmpty())
-        m_potoImage->setImageUrl(QUrl(pictureURL(path)), Resources::image(kPlaceholderPhoto));
+    if (!model.picurl.isEmpty())
+        m_potoImage->setImageUrl(QUrl(pictureURL(model.picurl)), Resources::image(kPlaceholderPhoto));
 }
 
 void PersonalInforViewController::btnClick(PlainButton *sender)

@@ -1,11 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "account/LoginViewController.h"
-#include "account/MoreViewController.h"
 #include "account/VornFirstViewController.h"
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
 #include "core/LoginRecord.h"
+#include "core/Session.h"
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
@@ -123,14 +122,13 @@ AppDelegate::AppDelegate(Services services, QObject *parent)
     if (!s.makeRootViewController)
         s.makeRootViewController = [] { return new VornFirstViewController; };
 
-    // Login and logout cannot reach the app; they answer their alias requests here.
+    // Signing in and out cannot reach the app; the session answers its alias requests here.
     QPointer<AppDelegate> self(this);
     auto callback = [self](int rescode, const QStringList &tags, const QString &alias) {
         if (self)
             self->tagsAliasCallback(rescode, tags, alias);
     };
-    LoginViewController::setDefaultAliasCallback(this, callback);
-    MoreViewController::setAliasCallback(callback);
+    Session::instance().setAliasCallback(this, callback);
 }
 
 AppDelegate::~AppDelegate()

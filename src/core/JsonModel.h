@@ -44,9 +44,19 @@
 //   QJsonValue/Object/Array  taken as they are
 //   Model, std::optional<Model>  a nested object
 //   QList<Model>       an array of objects, element by element
+//   Nullable<T>        as T, and isNull tells a JSON null from a missing key
 // JSON null, a missing key or a value of the wrong kind leaves the member as
 // it was (empty); keys without a member are ignored.
 namespace JsonModel {
+
+// For screens that keep what they show when the server sends null but clear
+// it when the key is missing.
+template <class T>
+struct Nullable
+{
+    T value{};
+    bool isNull = false;
+};
 
 template <class M>
 class Schema;
@@ -70,9 +80,13 @@ template <class T>
 struct IsList : std::false_type {};
 template <class T>
 struct IsList<QList<T>> : std::true_type {};
+template <class T>
+struct IsNullable : std::false_type {};
+template <class T>
+struct IsNullable<Nullable<T>> : std::true_type {};
 
 template <class T>
-void assign(T &target, const QJsonValue &value)
+void assignPlain(T &target, const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
         return;
@@ -127,6 +141,17 @@ void assign(T &target, const QJsonValue &value)
         static_assert(IsModel<T>::value, "unsupported member type for JSON mapping");
         if (value.isObject())
             target = fromJson<T>(value.toObject());
+    }
+}
+
+template <class T>
+void assign(T &target, const QJsonValue &value)
+{
+    if constexpr (IsNullable<T>::value) {
+        target.isNull = value.isNull();
+        assignPlain(target.value, value);
+    } else {
+        assignPlain(target, value);
     }
 }
 }

@@ -9,6 +9,16 @@ namespace {
 const QString kUserInfoKey = QStringLiteral("userInfo");
 }
 
+void store(const QJsonObject &answer)
+{
+    UserDefaults::standard().setObject(answer, kUserInfoKey);
+}
+
+void clear()
+{
+    UserDefaults::standard().removeObjectForKey(kUserInfoKey);
+}
+
 bool hasRecord()
 {
     const QJsonValue value = UserDefaults::standard().objectForKey(kUserInfoKey);

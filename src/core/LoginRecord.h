@@ -9,6 +9,10 @@
 // seen by the next read.
 namespace LoginRecord {
 
+// Written only by Session, when signing in and out.
+void store(const QJsonObject &answer);
+void clear();
+
 bool hasRecord();
 QJsonObject record();     // the whole answer; empty without a record
 QJsonObject manage();     // "manage"; empty when missing

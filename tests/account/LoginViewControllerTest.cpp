@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "core/Md5.h"
 #include "core/PasswordVerifier.h"
+#include "core/Session.h"
 #include "platform/AppWindow.h"
 #include "platform/PlainButton.h"
 #include "platform/ProgressOverlay.h"
@@ -37,7 +38,7 @@ protected:
         window = std::make_unique<AppWindow>(root);
         window->show();
         login = new LoginViewController;
-        login->setAliasCallback(window.get(), [this](int code, const QStringList &, const QString &alias) {
+        Session::instance().setAliasCallback(window.get(), [this](int code, const QStringList &, const QString &alias) {
             aliasAnswers.append(QStringLiteral("%1:%2").arg(code).arg(alias));
         });
         root->presentViewController(login, false);
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        Session::instance().setAliasCallback(nullptr, {});
         window.reset();
         ServiceFixture::TearDown();
     }

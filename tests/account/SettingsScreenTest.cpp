@@ -6,6 +6,7 @@
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"
 #include "account/PersonalInforViewController.h"
+#include "core/Session.h"
 #include "platform/PlainButton.h"
 #include "platform/PushClient.h"
 #include "ui/NavBarView.h"
@@ -94,7 +95,7 @@ TEST_F(SettingsScreen, LogoutRemovesOnlyTheRecordResetsPushAndPresentsLogin)
         QStringList tags;
         QString alias;
     } answer;
-    MoreViewController::setAliasCallback([&answer](int, const QStringList &tags, const QString &alias) {
+    Session::instance().setAliasCallback(nullptr, [&answer](int, const QStringList &tags, const QString &alias) {
         ++answer.calls;
         answer.tags = tags;
         answer.alias = alias;
@@ -106,7 +107,7 @@ TEST_F(SettingsScreen, LogoutRemovesOnlyTheRecordResetsPushAndPresentsLogin)
     QTest::mouseClick(more->logoutButton(), Qt::LeftButton);
     ASSERT_TRUE(AlertService::instance().answerLast(1));
     spinUntil([&] { return answer.calls > 0 && !guard; });
-    MoreViewController::setAliasCallback({});
+    Session::instance().setAliasCallback(nullptr, {});
 
     EXPECT_FALSE(d.contains("userInfo"));
     EXPECT_EQ(d.stringForKey("UDID"), "zhangsan");

@@ -49,6 +49,18 @@ QJsonObject parse(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
+struct ProfileModel
+{
+    JsonModel::Nullable<QString> phone;
+
+    static const JsonModel::Schema<ProfileModel> &schema()
+    {
+        static const auto s = JsonModel::Schema<ProfileModel>{JSON_FIELD(ProfileModel, phone)}.keyRenames(
+            {{"phone", "info.phone"}});
+        return s;
+    }
+};
+
 TEST(JsonModel, RenamesDottedPathsNestedModelsAndElementClasses)
 {
     const auto m = JsonModel::fromJson<RecordModel>(parse(R"({
@@ -110,6 +122,28 @@ TEST(JsonModel, NullMissingOrWrongKindLeavesTheFieldAsItWas)
     // A dotted path through a non-object stops quietly.
     const auto broken = JsonModel::fromJson<RecordModel>(parse(R"({"recordDetail": "oops"})"));
     EXPECT_FALSE(broken.pointinfoModel.has_value());
+}
+
+TEST(JsonModel, NullableTellsNullFromMissing)
+{
+    struct Case
+    {
+        const char *json;
+        bool isNull;
+        QString value;
+    };
+    const Case cases[] = {
+        {R"({"info":{"phone":null}})", true, ""},
+        {R"({"info":{}})", false, ""},
+        {R"({"info":null})", false, ""},
+        {R"({"info":{"phone":13800000000}})", false, "13800000000"},
+        {R"({"info":{"phone":{"a":1}}})", false, ""},
+    };
+    for (const Case &c : cases) {
+        const auto m = JsonModel::fromJson<ProfileModel>(parse(c.json));
+        EXPECT_EQ(m.phone.isNull, c.isNull) << c.json;
+        EXPECT_EQ(m.phone.value, c.value) << c.json;
+    }
 }
 
 TEST(JsonModel, ListFromJsonSkipsNonObjects)
