@@ -3,15 +3,18 @@
 #include "platform/Log.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// The decoders log a line per call; the fuzzer runs them millions of times.
+// The readers log a line per call, and Qt warns about every broken picture;
+// the fuzzer runs them millions of times.
 inline void silenceLog()
 {
     Log::setSink([](const QString &) {});
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }
 
 // The input in a heap block of exactly its size, without the zero that a

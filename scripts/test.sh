@@ -6,7 +6,8 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON
 cmake --build build-asan -j "$jobs"
-# The decoders of outside voice data are fuzzed for a short, bounded time.
+# The readers of outside bytes (voice data, pushes, answers, pictures) are
+# fuzzed for a short, bounded time.
 bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-20}"
 
 export QT_QPA_PLATFORM=offscreen

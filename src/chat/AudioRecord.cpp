@@ -1,9 +1,9 @@
 #include "chat/AudioRecord.h"
 
 #include "chat/WavFile.h"
+#include "platform/AppFolders.h"
 #include "platform/Log.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -36,7 +36,9 @@ bool AudioRecord::start()
 {
     if (m_recording)
         cancel();
-    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
+    // A voice note is private: QFile keeps the mode of the file it opens.
+    AppFolders::ensurePrivateDir(QFileInfo(m_file.fileName()).absolutePath());
+    AppFolders::ensurePrivateFile(m_file.fileName());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Log::line(QStringLiteral("record file cannot be opened: %1").arg(m_file.errorString()));
         return false;

@@ -3,11 +3,10 @@
 #include "chat/AmrConversion.h"
 #include "chat/AudioPlay.h"
 #include "core/JsonConvert.h"
+#include "platform/AppFolders.h"
 #include "platform/Log.h"
 
-#include <QDir>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <sqlite3.h>
 
@@ -131,9 +130,7 @@ private:
 
 QString ChatDBManage::defaultPath()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(documents);
-    return documents + QStringLiteral("/chatDBName");
+    return AppFolders::data() + QStringLiteral("/chatDBName");
 }
 
 ChatDBManage &ChatDBManage::shareChatDBManage()
@@ -145,6 +142,9 @@ ChatDBManage &ChatDBManage::shareChatDBManage()
 ChatDBManage::ChatDBManage(const QString &path)
     : m_path(path)
 {
+    // Conversations are this user's alone; SQLite gives its journal the
+    // database's mode.
+    AppFolders::ensurePrivateFile(path);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));

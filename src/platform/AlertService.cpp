@@ -12,9 +12,7 @@ int AlertService::show(const Alert &alert)
 {
     const int id = m_nextId++;
     m_open.append(Open{id, alert});
-    if (m_host)
-        new AlertView(id, alert, m_host);
-    emit alertShown(id);
+    presentFirst();
     return id;
 }
 
@@ -36,6 +34,8 @@ void AlertService::answer(int id, int buttonIndex, const QString &text)
         emit alertClosed(id);
         if (alert.callback)
             alert.callback(buttonIndex, text);
+        // After the callback, so that an alert it shows waits its turn.
+        presentFirst();
         return;
     }
 }
@@ -44,7 +44,7 @@ bool AlertService::answerLast(int buttonIndex, const QString &text)
 {
     if (m_open.isEmpty())
         return false;
-    answer(m_open.last().id, buttonIndex, text);
+    answer(m_open.first().id, buttonIndex, text);
     return true;
 }
 
@@ -54,9 +54,28 @@ void AlertService::closeAllForTesting()
         const int id = m_open.takeLast().id;
         emit alertClosed(id);
     }
+    m_presentedId = 0;
 }
 
 void AlertService::setHost(QWidget *host)
 {
     m_host = host;
+    presentFirst();
+}
+
+// The first open alert comes on screen once nothing else is there; a drawing
+// lost with its host is drawn again on the next one.
+void AlertService::presentFirst()
+{
+    if (m_open.isEmpty())
+        return;
+    const Open &first = m_open.first();
+    if (first.id == m_presentedId && (m_view || !m_host))
+        return;
+    const bool announce = first.id != m_presentedId;
+    m_presentedId = first.id;
+    if (m_host)
+        m_view = new AlertView(first.id, first.alert, m_host);
+    if (announce)
+        emit alertShown(first.id);
 }

@@ -21,9 +21,10 @@ struct Alert
     std::function<void(int index, const QString &text)> callback;
 };
 
-// Every alert of the app goes through this one service. With a host widget
-// set (the app window) each alert is drawn over it; tests read open alerts and
-// answer them without a display.
+// Every alert of the app goes through this one service. Alerts wait in line
+// as on a phone: one is on screen, the next appears once it is answered.
+// With a host widget set (the app window) the one on screen is drawn over
+// it; tests read open alerts and answer them without a display.
 class AlertService : public QObject
 {
     Q_OBJECT
@@ -39,24 +40,35 @@ public:
     int show(const Alert &alert);
     // The common form: "提示", the message, one button "确定".
     int showMessage(const QString &message, const QString &title = QStringLiteral("提示"));
+    // Answers the alert with this id, on screen or waiting; an answered
+    // alert on screen makes way for the next.
     void answer(int id, int buttonIndex, const QString &text = QString());
-    // Answers the newest open alert; false when none is open.
+    // Answers the alert on screen, as a person would; false when none is open.
     bool answerLast(int buttonIndex, const QString &text = QString());
 
+    // The one on screen first, then those waiting, oldest first.
     QList<Open> openAlerts() const { return m_open; }
-    const Open *lastOpen() const { return m_open.isEmpty() ? nullptr : &m_open.last(); }
+    int queuedCount() const { return m_open.isEmpty() ? 0 : int(m_open.size()) - 1; }
+    // The alert on screen: the one a person answers next.
+    const Open *lastOpen() const { return m_open.isEmpty() ? nullptr : &m_open.first(); }
     void closeAllForTesting();
 
+    // Draws the alert on screen over host, when none is drawn there yet.
     void setHost(QWidget *host);
     QWidget *host() const { return m_host; }
 
 signals:
+    // An alert came on screen.
     void alertShown(int id);
     void alertClosed(int id);
 
 private:
     AlertService() = default;
+    void presentFirst();
+
     QList<Open> m_open;
     int m_nextId = 1;
+    int m_presentedId = 0;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_view;
 };

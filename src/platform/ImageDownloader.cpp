@@ -1,5 +1,6 @@
 #include "platform/ImageDownloader.h"
 
+#include "platform/AppFolders.h"
 #include "platform/BoundedReply.h"
 #include "platform/NetworkAccess.h"
 
@@ -10,17 +11,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
-#include <QStandardPaths>
 
 ImageDownloader &ImageDownloader::shared()
 {
     static QPointer<ImageDownloader> instance;
     if (!instance) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/images";
         // Owned by the application so it goes before Qt shuts down.
-        instance = new ImageDownloader(dir, QCoreApplication::instance());
+        instance = new ImageDownloader(defaultCacheDir(), QCoreApplication::instance());
     }
     return *instance;
+}
+
+QString ImageDownloader::defaultCacheDir()
+{
+    return AppFolders::cache() + "/images";
 }
 
 ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
@@ -28,6 +32,7 @@ ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
 {
     // The disk cache is read and written here, by hand: only pictures that
     // decoded within the limits are kept.
+    AppFolders::ensurePrivateDir(cacheDir);
     m_disk->setCacheDirectory(cacheDir);
     m_disk->setMaximumCacheSize(200 * 1024 * 1024);
     m_memory.setMaxCost(64 * 1024); // kilobytes of pixels

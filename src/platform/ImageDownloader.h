@@ -26,6 +26,8 @@ public:
     using Done = std::function<void(const QImage &image)>;
 
     static ImageDownloader &shared();
+    // The disk cache's folder under the app's cache folder, made private.
+    static QString defaultCacheDir();
     explicit ImageDownloader(const QString &cacheDir, QObject *parent = nullptr);
     ~ImageDownloader() override;
 

@@ -1,5 +1,6 @@
 #include "platform/PushClient.h"
 
+#include "platform/AppFolders.h"
 #include "platform/Log.h"
 #include "platform/PushTransport.h"
 
@@ -12,8 +13,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -34,7 +33,7 @@ bool validName(const QString &s)
 
 QString registrationIdPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("push-registration-id"));
+    return QDir(AppFolders::data()).filePath(QStringLiteral("push-registration-id"));
 }
 }
 
@@ -115,6 +114,8 @@ QString PushClient::registrationID()
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
     const QString path = registrationIdPath();
     QFile in(path);
+    if (in.exists())
+        AppFolders::ensurePrivateFile(path); // narrows one an older version stored
     if (in.open(QIODevice::ReadOnly)) {
         const QString stored = QString::fromLatin1(in.read(64)).trimmed();
         if (form.match(stored).hasMatch()) {
@@ -128,15 +129,8 @@ QString PushClient::registrationID()
     for (quint32 w : words)
         id += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
     m_registrationId = id;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(id.toLatin1() + '\n');
-        if (!out.commit())
-            Log::line(QStringLiteral("push: cannot store the registration id"));
-    } else {
+    if (!AppFolders::writePrivateFile(path, id.toLatin1() + '\n'))
         Log::line(QStringLiteral("push: cannot store the registration id"));
-    }
     return m_registrationId;
 }
 

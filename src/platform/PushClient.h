@@ -62,7 +62,8 @@ public:
     QString socketName() const;
 
     // Command line: hands one payload (JSON text, or a file holding it) to the
-    // running app. False with the reason in error.
+    // running app. True only when the app acknowledged it; otherwise false
+    // with the reason in error. Runs the event loop while it waits.
     static bool sendPayload(const QByteArray &json, QString *error = nullptr, const QString &socketName = {});
     static bool sendPayloadFile(const QString &path, QString *error = nullptr, const QString &socketName = {});
 

@@ -1,10 +1,10 @@
 #include "platform/UserDefaults.h"
 
-#include <QDir>
+#include "platform/AppFolders.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
-#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -44,9 +44,11 @@ void UserDefaults::resetForTesting()
 
 UserDefaults::UserDefaults()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(dir);
-    m_settings = new QSettings(dir + "/userdefaults.ini", QSettings::IniFormat);
+    // Holds the login record and the password verifier. QSettings keeps the
+    // mode of the file it rewrites.
+    const QString path = AppFolders::config() + "/userdefaults.ini";
+    AppFolders::ensurePrivateFile(path);
+    m_settings = new QSettings(path, QSettings::IniFormat);
     const QStringList keys = m_settings->childKeys();
     for (const QString &key : keys) {
         const QJsonValue v = decode(m_settings->value(key).toString());
@@ -57,6 +59,7 @@ UserDefaults::UserDefaults()
 
 UserDefaults::~UserDefaults()
 {
+    AppFolders::ensurePrivateFile(m_settings->fileName());
     m_settings->sync();
     delete m_settings;
 }
@@ -99,6 +102,7 @@ void UserDefaults::removeObjectForKey(const QString &key)
 
 bool UserDefaults::synchronize()
 {
+    AppFolders::ensurePrivateFile(m_settings->fileName());
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
