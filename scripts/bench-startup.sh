@@ -23,7 +23,7 @@ bare=$build/tools/bench/quorvel-bare-window
 api_host=$(grep -E '^QUORVEL_API_HOST:' "$build/CMakeCache.txt" | cut -d= -f2)
 port=${api_host##*:}
 case $api_host in
-  127.0.0.1:*|localhost:*) ;;
+  127.0.0.1:*|localhost:*|http://127.0.0.1:*|http://localhost:*) ;;
   *) echo "bench: the built-in API host ($api_host) is not the sample service on 127.0.0.1" >&2; exit 2 ;;
 esac
 
