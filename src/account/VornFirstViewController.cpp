@@ -13,6 +13,7 @@
 #include "desk/PostNoticeViewController.h"
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "patrol/VornALLLineViewController.h"
+#include "platform/AfterFirstFrame.h"
 #include "platform/AlertService.h"
 #include "platform/ImageView.h"
 #include "platform/LocationService.h"
@@ -158,13 +159,38 @@ QLabel *VornFirstViewController::badge(int index) const
 
 void VornFirstViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
-    const double headerHeight = 160 * designScale();
-
     fill(this, VornColorHelper::colorForViewControllerBackground());
     for (const TileRule &rule : kTiles)
         m_modelArray.append(QString::fromUtf8(rule.title));
+
+    // The position source waits for the first frame; the first timer update finds no service yet.
+    new AfterFirstFrame(window(), this, [this] { startLocationService(); });
+    locationTimerUpdate();
+
+    m_imgAnimation = new ImageView(this);
+    FrameQuick::setFrame(m_imgAnimation, QRectF(Screen::width() - 40, 30, 30, 30));
+    m_imgAnimation->setAnimationDuration(2000);
+    m_imgAnimation->hide();
+
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ViewControllerRefreshMessage"),
+                                                    [this](const QVariant &) { getFirstViewData(); });
+    NotificationCenter::defaultCenter().addObserver(this, LoginViewController::kDidLoginNotification,
+                                                    [this](const QVariant &) {
+                                                        // Reporting stopped at a fix before the sign-in.
+                                                        if (m_fixWithoutRecord) {
+                                                            m_fixWithoutRecord = false;
+                                                            locationTimerUpdate();
+                                                        }
+                                                    });
+}
+
+void VornFirstViewController::buildPageIfNeeded()
+{
+    if (m_scrollView)
+        return;
+    const double w = Screen::width();
+    const double h = Screen::height();
+    const double headerHeight = 160 * designScale();
 
     m_imgProfile = new ImageView(imageWithColor(QColor(63, 69, 79)), this);
     FrameQuick::setFrame(m_imgProfile, QRectF(0, 0, w, headerHeight));
@@ -186,25 +212,10 @@ void VornFirstViewController::viewDidLoad()
     connect(m_scrollView, &ScrollView::didEndDragging, this, &VornFirstViewController::scrollViewDidEndDragging);
     connect(m_scrollView, &ScrollView::tapped, this, &VornFirstViewController::tappedAt);
 
-    // Created just after loading; the first timer update finds no service yet.
-    QMetaObject::invokeMethod(this, &VornFirstViewController::startLocationService, Qt::QueuedConnection);
-    locationTimerUpdate();
-
-    m_imgAnimation = new ImageView(this);
-    FrameQuick::setFrame(m_imgAnimation, QRectF(w - 40, 30, 30, 30));
-    m_imgAnimation->setAnimationDuration(2000);
-    m_imgAnimation->hide();
-
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ViewControllerRefreshMessage"),
-                                                    [this](const QVariant &) { getFirstViewData(); });
-    NotificationCenter::defaultCenter().addObserver(this, LoginViewController::kDidLoginNotification,
-                                                    [this](const QVariant &) {
-                                                        // Reporting stopped at a fix before the sign-in.
-                                                        if (m_fixWithoutRecord) {
-                                                            m_fixWithoutRecord = false;
-                                                            locationTimerUpdate();
-                                                        }
-                                                    });
+    // The loading frames, made before the page, stay above it.
+    m_imgProfile->show();
+    m_scrollView->show();
+    m_imgAnimation->raise();
 }
 
 void VornFirstViewController::buildHeader()
@@ -299,12 +310,20 @@ void VornFirstViewController::buildTiles()
 void VornFirstViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (m_scrollView)
+    if (UserDefaults::standard().contains(QStringLiteral("userInfo"))) {
+        buildPageIfNeeded();
         FrameQuick::setFrame(m_scrollView, QRectF(0, 0, width(), height()));
-    if (UserDefaults::standard().contains(QStringLiteral("userInfo")))
         getFirstViewData();
-    else
-        presentViewController(new LoginViewController, false);
+        return;
+    }
+    // The login covers the hub: the page is built once the hub really shows,
+    // so that the login's first frame does not wait for it.
+    QPointer<ViewController> login = new LoginViewController;
+    presentViewController(login, false);
+    if (!login || !login->presentingViewController()) {
+        buildPageIfNeeded();
+        FrameQuick::setFrame(m_scrollView, QRectF(0, 0, width(), height()));
+    }
 }
 
 void VornFirstViewController::resizeEvent(QResizeEvent *event)
@@ -357,6 +376,7 @@ void VornFirstViewController::getFirstViewData()
 
 void VornFirstViewController::refreshView(const VornFirstViewModel &model)
 {
+    buildPageIfNeeded();
     const double s = designScale();
     const VornFirstViewInfoModel info = model.infoModel.value_or(VornFirstViewInfoModel{});
     m_villageNameLabel->setText(info.ename.isEmpty() ? QStringLiteral("--") : info.ename);

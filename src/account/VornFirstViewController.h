@@ -14,7 +14,9 @@ class QLabel;
 class ScrollView;
 
 // The home hub: the signed-in person's header over the eight work tiles, the
-// rights check of each tile, and the periodic location report.
+// rights check of each tile, and the periodic location report. Its page (the
+// header and the tiles) is built when the hub first shows, not under the
+// login screen of a signed-out start; until then the page's views are null.
 class VornFirstViewController : public ViewController
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildPageIfNeeded();
     void buildHeader();
     void buildTiles();
     void startLocationService();

@@ -8,6 +8,7 @@
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
+#include "platform/AfterFirstFrame.h"
 #include "platform/AlertService.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/AppWindow.h"
@@ -33,68 +34,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QTimer>
-#include <QWindow>
 
 #include <utility>
 
 namespace {
 const QString kSeriesKey = QStringLiteral("key");
 const QString kSeriesValue = QStringLiteral("1");
-
-// A window that is never exposed (e.g. started hidden) still gets its clients.
-constexpr int kFirstFrameGiveUpMs = 1000;
-const QEvent::Type kRunEvent = QEvent::Type(QEvent::registerEventType());
-
-// Runs `work` once after `window` has drawn its first frame: its first expose
-// paints it, and the low priority lets what that frame queued go first.
-class AfterFirstFrame : public QObject
-{
-public:
-    AfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work)
-        : QObject(context)
-        , m_work(std::move(work))
-    {
-        QWindow *handle = window ? window->windowHandle() : nullptr;
-        if (handle && !handle->isExposed())
-            handle->installEventFilter(this);
-        else
-            post();
-        QTimer::singleShot(kFirstFrameGiveUpMs, this, [this] { run(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            post();
-        }
-        return false;
-    }
-
-    bool event(QEvent *event) override
-    {
-        if (event->type() != kRunEvent)
-            return QObject::event(event);
-        run();
-        return true;
-    }
-
-private:
-    void post() { QCoreApplication::postEvent(this, new QEvent(kRunEvent), Qt::LowEventPriority); }
-
-    void run()
-    {
-        if (!m_work)
-            return;
-        const std::function<void()> work = std::exchange(m_work, nullptr);
-        deleteLater();
-        work();
-    }
-
-    std::function<void()> m_work;
-};
 }
 
 AppDelegate::AppDelegate(QObject *parent)

@@ -12,10 +12,10 @@
 
 namespace {
 
-enum class Mode { Off, FirstPaint, Rss };
+enum class Mode { Off, FirstPaint, Rss, PeakAtFirstFrame };
 
 Mode s_mode = Mode::Off;
-StartupProbe::Milestone s_rssAt = StartupProbe::Milestone::FirstFrame;
+StartupProbe::Milestone s_memoryAt = StartupProbe::Milestone::FirstFrame;
 
 // Lets the rest of the frame's work and any queued follow-ups land in memory.
 constexpr int kSettleMs = 300;
@@ -47,16 +47,18 @@ double elapsedMs()
     return (nowNs(CLOCK_BOOTTIME) - startNs) / 1e6;
 }
 
-long rssKib()
+// A "Vm...:" figure of /proc/self/status in KiB, e.g. "VmRSS" or "VmHWM".
+long statusKib(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     // Files under /proc report no size, so read to the end rather than test atEnd().
     const QList<QByteArray> lines = status.readAll().split('\n');
+    const QByteArray key = field + ':';
     for (const QByteArray &line : lines) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
@@ -96,12 +98,14 @@ void StartupProbe::start(Milestone rssAt)
         s_mode = Mode::FirstPaint;
     else if (mode == QLatin1String("hub-rss"))
         s_mode = Mode::Rss;
+    else if (mode == QLatin1String("first-hwm"))
+        s_mode = Mode::PeakAtFirstFrame;
     else
         return;
-    s_rssAt = rssAt;
+    s_memoryAt = s_mode == Mode::PeakAtFirstFrame ? Milestone::FirstFrame : rssAt;
     QCoreApplication *app = QCoreApplication::instance();
     app->installEventFilter(new FirstPaintWatcher(app));
-    if (s_mode == Mode::Rss)
+    if (s_mode != Mode::FirstPaint)
         QTimer::singleShot(kGiveUpMs, [] { finish("measure failed: milestone not reached\n", 1); });
 }
 
@@ -112,11 +116,15 @@ void StartupProbe::reached(Milestone milestone)
         std::snprintf(line, sizeof line, "first-paint-ms %.1f\n", elapsedMs());
         finish(line, 0);
     }
-    if (s_mode == Mode::Rss && milestone == s_rssAt) {
+    if ((s_mode == Mode::Rss || s_mode == Mode::PeakAtFirstFrame) && milestone == s_memoryAt) {
+        const bool peak = s_mode == Mode::PeakAtFirstFrame;
         s_mode = Mode::Off;
-        QTimer::singleShot(kSettleMs, [] {
+        QTimer::singleShot(kSettleMs, [peak] {
             char line[64];
-            std::snprintf(line, sizeof line, "rss-kib %ld\n", rssKib());
+            if (peak)
+                std::snprintf(line, sizeof line, "hwm-kib %ld\n", statusKib("VmHWM"));
+            else
+                std::snprintf(line, sizeof line, "rss-kib %ld\n", statusKib("VmRSS"));
             finish(line, 0);
         });
     }

@@ -3,7 +3,9 @@
 // Start-up measurements for scripts/bench-startup.sh, off unless the
 // environment variable QUORVEL_MEASURE names one:
 //   first-paint  prints "first-paint-ms <ms>": launch to the first finished frame;
-//   hub-rss      prints "rss-kib <KiB>": VmRSS a moment after the memory milestone.
+//   hub-rss      prints "rss-kib <KiB>": VmRSS a moment after the memory milestone;
+//   first-hwm    prints "hwm-kib <KiB>": VmHWM (peak resident memory) a moment
+//                after the first finished frame.
 // The process then ends at once, skipping tear-down. Launch is the wall-clock
 // time in QUORVEL_MEASURE_T0 (ns since the epoch), else the process start.
 namespace StartupProbe {
@@ -11,7 +13,8 @@ namespace StartupProbe {
 enum class Milestone { FirstFrame, HubFilled };
 
 // Call once the QApplication exists, before any window is shown; `rssAt` is
-// the milestone the memory reading waits for.
+// the milestone the hub-rss reading waits for (first-hwm reads at the first
+// frame).
 void start(Milestone rssAt);
 
 // Does nothing unless a measurement is running and waits for `milestone`.

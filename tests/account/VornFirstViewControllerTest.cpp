@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace hubtest;
 
@@ -35,6 +37,31 @@ QJsonObject record(const QString &type, const QString &manageExtra = QString())
                      .toUtf8()
                      .constData());
 }
+
+// Calls `seen` at the first paint of `window` or of a widget inside it.
+class FirstPaintOf : public QObject
+{
+public:
+    FirstPaintOf(const QWidget *window, std::function<void()> seen)
+        : m_window(window)
+        , m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && m_seen && w && (w == m_window || m_window->isAncestorOf(w)))
+            std::exchange(m_seen, nullptr)();
+        return false;
+    }
+
+private:
+    const QWidget *m_window;
+    std::function<void()> m_seen;
+};
 
 class Hub : public ServiceFixture
 {
@@ -82,11 +109,13 @@ TEST_F(Hub, WithoutRecordItPresentsTheLoginAndAfterSignInFillsItself)
     auto *login = qobject_cast<LoginViewController *>(window->visibleViewController());
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(requestCount(kHubPath), 0u);
+    EXPECT_EQ(hub->scrollView(), nullptr) << "no page is built under the login";
 
     QTest::keyClicks(login->textFieldUserName(), "zhangwei");
     QTest::keyClicks(login->textFieldUserPas(), "123456");
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return window->visibleViewController() == hub; }));
+    ASSERT_NE(hub->tile(VornFirstViewController::kTileCount - 1), nullptr);
     ASSERT_TRUE(waitForRequests(kHubPath, 1));
     EXPECT_EQ(s_service->requestsTo(kHubPath).front().field("mid"), "101");
     waitForLoad();
@@ -97,6 +126,36 @@ TEST_F(Hub, WithoutRecordItPresentsTheLoginAndAfterSignInFillsItself)
     EXPECT_EQ(badgeText(2), "3");
     EXPECT_EQ(badgeText(3), "2");
     EXPECT_EQ(alertTexts(), "");
+}
+
+// Signed out, the login's first frame waits for neither the hub's page nor its
+// position source; a refresh pushed while the login covers the hub fills the
+// page all the same.
+TEST_F(Hub, SignedOutTheLoginIsDrawnFirst)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{"ename":"阳光花园"}})");
+    hub = new VornFirstViewController;
+    window = std::make_unique<AppWindow>(hub);
+    bool painted = false;
+    bool sourceAtFrame = true;
+    FirstPaintOf paint(window.get(), [&] {
+        painted = true;
+        sourceAtFrame = hub->locService() != nullptr;
+    });
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return hub->locService() != nullptr; }));
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(sourceAtFrame);
+    EXPECT_TRUE(hub->locService()->isRunning());
+    ASSERT_NE(qobject_cast<LoginViewController *>(window->visibleViewController()), nullptr);
+    EXPECT_EQ(hub->scrollView(), nullptr);
+    EXPECT_EQ(hub->tile(0), nullptr);
+
+    NotificationCenter::defaultCenter().post("ViewControllerRefreshMessage");
+    waitForLoad();
+    ASSERT_NE(hub->villageNameLabel(), nullptr);
+    EXPECT_EQ(hub->villageNameLabel()->text(), "阳光花园");
+    EXPECT_NE(qobject_cast<LoginViewController *>(window->visibleViewController()), nullptr);
 }
 
 TEST_F(Hub, TileRightsByAccountKindAndFlags)
