@@ -158,17 +158,13 @@ void VornALLLineViewController::appendRows(const QList<VornDevicePatrolALLLineMo
 
 void VornALLLineViewController::updateEmptyState()
 {
-    VornNotDataView::hideView(this);
-    if (!m_lineArray.isEmpty())
-        return;
-    VornNotDataView::showView(this, FrameQuick::frame(m_patrolTableView), QStringLiteral("Vorn_DevicePatrol_NOData"),
-                              PatrolLook::emptyListText(m_theAllLineType), QString(), QString(), false,
-                              [](PlainButton *) {});
+    VornNotDataView::showWhenEmpty(this, m_lineArray.isEmpty(), FrameQuick::frame(m_patrolTableView),
+                                   QStringLiteral("Vorn_DevicePatrol_NOData"), PatrolLook::emptyListText(m_theAllLineType));
 }
 
 bool VornALLLineViewController::isShowingEmptyState() const
 {
-    return !findChildren<VornNotDataView *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    return VornNotDataView::isShown(this);
 }
 
 void VornALLLineViewController::btnClick(PlainButton *sender)

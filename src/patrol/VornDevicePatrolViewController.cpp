@@ -97,17 +97,13 @@ void VornDevicePatrolViewController::applyAnswer(quint64 serial, const HandlerRe
 
 void VornDevicePatrolViewController::updateEmptyState()
 {
-    VornNotDataView::hideView(this);
-    if (!m_patrolArray.isEmpty())
-        return;
-    VornNotDataView::showView(this, FrameQuick::frame(m_patrolTableView), QStringLiteral("Vorn_DevicePatrol_NOData"),
-                              PatrolLook::emptyListText(m_lineDetailType), QString(), QString(), false,
-                              [](PlainButton *) {});
+    VornNotDataView::showWhenEmpty(this, m_patrolArray.isEmpty(), FrameQuick::frame(m_patrolTableView),
+                                   QStringLiteral("Vorn_DevicePatrol_NOData"), PatrolLook::emptyListText(m_lineDetailType));
 }
 
 bool VornDevicePatrolViewController::isShowingEmptyState() const
 {
-    return !findChildren<VornNotDataView *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    return VornNotDataView::isShown(this);
 }
 
 void VornDevicePatrolViewController::gotoCheckDevice(QAbstractButton *button)

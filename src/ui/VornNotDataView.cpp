@@ -70,6 +70,19 @@ VornNotDataView *VornNotDataView::showView(QWidget *parent, const QRectF &frame,
     return v;
 }
 
+void VornNotDataView::showWhenEmpty(QWidget *parent, bool empty, const QRectF &frame, const QString &imageName,
+                                    const QString &title)
+{
+    hideView(parent);
+    if (empty)
+        showView(parent, frame, imageName, title, QString(), QString(), false, [](PlainButton *) {});
+}
+
+bool VornNotDataView::isShown(const QWidget *parent)
+{
+    return parent && !parent->findChildren<VornNotDataView *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
 void VornNotDataView::hideView(QWidget *view)
 {
     if (!view)

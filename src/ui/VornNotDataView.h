@@ -26,6 +26,11 @@ public:
                                      bool close, ClickBlock click);
     // Removes every overlay directly in view; a scroll view scrolls again.
     static void hideView(QWidget *view);
+    // A list's empty state: the overlay with a picture and a title over
+    // `frame` while `empty`, none otherwise.
+    static void showWhenEmpty(QWidget *parent, bool empty, const QRectF &frame, const QString &imageName,
+                              const QString &title);
+    static bool isShown(const QWidget *parent);
 
     explicit VornNotDataView(const QRectF &frame, QWidget *parent = nullptr);
 
