@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "device/Log.h"
 
 #include <QByteArray>
 #include <QtGlobal>

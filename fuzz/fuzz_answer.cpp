@@ -6,7 +6,7 @@
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolInfoModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "platform/AlertService.h"
+#include "device/AlertService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "platform/ImageDownloader.h"
+#include "device/ImageDownloader.h"
 
 #include <QBuffer>
 #include <QImageReader>

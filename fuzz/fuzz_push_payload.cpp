@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "app/PushPayload.h"
-#include "platform/PushTransport.h"
+#include "device/PushTransport.h"
 
 #include <QJsonObject>
 

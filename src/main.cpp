@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
-#include "platform/CameraFeed.h"
-#include "platform/LocationService.h"
-#include "platform/PushClient.h"
-#include "platform/Screen.h"
-#include "platform/StartupProbe.h"
+#include "device/CameraFeed.h"
+#include "device/LocationService.h"
+#include "device/PushClient.h"
+#include "viewkit/Screen.h"
+#include "device/StartupProbe.h"
 
 #include "quorvel_config.h"
 

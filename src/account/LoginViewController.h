@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Ticker.h"
-#include "platform/ViewController.h"
+#include "device/Ticker.h"
+#include "viewkit/ViewController.h"
 
 class LongPressRecognizer;
 class PlainButton;

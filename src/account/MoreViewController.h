@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "viewkit/TableView.h"
+#include "viewkit/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "account/VornFirstViewModel.h"
-#include "platform/Ticker.h"
-#include "platform/ViewController.h"
+#include "device/Ticker.h"
+#include "viewkit/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class ImageView;
-#include "platform/LocationService.h"
+#include "device/LocationService.h"
 class PlainButton;
 class QLabel;
 class ScrollView;

@@ -2,9 +2,9 @@
 
 #include "app/AppLifecycle.h"
 #include "app/PushPayload.h"
-#include "platform/AppWindow.h"
-#include "platform/MapEngine.h"
-#include "platform/NavigationController.h"
+#include "viewkit/AppWindow.h"
+#include "device/MapEngine.h"
+#include "viewkit/NavigationController.h"
 #include "repair/ApnsTopView.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "chat/AudioPlay.h"
 
 #include "chat/WavFile.h"
-#include "platform/Log.h"
+#include "device/Log.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "chat/AudioRecord.h"
 
 #include "chat/WavFile.h"
-#include "platform/AppFolders.h"
-#include "platform/Log.h"
+#include "device/AppFolders.h"
+#include "device/Log.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -3,8 +3,8 @@
 #include "chat/AmrConversion.h"
 #include "chat/AudioPlay.h"
 #include "core/JsonConvert.h"
-#include "platform/AppFolders.h"
-#include "platform/Log.h"
+#include "device/AppFolders.h"
+#include "device/Log.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #include "chat/ChatListViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
+#include "viewkit/NavigationController.h"
+#include "device/NotificationCenter.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ViewController.h"
+#include "viewkit/ViewController.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "core/JsonConvert.h"
 
-#include "platform/AlertService.h"
-#include "platform/Log.h"
+#include "device/AlertService.h"
+#include "device/Log.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>

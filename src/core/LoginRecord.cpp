@@ -1,7 +1,7 @@
 #include "core/LoginRecord.h"
 
 #include "core/JsonConvert.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 
 namespace LoginRecord {
 

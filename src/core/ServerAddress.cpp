@@ -1,6 +1,6 @@
 #include "core/ServerAddress.h"
 
-#include "platform/NetworkAccess.h"
+#include "device/NetworkAccess.h"
 #include "quorvel_config.h"
 
 #include <QUrl>

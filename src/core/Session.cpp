@@ -2,8 +2,8 @@
 
 #include "core/LoginRecord.h"
 #include "core/PasswordVerifier.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "device/Log.h"
+#include "device/UserDefaults.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PushClient.h"
+#include "device/PushClient.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "core/UserData.h"
 
 #include "core/ServerAddress.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 #include "quorvel_config.h"
 
 #include <QJsonValue>

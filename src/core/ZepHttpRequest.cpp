@@ -1,9 +1,9 @@
 #include "core/ZepHttpRequest.h"
 
-#include "platform/AlertService.h"
-#include "platform/BoundedReply.h"
-#include "platform/Log.h"
-#include "platform/NetworkAccess.h"
+#include "device/AlertService.h"
+#include "device/BoundedReply.h"
+#include "device/Log.h"
+#include "device/NetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>

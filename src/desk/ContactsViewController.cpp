@@ -1,7 +1,7 @@
 #include "desk/ContactsViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/PlainButton.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 

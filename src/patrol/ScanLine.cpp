@@ -1,6 +1,6 @@
 #include "patrol/ScanLine.h"
 
-#include "platform/Screen.h"
+#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 
 #include <cmath>

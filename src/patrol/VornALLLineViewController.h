@@ -5,8 +5,8 @@
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineTableViewCell.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "viewkit/TableView.h"
+#include "viewkit/ViewController.h"
 
 #include <QList>
 #include <QString>

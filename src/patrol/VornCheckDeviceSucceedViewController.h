@@ -3,7 +3,7 @@
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "platform/ViewController.h"
+#include "viewkit/ViewController.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "patrol/VornDevicePatrolLineTableViewCell.h"
 
-#include "platform/Resources.h"
-#include "platform/Screen.h"
+#include "device/Resources.h"
+#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"

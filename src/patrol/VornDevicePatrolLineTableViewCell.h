@@ -2,7 +2,7 @@
 
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
-#include "platform/TableViewCell.h"
+#include "viewkit/TableViewCell.h"
 
 #include <QList>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "patrol/VornDevicePatrolTableViewCell.h"
 
-#include "platform/Resources.h"
+#include "device/Resources.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/UserInfoButton.h"

@@ -2,7 +2,7 @@
 
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolLineModel.h"
-#include "platform/TableViewCell.h"
+#include "viewkit/TableViewCell.h"
 #include "ui/WeakDelegate.h"
 
 #include <QList>

@@ -5,8 +5,8 @@
 #include "patrol/VornDevicePatrolInfoModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
 #include "patrol/VornDevicePatrolTableViewCell.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "viewkit/TableView.h"
+#include "viewkit/ViewController.h"
 
 #include <QList>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
-#include "platform/ViewController.h"
+#include "viewkit/ViewController.h"
 
 #include <QString>
 

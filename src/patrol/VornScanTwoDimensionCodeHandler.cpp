@@ -4,7 +4,7 @@
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
-#include "platform/Log.h"
+#include "device/Log.h"
 #include "ui/VornTapImageView.h"
 
 #include <QDir>

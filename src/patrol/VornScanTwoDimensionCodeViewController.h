@@ -5,9 +5,9 @@
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "platform/CodeScanner.h"
-#include "platform/Ticker.h"
-#include "platform/ViewController.h"
+#include "device/CodeScanner.h"
+#include "device/Ticker.h"
+#include "viewkit/ViewController.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "repair/ApnsTopView.h"
 
-#include "platform/AppWindow.h"
-#include "platform/NavigationController.h"
-#include "platform/PlainButton.h"
-#include "platform/Resources.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "device/Resources.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"

@@ -1,6 +1,6 @@
 #include "repair/MyListOrderViewController.h"
 
-#include "platform/NotificationCenter.h"
+#include "device/NotificationCenter.h"
 
 MyListOrderViewController::MyListOrderViewController(QWidget *parent)
     : ViewController(parent)

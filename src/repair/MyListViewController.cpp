@@ -1,7 +1,7 @@
 #include "repair/MyListViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/Screen.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/Screen.h"
 #include "repair/MyListOrderViewController.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"

@@ -1,8 +1,8 @@
 #include "repair/VornListDetailViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlainButton.h"
+#include "viewkit/NavigationController.h"
+#include "device/NotificationCenter.h"
+#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 

@@ -1,8 +1,8 @@
 #include "ui/AddImgView.h"
 
-#include "platform/PlainButton.h"
-#include "platform/Resources.h"
-#include "platform/Screen.h"
+#include "viewkit/PlainButton.h"
+#include "device/Resources.h"
+#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 

@@ -1,9 +1,9 @@
 #include "ui/ChangeView.h"
 
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
-#include "platform/ViewController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
+#include "viewkit/ViewController.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 

@@ -1,6 +1,6 @@
 #include "ui/DesignScale.h"
 
-#include "platform/Screen.h"
+#include "viewkit/Screen.h"
 
 double designScale()
 {

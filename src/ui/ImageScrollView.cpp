@@ -1,6 +1,6 @@
 #include "ui/ImageScrollView.h"
 
-#include "platform/ImageView.h"
+#include "viewkit/ImageView.h"
 #include "ui/ViewPlacement.h"
 
 #include <QNativeGestureEvent>

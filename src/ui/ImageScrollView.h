@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScrollView.h"
+#include "viewkit/ScrollView.h"
 #include "ui/WeakDelegate.h"
 
 class ImageScrollView;

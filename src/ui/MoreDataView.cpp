@@ -1,7 +1,7 @@
 #include "ui/MoreDataView.h"
 
-#include "platform/LoadMoreFooter.h"
-#include "platform/ScrollView.h"
+#include "viewkit/LoadMoreFooter.h"
+#include "viewkit/ScrollView.h"
 
 MoreDataView::MoreDataView(QObject *parent) : QObject(parent) {}
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/LoadMoreFooter.h"
+#include "viewkit/LoadMoreFooter.h"
 class ScrollView;
 
 // Attaches the pull-up load-more footer to a list and runs the owner's

@@ -1,9 +1,9 @@
 #include "ui/NavBarView.h"
 
-#include "platform/NavigationController.h"
-#include "platform/PlainButton.h"
-#include "platform/Resources.h"
-#include "platform/Screen.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "device/Resources.h"
+#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/PhotoSource.h"
-#include "platform/Ticker.h"
+#include "device/PhotoSource.h"
+#include "device/Ticker.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/PromptOverlay.h"
 
-#include "platform/PlainButton.h"
+#include "viewkit/PlainButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "ui/RefreshView.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Resources.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
-#include "platform/Ticker.h"
+#include "viewkit/ActivityIndicator.h"
+#include "device/Resources.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
+#include "device/Ticker.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 

@@ -1,8 +1,8 @@
 #include "ui/ScreenRequest.h"
 
 #include "core/StatusAnswer.h"
-#include "platform/AlertService.h"
-#include "platform/ProgressOverlay.h"
+#include "device/AlertService.h"
+#include "viewkit/ProgressOverlay.h"
 
 void ScreenRequest::showOverlay(QWidget *screen, bool shown)
 {

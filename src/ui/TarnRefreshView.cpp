@@ -1,9 +1,9 @@
 #include "ui/TarnRefreshView.h"
 
-#include "platform/ImageView.h"
-#include "platform/Resources.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
+#include "viewkit/ImageView.h"
+#include "device/Resources.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 

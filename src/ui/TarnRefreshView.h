@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Ticker.h"
+#include "device/Ticker.h"
 
 #include <QPointer>
 #include <QWidget>

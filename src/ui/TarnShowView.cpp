@@ -1,6 +1,6 @@
 #include "ui/TarnShowView.h"
 
-#include "platform/Screen.h"
+#include "viewkit/Screen.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 

@@ -1,9 +1,9 @@
 #include "ui/TarnTool.h"
 
-#include "platform/CameraFeed.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
+#include "device/CameraFeed.h"
+#include "device/Clock.h"
+#include "device/Log.h"
+#include "viewkit/NavigationController.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlainButton.h"
+#include "viewkit/PlainButton.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/ViewPlacement.h"
 
-#include "platform/ScrollView.h"
+#include "viewkit/ScrollView.h"
 #include "ui/FrameQuick.h"
 
 #include <QLabel>

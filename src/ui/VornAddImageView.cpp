@@ -1,7 +1,7 @@
 #include "ui/VornAddImageView.h"
 
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"

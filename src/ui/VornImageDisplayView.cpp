@@ -1,8 +1,8 @@
 #include "ui/VornImageDisplayView.h"
 
-#include "platform/ImageView.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"

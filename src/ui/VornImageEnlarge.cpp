@@ -1,9 +1,9 @@
 #include "ui/VornImageEnlarge.h"
 
-#include "platform/GestureRecognizers.h"
-#include "platform/ImageView.h"
-#include "platform/Screen.h"
-#include "platform/Ticker.h"
+#include "viewkit/GestureRecognizers.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "device/Ticker.h"
 #include "ui/ViewPlacement.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/VornNotNetwork.h"
 
-#include "platform/ImageView.h"
-#include "platform/PlainButton.h"
-#include "platform/Resources.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "device/Resources.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"

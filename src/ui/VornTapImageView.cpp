@@ -1,6 +1,6 @@
 #include "ui/VornTapImageView.h"
 
-#include "platform/GestureRecognizers.h"
+#include "viewkit/GestureRecognizers.h"
 #include "ui/ViewPlacement.h"
 
 VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : ImageView(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ImageView.h"
+#include "viewkit/ImageView.h"
 #include "ui/WeakDelegate.h"
 
 class VornTapImageView;

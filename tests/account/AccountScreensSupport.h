@@ -4,13 +4,13 @@
 
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
-#include "platform/AlertService.h"
-#include "platform/AppWindow.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "device/AlertService.h"
+#include "viewkit/AppWindow.h"
+#include "device/Log.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/ProgressOverlay.h"
+#include "device/UserDefaults.h"
+#include "viewkit/ViewController.h"
 
 #include <QCoreApplication>
 #include <QDir>

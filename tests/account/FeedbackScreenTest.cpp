@@ -1,7 +1,7 @@
 #include "AccountScreensSupport.h"
 
 #include "account/FeedbackViewController.h"
-#include "platform/PlainButton.h"
+#include "viewkit/PlainButton.h"
 #include "ui/TarnShowView.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
-#include "platform/AlertService.h"
-#include "platform/Log.h"
-#include "platform/Ticker.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "device/AlertService.h"
+#include "device/Log.h"
+#include "device/Ticker.h"
+#include "device/UserDefaults.h"
+#include "viewkit/ViewController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "core/Md5.h"
 #include "core/PasswordVerifier.h"
 #include "core/Session.h"
-#include "platform/AppWindow.h"
-#include "platform/PlainButton.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/PushClient.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/ProgressOverlay.h"
+#include "device/PushClient.h"
 #include "ui/FrameQuick.h"
 
 #include <QLineEdit>

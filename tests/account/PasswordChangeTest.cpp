@@ -3,7 +3,7 @@
 #include "account/ChangePasswordViewController.h"
 #include "core/Md5.h"
 #include "core/PasswordVerifier.h"
-#include "platform/PlainButton.h"
+#include "viewkit/PlainButton.h"
 #include "ui/TarnShowView.h"
 
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "account/LoginViewController.h"
 #include "chat/ChatDBManage.h"
-#include "platform/AppWindow.h"
-#include "platform/ImageDownloader.h"
-#include "platform/PlainButton.h"
-#include "platform/PushClient.h"
+#include "viewkit/AppWindow.h"
+#include "device/ImageDownloader.h"
+#include "viewkit/PlainButton.h"
+#include "device/PushClient.h"
 
 #include <QBuffer>
 #include <QDirIterator>

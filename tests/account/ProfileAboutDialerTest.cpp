@@ -3,9 +3,9 @@
 #include "account/AboutViewController.h"
 #include "account/PersonalInforViewController.h"
 #include "core/Verification.h"
-#include "platform/Dialer.h"
-#include "platform/ImageView.h"
-#include "platform/PlainButton.h"
+#include "device/Dialer.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
 #include "quorvel_config.h"
 
 #include <QLabel>

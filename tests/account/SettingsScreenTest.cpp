@@ -7,8 +7,8 @@
 #include "account/MoreViewController.h"
 #include "account/PersonalInforViewController.h"
 #include "core/Session.h"
-#include "platform/PlainButton.h"
-#include "platform/PushClient.h"
+#include "viewkit/PlainButton.h"
+#include "device/PushClient.h"
 #include "ui/NavBarView.h"
 
 #include <QTest>

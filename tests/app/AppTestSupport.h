@@ -1,20 +1,20 @@
 #pragma once
 
-#include "platform/ClientsTestSupport.h"
+#include "device/ClientsTestSupport.h"
 
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
-#include "platform/AlertService.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/Clock.h"
-#include "platform/LocalNotifications.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushClient.h"
-#include "platform/Ticker.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "device/AlertService.h"
+#include "device/AnalyticsClient.h"
+#include "device/Clock.h"
+#include "device/LocalNotifications.h"
+#include "device/Log.h"
+#include "device/NotificationCenter.h"
+#include "device/PushClient.h"
+#include "device/Ticker.h"
+#include "device/UserDefaults.h"
+#include "viewkit/ViewController.h"
 
 #include <gtest/gtest.h>
 

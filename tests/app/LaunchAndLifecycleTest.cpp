@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppLifecycle.h"
-#include "platform/NavigationController.h"
+#include "viewkit/NavigationController.h"
 
 #include <algorithm>
 

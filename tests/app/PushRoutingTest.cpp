@@ -2,7 +2,7 @@
 
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
-#include "platform/NavigationController.h"
+#include "viewkit/NavigationController.h"
 #include "repair/MyListViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "repair/VornListDetailViewController.h"

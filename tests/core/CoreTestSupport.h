@@ -4,11 +4,11 @@
 
 #include "core/ZepHttpRequest.h"
 #include "fakeservice/FakeService.h"
-#include "platform/Log.h"
+#include "device/Log.h"
 
 #include <QWidget>
 
-#include "platform/AlertService.h"
+#include "device/AlertService.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

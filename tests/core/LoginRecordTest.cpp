@@ -1,5 +1,5 @@
 #include "core/LoginRecord.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
 #include "core/LoginRecord.h"
 #include "core/PasswordVerifier.h"
 #include "core/Session.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "core/UserData.h"
 #include "core/Verification.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 #include "quorvel_config.h"
 
 namespace {

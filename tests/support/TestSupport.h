@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Log.h"
-#include "platform/Ticker.h"
+#include "device/Log.h"
+#include "device/Ticker.h"
 
 #include <gtest/gtest.h>
 

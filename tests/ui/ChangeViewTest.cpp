@@ -2,11 +2,11 @@
 
 using testsupport::saveShot;
 
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
-#include "platform/Ticker.h"
-#include "platform/ViewController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
+#include "device/Ticker.h"
+#include "viewkit/ViewController.h"
 #include "ui/ChangeView.h"
 #include "ui/ViewPlacement.h"
 

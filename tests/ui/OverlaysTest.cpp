@@ -2,11 +2,11 @@
 
 using testsupport::saveShot;
 
-#include "platform/ImageView.h"
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
-#include "platform/TableView.h"
-#include "platform/Ticker.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/TableView.h"
+#include "device/Ticker.h"
 #include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornNotDataView.h"

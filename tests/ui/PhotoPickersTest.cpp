@@ -2,10 +2,10 @@
 
 using testsupport::saveShot;
 
-#include "platform/PhotoSource.h"
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
-#include "platform/Ticker.h"
+#include "device/PhotoSource.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "device/Ticker.h"
 #include "ui/AddImgView.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"

@@ -2,12 +2,12 @@
 
 using testsupport::saveShot;
 
-#include "platform/ActivityIndicator.h"
-#include "platform/ImageView.h"
-#include "platform/LoadMoreFooter.h"
-#include "platform/Screen.h"
-#include "platform/TableView.h"
-#include "platform/Ticker.h"
+#include "viewkit/ActivityIndicator.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/LoadMoreFooter.h"
+#include "viewkit/Screen.h"
+#include "viewkit/TableView.h"
+#include "device/Ticker.h"
 #include "ui/MoreDataView.h"
 #include "ui/RefreshView.h"
 #include "ui/TarnRefreshView.h"

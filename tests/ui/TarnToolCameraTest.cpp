@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/CameraFeed.h"
+#include "device/CameraFeed.h"
 #include "ui/TarnTool.h"
 
 #include <gtest/gtest.h>

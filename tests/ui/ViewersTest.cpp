@@ -2,9 +2,9 @@
 
 using testsupport::saveShot;
 
-#include "platform/PlainButton.h"
-#include "platform/Screen.h"
-#include "platform/Ticker.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "device/Ticker.h"
 #include "ui/ImageScrollView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"

@@ -1,6 +1,6 @@
 // The yardstick of scripts/bench-startup.sh: a bare window of the app's size,
 // started like the app and measured by the same probe.
-#include "platform/StartupProbe.h"
+#include "device/StartupProbe.h"
 
 #include <QApplication>
 #include <QPalette>

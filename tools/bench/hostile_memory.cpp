@@ -6,8 +6,8 @@
 #include "core/ZepHttpRequest.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/PictureBomb.h"
-#include "platform/ImageDownloader.h"
-#include "platform/Log.h"
+#include "device/ImageDownloader.h"
+#include "device/Log.h"
 
 #include <QApplication>
 #include <QEventLoop>

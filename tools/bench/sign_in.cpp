@@ -6,7 +6,7 @@
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
-#include "platform/UserDefaults.h"
+#include "device/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

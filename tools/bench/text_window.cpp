@@ -1,7 +1,7 @@
 // The second yardstick of scripts/bench-startup.sh: the bare window plus what
 // any Chinese screen pays for, one line of Chinese text in the app's font and
 // a line edit, started like the app and measured by the same probe.
-#include "platform/StartupProbe.h"
+#include "device/StartupProbe.h"
 #include "ui/VornFontHelper.h"
 
 #include <QApplication>

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QWidget>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+
+struct Alert
+{
+    QString title;
+    QString message;
+    QStringList buttons;
+    bool hasTextField = false;
+    QString textPlaceholder;
+    int tag = 0;
+    // Index of the pressed button, and the field's text when there is one.
+    std::function<void(int index, const QString &text)> callback;
+};
+
+// Every alert of the app goes through this one service. Alerts wait in line
+// as on a phone: one is on screen, the next appears once it is answered.
+// With a host widget set (the app window) the one on screen is drawn over
+// it; tests read open alerts and answer them without a display.
+class AlertService : public QObject
+{
+    Q_OBJECT
+public:
+    struct Open
+    {
+        int id;
+        Alert alert;
+    };
+
+    static AlertService &instance();
+
+    int show(const Alert &alert);
+    // The common form: "提示", the message, one button "确定".
+    int showMessage(const QString &message, const QString &title = QStringLiteral("提示"));
+    // Answers the alert with this id, on screen or waiting; an answered
+    // alert on screen makes way for the next.
+    void answer(int id, int buttonIndex, const QString &text = QString());
+    // Answers the alert on screen, as a person would; false when none is open.
+    bool answerLast(int buttonIndex, const QString &text = QString());
+
+    // The one on screen first, then those waiting, oldest first.
+    QList<Open> openAlerts() const { return m_open; }
+    int queuedCount() const { return m_open.isEmpty() ? 0 : int(m_open.size()) - 1; }
+    // The alert on screen: the one a person answers next.
+    const Open *lastOpen() const { return m_open.isEmpty() ? nullptr : &m_open.first(); }
+    void closeAllForTesting();
+
+    // Draws a widget for the alert on screen over host; the view kit supplies it.
+    using Presenter = std::function<QWidget *(int id, const Alert &alert, QWidget *host)>;
+    // Alerts are drawn over host by present, when none is drawn there yet;
+    // without a presenter they are only queued and answered.
+    void setHost(QWidget *host, Presenter present = {});
+    QWidget *host() const { return m_host; }
+
+signals:
+    // An alert came on screen.
+    void alertShown(int id);
+    void alertClosed(int id);
+
+private:
+    AlertService() = default;
+    void presentFirst();
+
+    QList<Open> m_open;
+    int m_nextId = 1;
+    int m_presentedId = 0;
+    QPointer<QWidget> m_host;
+    Presenter m_present;
+    QPointer<QWidget> m_view;
+};

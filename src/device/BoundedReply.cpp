@@ -1,0 +1,100 @@
+#include "device/BoundedReply.h"
+
+#include "device/Ticker.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+struct Watch
+{
+    BoundedReply::Limits limits;
+    std::function<void(QNetworkReply *, const BoundedReply::Result &)> done;
+    // Pieces as they came: one growing array would reserve up to twice the
+    // limit on its way there.
+    QByteArrayList pieces;
+    qint64 received = 0;
+    BoundedReply::Outcome stopped = BoundedReply::Outcome::Complete;
+    QString reason;
+    bool finished = false;
+};
+
+void stop(QNetworkReply *reply, Watch &w, BoundedReply::Outcome why, const QString &reason)
+{
+    if (w.stopped != BoundedReply::Outcome::Complete)
+        return;
+    w.stopped = why;
+    w.reason = reason;
+    reply->abort();
+}
+
+void drain(QNetworkReply *reply, Watch &w)
+{
+    if (w.stopped != BoundedReply::Outcome::Complete)
+        return;
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (available > w.limits.maxBytes - w.received) {
+        stop(reply, w, BoundedReply::Outcome::TooLarge,
+             QStringLiteral("answer larger than %1 bytes").arg(w.limits.maxBytes));
+        return;
+    }
+    w.pieces.append(reply->readAll());
+    w.received += w.pieces.last().size();
+}
+
+}
+
+void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void(QNetworkReply *, const Result &)> done)
+{
+    auto w = std::make_shared<Watch>();
+    w->limits = limits;
+    w->done = std::move(done);
+    reply->setReadBufferSize(kReadBufferBytes);
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, w] {
+        // Qt's network thread may take the buffer size only once its own side
+        // of the reply exists, which is certain by the time headers arrive.
+        reply->setReadBufferSize(kReadBufferBytes);
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        bool ok = false;
+        const qint64 length = declared.toLongLong(&ok);
+        if (declared.isValid() && ok && length > w->limits.maxBytes)
+            stop(reply, *w, Outcome::TooLarge,
+                 QStringLiteral("declared answer of %1 bytes is larger than %2").arg(length).arg(w->limits.maxBytes));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, w] { drain(reply, *w); });
+    if (limits.deadlineMs > 0) {
+        Ticker::after(reply, limits.deadlineMs, [reply, w] {
+            if (!w->finished)
+                stop(reply, *w, Outcome::DeadlinePassed,
+                     QStringLiteral("no whole answer within %1 ms").arg(w->limits.deadlineMs));
+        });
+    }
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, w] {
+        if (w->finished)
+            return;
+        w->finished = true;
+        drain(reply, *w);
+        Result result;
+        result.outcome = w->stopped;
+        result.reason = w->reason;
+        if (w->stopped == Outcome::Complete) {
+            if (reply->error() != QNetworkReply::NoError) {
+                result.outcome = Outcome::Failed;
+                result.reason = reply->errorString();
+            } else {
+                result.body = w->pieces.size() == 1 ? w->pieces.first() : w->pieces.join();
+            }
+        }
+        w->pieces.clear();
+        reply->deleteLater();
+        const auto done = std::move(w->done);
+        if (done)
+            done(reply, result);
+    });
+}

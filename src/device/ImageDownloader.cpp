@@ -1,0 +1,191 @@
+#include "device/ImageDownloader.h"
+
+#include "device/AppFolders.h"
+#include "device/BoundedReply.h"
+#include "device/NetworkAccess.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+
+ImageDownloader &ImageDownloader::shared()
+{
+    static QPointer<ImageDownloader> instance;
+    if (!instance) {
+        // Owned by the application so it goes before Qt shuts down.
+        instance = new ImageDownloader(defaultCacheDir(), QCoreApplication::instance());
+    }
+    return *instance;
+}
+
+QString ImageDownloader::defaultCacheDir()
+{
+    return AppFolders::cache() + "/images";
+}
+
+ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
+    : QObject(parent), m_disk(new QNetworkDiskCache(this))
+{
+    // The disk cache is read and written here, by hand: only pictures that
+    // decoded within the limits are kept.
+    AppFolders::ensurePrivateDir(cacheDir);
+    m_disk->setCacheDirectory(cacheDir);
+    m_disk->setMaximumCacheSize(200 * 1024 * 1024);
+    m_memory.setMaxCost(64 * 1024); // kilobytes of pixels
+}
+
+ImageDownloader::~ImageDownloader()
+{
+    m_waiting.clear();
+}
+
+bool ImageDownloader::isProgressiveJpeg(const QByteArray &bytes)
+{
+    const auto at = [&](qsizetype i) { return quint8(bytes.at(i)); };
+    if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8)
+        return false;
+    qsizetype i = 2;
+    while (i + 3 < bytes.size()) {
+        if (at(i) != 0xFF)
+            return false;
+        const quint8 marker = at(i + 1);
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // image data or end: no frame header met
+            return false;
+        // Progressive frames: huffman (C2, C6) and arithmetic (CA, CE).
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
+            return true;
+        i += 2 + ((qsizetype(at(i + 2)) << 8) | at(i + 3));
+    }
+    return false;
+}
+
+QImage ImageDownloader::decode(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxBytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Refuses, before decoding, a picture whose pixels would take more.
+    reader.setAllocationLimit(kAllocationLimitMb);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
+        return {};
+    // Decoders may hold the whole picture at full size before scaling it (a
+    // progressive JPEG keeps every coefficient, 6 bytes a pixel): the limit
+    // on the result alone would let a few hundred bytes cost hundreds of MB.
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    const qint64 budget = qint64(kAllocationLimitMb) * 1024 * 1024;
+    if (pixels > kMaxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
+        return {};
+    const QSize shown = decodedSize(size);
+    if (shown != size)
+        reader.setScaledSize(shown); // formats that can, decode straight at this size
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    if (image.width() > kMaxSide || image.height() > kMaxSide)
+        return {};
+    if (image.width() > kMaxDecodedSide || image.height() > kMaxDecodedSide)
+        image = image.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QSize ImageDownloader::decodedSize(const QSize &size)
+{
+    if (!size.isValid() || (size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide))
+        return size;
+    return size.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage ImageDownloader::cachedImage(const QUrl &url)
+{
+    if (QImage *hit = m_memory.object(url))
+        return *hit;
+    std::unique_ptr<QIODevice> dev(m_disk->data(url));
+    if (!dev)
+        return {};
+    const QImage image = decode(dev->read(kMaxBytes + 1));
+    dev.reset();
+    if (image.isNull()) {
+        // Kept by an earlier version, or damaged: not decoded again at every start.
+        m_disk->remove(url);
+        return {};
+    }
+        m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
+{
+    if (!receiver || !done)
+        return;
+    if (!NetworkAccess::isAllowed(url)) {
+        done(QImage());
+        return;
+    }
+    const QImage hit = cachedImage(url);
+    if (!hit.isNull()) {
+        done(hit);
+        return;
+    }
+    auto &list = m_waiting[url];
+    list.append({receiver, std::move(done)});
+    if (list.size() > 1)
+        return; // one download serves every waiter
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kDeadlineMs);
+    ++m_requests;
+    QNetworkReply *reply = NetworkAccess::manager()->get(request);
+    QPointer<ImageDownloader> self(this);
+    BoundedReply::watch(reply, {kMaxBytes, kDeadlineMs}, [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
+        if (self)
+            self->finished(r, result, url);
+    });
+}
+
+void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url)
+{
+    QImage image;
+    // A redirect may only lead to an address any picture may come from.
+    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isAllowed(reply->url())) {
+        const QByteArray &bytes = result.body;
+        image = decode(bytes);
+        if (!image.isNull()) {
+            m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+            if (!m_disk->metaData(url).isValid())
+                storeOnDisk(url, bytes);
+        }
+    }
+    const QList<Waiter> waiters = m_waiting.take(url);
+    for (const Waiter &w : waiters) {
+        if (w.receiver)
+            w.done(image);
+    }
+}
+
+void ImageDownloader::storeOnDisk(const QUrl &url, const QByteArray &bytes)
+{
+    // Servers often send no cache headers; pictures at a path do not change.
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(QDateTime::currentDateTimeUtc());
+    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+    QIODevice *dev = m_disk->prepare(meta);
+    if (!dev)
+        return;
+    dev->write(bytes);
+    m_disk->insert(dev);
+}

@@ -1,0 +1,95 @@
+#include "viewkit/AlertView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AlertService::Presenter AlertView::presenter()
+{
+    return [](int id, const Alert &alert, QWidget *host) -> QWidget * { return new AlertView(id, alert, host); };
+}
+
+AlertView::AlertView(int id, const Alert &alert, QWidget *host)
+    : QWidget(host), m_id(id)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+
+    auto *card = new QWidget(this);
+    card->setObjectName("alertCard");
+    card->setStyleSheet("#alertCard { background: white; border-radius: 12px; }"
+                        "QPushButton { border: none; border-top: 1px solid #dddddd; padding: 10px;"
+                        " color: #1a73e8; font-size: 16px; background: transparent; }");
+    auto *box = new QVBoxLayout(card);
+    box->setContentsMargins(0, 16, 0, 0);
+    box->setSpacing(8);
+    auto addLabel = [&](const QString &text, bool bold) {
+        if (text.isEmpty())
+            return;
+        auto *label = new QLabel(card);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(16, 0, 16, 0);
+        QFont f = label->font();
+        f.setPixelSize(bold ? 17 : 14);
+        f.setBold(bold);
+        label->setFont(f);
+        box->addWidget(label);
+    };
+    addLabel(alert.title, true);
+    addLabel(alert.message, false);
+    if (alert.hasTextField) {
+        m_field = new QLineEdit(card);
+        m_field->setPlaceholderText(alert.textPlaceholder);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(16, 0, 16, 8);
+        row->addWidget(m_field);
+        box->addLayout(row);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    for (int i = 0; i < alert.buttons.size(); ++i) {
+        auto *b = new QPushButton(alert.buttons[i], card);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            const QString text = m_field ? m_field->text() : QString();
+            AlertService::instance().answer(m_id, i, text);
+        });
+        buttons->addWidget(b);
+    }
+    box->addLayout(buttons);
+
+    const int w = qMin(270, host->width() - 40);
+    card->setFixedWidth(w);
+    card->adjustSize();
+    card->move((width() - w) / 2, (height() - card->height()) / 2);
+
+    connect(&AlertService::instance(), &AlertService::alertClosed, this, [this](int closed) {
+        if (closed == m_id)
+            close();
+    });
+    show();
+    raise();
+    if (m_field)
+        m_field->setFocus();
+}
+
+bool AlertView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void AlertView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 100));
+}

@@ -1,0 +1,115 @@
+#include "viewkit/ImageView.h"
+
+#include "device/ImageDownloader.h"
+
+#include <QPainter>
+
+ImageView::ImageView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ImageView::ImageView(const QPixmap &image, QWidget *parent) : ImageView(parent)
+{
+    m_image = image;
+}
+
+void ImageView::setImage(const QPixmap &image)
+{
+    m_image = image;
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void ImageView::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void ImageView::setUserInteractionEnabled(bool on)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+}
+
+void ImageView::setAnimationDuration(int ms)
+{
+    m_duration = ms;
+    if (isAnimating())
+        startAnimating();
+}
+
+void ImageView::startAnimating()
+{
+    Ticker::cancel(m_anim);
+    m_anim = 0;
+    if (m_frames.isEmpty())
+        return;
+    const int n = int(m_frames.size());
+    const int duration = m_duration > 0 ? m_duration : n * 1000 / 30;
+    m_frame = 0;
+    update();
+    m_anim = Ticker::every(this, qMax(1, duration / n), [this] {
+        if (m_frames.isEmpty())
+            return;
+        m_frame = (m_frame + 1) % int(m_frames.size());
+        update();
+    });
+}
+
+void ImageView::stopAnimating()
+{
+    Ticker::cancel(m_anim);
+    m_anim = 0;
+    m_frame = -1;
+    update();
+}
+
+void ImageView::setImageUrl(const QUrl &url, const QPixmap &placeholder)
+{
+    m_url = url;
+    setImage(placeholder);
+    ImageDownloader::shared().load(url, this, [this, url](const QImage &image) {
+        if (m_url == url && !image.isNull())
+            setImage(QPixmap::fromImage(image));
+    });
+}
+
+QRectF ImageView::imageRect(const QSizeF &s, const QRectF &b, ContentMode mode)
+{
+    if (s.isEmpty() || b.isEmpty())
+        return b;
+    switch (mode) {
+    case ScaleToFill:
+        return b;
+    case Center:
+        return QRectF(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
+    case AspectFit:
+    case AspectFill: {
+        const double sx = b.width() / s.width(), sy = b.height() / s.height();
+        const double k = mode == AspectFit ? qMin(sx, sy) : qMax(sx, sy);
+        const QSizeF d(s.width() * k, s.height() * k);
+        return QRectF(b.center().x() - d.width() / 2, b.center().y() - d.height() / 2, d.width(), d.height());
+    }
+    }
+    return b;
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_background.isValid())
+        p.fillRect(rect(), m_background);
+    const QPixmap &pm = (m_frame >= 0 && m_frame < m_frames.size()) ? m_frames[m_frame] : m_image;
+    if (pm.isNull())
+        return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipRect(rect());
+    const QSizeF logical = pm.deviceIndependentSize();
+    p.drawPixmap(imageRect(logical, QRectF(rect()), m_mode), pm, QRectF(pm.rect()));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "device/Ticker.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QUrl>
+#include <QWidget>
+
+// A picture view. Like a phone's image view it lets touches through unless
+// setUserInteractionEnabled(true); it clips to its bounds and can loop a
+// list of frames.
+class ImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const QPixmap &image, QWidget *parent = nullptr);
+
+    QPixmap image() const { return m_image; }
+    void setImage(const QPixmap &image);
+    ContentMode contentMode() const { return m_mode; }
+    void setContentMode(ContentMode mode);
+    void setBackgroundColor(const QColor &color);
+    void setUserInteractionEnabled(bool on);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Frame animation: the frames loop once per duration until stopped.
+    void setAnimationImages(const QList<QPixmap> &frames) { m_frames = frames; }
+    QList<QPixmap> animationImages() const { return m_frames; }
+    void setAnimationDuration(int ms);
+    int animationDuration() const { return m_duration; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return Ticker::isActive(m_anim); }
+    int currentFrame() const { return m_frame; }
+
+    // Shows placeholder now and the downloaded picture when it arrives; a
+    // failed download keeps the placeholder.
+    void setImageUrl(const QUrl &url, const QPixmap &placeholder = QPixmap());
+    QUrl imageUrl() const { return m_url; }
+
+    // Where a picture of imageSize is drawn inside bounds.
+    static QRectF imageRect(const QSizeF &imageSize, const QRectF &bounds, ContentMode mode);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QPixmap m_image;
+    ContentMode m_mode = ScaleToFill;
+    QColor m_background;
+    int m_tag = 0;
+    QList<QPixmap> m_frames;
+    int m_duration = 0;
+    int m_frame = -1;
+    Ticker::Handle m_anim = 0;
+    QUrl m_url;
+};

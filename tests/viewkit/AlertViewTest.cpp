@@ -1,0 +1,224 @@
+#include "support/TestSupport.h"
+#include "device/AlertService.h"
+#include "viewkit/AlertView.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// The drawn alert: a click on a button answers the service with that button's
+// index and the typed text, and the drawing goes away.
+TEST(AlertViewTest, ButtonsAnswerWithTheirIndexAndTheTypedText)
+{
+    QWidget host;
+    host.resize(375, 667);
+    host.show();
+    AlertService::instance().setHost(&host, AlertView::presenter());
+
+    int pressed = -1;
+    QString typed;
+    Alert alert;
+    alert.title = QStringLiteral("修改 HOST");
+    alert.message = QStringLiteral("格式：192.168.1.100");
+    alert.buttons = {QStringLiteral("取消"), QStringLiteral("修改")};
+    alert.hasTextField = true;
+    alert.callback = [&](int index, const QString &text) {
+        pressed = index;
+        typed = text;
+    };
+    AlertService::instance().show(alert);
+
+    auto *view = host.findChild<AlertView *>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->geometry(), host.rect());
+    auto *field = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("http://10.0.0.8"));
+    testsupport::saveShot(&host, QStringLiteral("alert"));
+
+    QPushButton *change = nullptr;
+    for (QPushButton *b : view->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("修改"))
+            change = b;
+    ASSERT_TRUE(change);
+    QTest::mouseClick(change, Qt::LeftButton);
+
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(typed, QStringLiteral("http://10.0.0.8"));
+    EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+    testsupport::flushDeletes();
+    EXPECT_FALSE(host.findChild<AlertView *>());
+    AlertService::instance().setHost(nullptr);
+}
+
+// Text from a server is shown as it is, never as markup.
+TEST(AlertViewTest, MessagesArePlainText)
+{
+    QWidget host;
+    host.resize(375, 667);
+    AlertService::instance().setHost(&host, AlertView::presenter());
+    const int id = AlertService::instance().showMessage(QStringLiteral("<b>粗体</b>"));
+    auto *view = host.findChild<AlertView *>();
+    ASSERT_TRUE(view);
+    bool found = false;
+    for (QLabel *label : view->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("<b>粗体</b>")) {
+            found = true;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    EXPECT_TRUE(found);
+    AlertService::instance().answer(id, 0);
+    AlertService::instance().setHost(nullptr);
+}
+
+QList<AlertView *> visibleAlertViews(QWidget *host)
+{
+    QList<AlertView *> views;
+    for (AlertView *v : host->findChildren<AlertView *>())
+        if (v->isVisible())
+            views.append(v);
+    return views;
+}
+
+QPushButton *buttonOf(QWidget *view, const QString &text)
+{
+    for (QPushButton *b : view->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+bool showsText(QWidget *view, const QString &text)
+{
+    for (QLabel *label : view->findChildren<QLabel *>())
+        if (label->text() == text)
+            return true;
+    return false;
+}
+
+// A flood of owner messages: the alerts wait in line as on a phone. One
+// drawing and one dimming layer are on screen, each tap brings the next,
+// and the callbacks run in the order the alerts came.
+TEST(AlertViewTest, ManyAlertsComeOneAtATimeUnderOneDimming)
+{
+    constexpr int kAlerts = 46;
+    AlertService &alerts = AlertService::instance();
+    alerts.closeAllForTesting();
+    QWidget host;
+    host.resize(375, 667);
+    host.setAutoFillBackground(true);
+    host.show();
+    const QColor undimmed = host.grab().toImage().pixelColor(5, 5);
+    alerts.setHost(&host, AlertView::presenter());
+    QList<int> cameOnScreen;
+    QObject::connect(&alerts, &AlertService::alertShown, &host, [&](int id) { cameOnScreen.append(id); });
+
+    QList<int> ids;
+    QList<int> answered;
+    for (int i = 0; i < kAlerts; ++i) {
+        Alert a;
+        a.title = QStringLiteral("业主留言");
+        a.message = QStringLiteral("第 %1 条").arg(i + 1);
+        a.buttons = {QStringLiteral("确定")};
+        a.callback = [&answered, i](int, const QString &) { answered.append(i); };
+        ids.append(alerts.show(a));
+    }
+    EXPECT_EQ(alerts.openAlerts().size(), kAlerts);
+    EXPECT_EQ(alerts.queuedCount(), kAlerts - 1);
+
+    for (int i = 0; i < kAlerts; ++i) {
+        SCOPED_TRACE(i);
+        testsupport::flushDeletes();
+        ASSERT_EQ(host.findChildren<AlertView *>().size(), 1);
+        const QList<AlertView *> views = visibleAlertViews(&host);
+        ASSERT_EQ(views.size(), 1);
+        ASSERT_NE(alerts.lastOpen(), nullptr);
+        EXPECT_EQ(alerts.lastOpen()->id, ids[i]);
+        EXPECT_EQ(alerts.openAlerts().first().id, ids[i]);
+        EXPECT_TRUE(showsText(views.first(), QStringLiteral("第 %1 条").arg(i + 1)));
+        // One layer of dimming: the backdrop's alpha once over the host.
+        const QColor dimmed = host.grab().toImage().pixelColor(5, 5);
+        const double keep = 1.0 - 100.0 / 255.0;
+        EXPECT_NEAR(dimmed.red(), undimmed.red() * keep, 2.0);
+        EXPECT_NEAR(dimmed.green(), undimmed.green() * keep, 2.0);
+        if (i == 0)
+            testsupport::saveShot(&host, QStringLiteral("alert-queue-first"));
+        if (i == kAlerts - 1)
+            testsupport::saveShot(&host, QStringLiteral("alert-queue-last"));
+        QPushButton *ok = buttonOf(views.first(), QStringLiteral("确定"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(answered.size(), i + 1);
+        EXPECT_EQ(alerts.queuedCount(), qMax(0, kAlerts - 2 - i));
+    }
+
+    QList<int> inOrder;
+    for (int i = 0; i < kAlerts; ++i)
+        inOrder.append(i);
+    EXPECT_EQ(answered, inOrder);
+    EXPECT_EQ(cameOnScreen, ids);
+    EXPECT_TRUE(alerts.openAlerts().isEmpty());
+    testsupport::flushDeletes();
+    EXPECT_TRUE(host.findChildren<AlertView *>().isEmpty());
+    alerts.setHost(nullptr);
+}
+
+// An alert answered while waiting leaves the screen as it is; one shown from
+// a callback takes its turn behind those already waiting; a window that
+// arrives later draws the alert on screen.
+TEST(AlertViewTest, WaitingAlertsKeepTheirTurn)
+{
+    AlertService &alerts = AlertService::instance();
+    alerts.closeAllForTesting();
+    QStringList calls;
+    auto alert = [&calls](const QString &message, std::function<void()> then = {}) {
+        Alert a;
+        a.message = message;
+        a.buttons = {QStringLiteral("确定")};
+        a.callback = [&calls, message, then](int, const QString &) {
+            calls.append(message);
+            if (then)
+                then();
+        };
+        return a;
+    };
+    alerts.show(alert("A", [&] { alerts.show(alert("D")); }));
+    const int b = alerts.show(alert("B"));
+    alerts.show(alert("C"));
+
+    QWidget host;
+    host.resize(375, 667);
+    host.show();
+    alerts.setHost(&host, AlertView::presenter());
+    ASSERT_EQ(visibleAlertViews(&host).size(), 1);
+    AlertView *onScreen = visibleAlertViews(&host).first();
+    EXPECT_TRUE(showsText(onScreen, "A"));
+
+    alerts.answer(b, 0);
+    testsupport::flushDeletes();
+    ASSERT_EQ(visibleAlertViews(&host), QList<AlertView *>{onScreen});
+    EXPECT_EQ(calls, QStringList{"B"});
+
+    QStringList seen;
+    while (const AlertService::Open *open = alerts.lastOpen()) {
+        testsupport::flushDeletes();
+        const QList<AlertView *> views = visibleAlertViews(&host);
+        ASSERT_EQ(views.size(), 1);
+        EXPECT_TRUE(showsText(views.first(), open->alert.message));
+        seen.append(open->alert.message);
+        QTest::mouseClick(buttonOf(views.first(), QStringLiteral("确定")), Qt::LeftButton);
+    }
+    EXPECT_EQ(seen, (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(calls, (QStringList{"B", "A", "C", "D"}));
+    EXPECT_FALSE(alerts.answerLast(0));
+    alerts.setHost(nullptr);
+}
+
+} // namespace

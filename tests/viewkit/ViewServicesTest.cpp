@@ -1,0 +1,344 @@
+#include "support/TestSupport.h"
+#include "fakeservice/PictureBomb.h"
+#include "viewkit/GestureRecognizers.h"
+#include "device/ImageDownloader.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/KeyboardMonitor.h"
+#include "device/NotificationCenter.h"
+#include "viewkit/ProgressOverlay.h"
+#include "viewkit/Screen.h"
+#include "device/Ticker.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QNetworkDiskCache>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+using testsupport::ManualTime;
+using testsupport::mouse;
+
+QByteArray png(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+// A tiny picture host: "/ok.png", "/slow.png" (answers after a delay),
+// "/junk.png" (not a picture), anything else 404. Counts requests.
+class PictureHost : public QTcpServer
+{
+public:
+    int requests = 0;
+    PictureHost()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray req = s->readAll();
+                    if (!req.contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    const QByteArray path = req.split(' ').value(1);
+                    QByteArray body, status = "200 OK";
+                    if (path == "/ok.png" || path == "/slow.png")
+                        body = png(40, 30, Qt::red);
+                    else if (path == "/bomb.png")
+                        body = QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16));
+                    else if (path == "/junk.png")
+                        body = "not a picture at all";
+                    else
+                        status = "404 Not Found";
+                    const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
+                                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    if (path == "/slow.png")
+                        QTimer::singleShot(100, s, [s, answer] { s->write(answer); s->disconnectFromHost(); });
+                    else {
+                        s->write(answer);
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+};
+
+// Waits for network answers (real time, bounded), not for a fixed period.
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    limit.start(ms);
+    if (!done())
+        loop.exec();
+    return done();
+}
+}
+
+using GestureTest = ManualTime;
+
+TEST_F(GestureTest, LongPressNeedsItsMinimumDurationAndAStillFinger)
+{
+    QWidget target;
+    target.resize(100, 100);
+    LongPressRecognizer lp(&target, 1000);
+    int began = 0, ended = 0;
+    QObject::connect(&lp, &LongPressRecognizer::began, [&] { ++began; });
+    QObject::connect(&lp, &LongPressRecognizer::ended, [&] { ++ended; });
+
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    Ticker::advance(999);
+    EXPECT_EQ(began, 0);
+    Ticker::advance(1);
+    EXPECT_EQ(began, 1);
+    mouse(&target, QEvent::MouseButtonRelease, {50, 50});
+    EXPECT_EQ(ended, 1);
+
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    Ticker::advance(500);
+    mouse(&target, QEvent::MouseButtonRelease, {50, 50}); // too short
+    mouse(&target, QEvent::MouseButtonPress, {50, 50});
+    mouse(&target, QEvent::MouseMove, {80, 50});          // moved away
+    Ticker::advance(2000);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(GestureTest, TapCountsOnlyAStillPressAndRelease)
+{
+    QWidget target;
+    target.resize(100, 100);
+    TapRecognizer tap(&target);
+    int taps = 0;
+    QObject::connect(&tap, &TapRecognizer::tapped, [&] { ++taps; });
+    mouse(&target, QEvent::MouseButtonPress, {10, 10});
+    mouse(&target, QEvent::MouseButtonRelease, {12, 11});
+    mouse(&target, QEvent::MouseButtonPress, {10, 10});
+    mouse(&target, QEvent::MouseMove, {60, 10});
+    mouse(&target, QEvent::MouseButtonRelease, {60, 10});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
+{
+    EXPECT_EQ(KeyboardMonitor::kWillShowNotification, QStringLiteral("KeyboardWillShow"));
+    EXPECT_EQ(KeyboardMonitor::kWillHideNotification, QStringLiteral("KeyboardWillHide"));
+    struct Case { QSizeF screen; double height; };
+    auto &kb = KeyboardMonitor::instance();
+    QLineEdit field;
+    QLineEdit readOnly;
+    readOnly.setReadOnly(true);
+    QPushButton button;
+    for (Case c : {Case{{320, 568}, 253}, Case{{375, 667}, 258}, Case{{414, 736}, 271}}) {
+        Screen::setSize(c.screen);
+        QList<double> shown, hidden;
+        auto a = QObject::connect(&kb, &KeyboardMonitor::keyboardWillShow, [&](double h, int) { shown << h; });
+        auto b = QObject::connect(&kb, &KeyboardMonitor::keyboardWillHide, [&](double h, int) { hidden << h; });
+        QVariant posted, postedHide;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, KeyboardMonitor::kWillShowNotification,
+                                                        [&](const QVariant &o) { posted = o; });
+        NotificationCenter::defaultCenter().addObserver(&observer, KeyboardMonitor::kWillHideNotification,
+                                                        [&](const QVariant &o) { postedHide = o; });
+        kb.focusChanged(nullptr, &field);
+        kb.focusChanged(&field, &field);
+        EXPECT_DOUBLE_EQ(kb.height(), c.height);
+        kb.focusChanged(&field, &readOnly);
+        kb.focusChanged(&readOnly, &button);
+        EXPECT_EQ(shown, QList<double>{c.height});
+        EXPECT_EQ(hidden, QList<double>{c.height});
+        EXPECT_DOUBLE_EQ(posted.toMap().value("height").toDouble(), c.height);
+        EXPECT_DOUBLE_EQ(postedHide.toMap().value("height").toDouble(), c.height);
+        EXPECT_DOUBLE_EQ(postedHide.toMap().value("duration").toDouble(), 0.25);
+        EXPECT_FALSE(kb.isVisible());
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+    Screen::setSize({375, 667});
+}
+
+TEST(ImageDownloader, CachedPicturesComeWithoutTheNetwork)
+{
+    PictureHost host;
+    QTemporaryDir cache;
+    QObject receiver;
+    {
+        ImageDownloader first(cache.path());
+        QImage got;
+        bool answered = false;
+        first.load(host.url("/ok.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        first.load(host.url("/ok.png"), &receiver, [&](const QImage &) {}); // joins the same download
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        EXPECT_EQ(got.size(), QSize(40, 30));
+        EXPECT_EQ(host.requests, 1);
+        EXPECT_EQ(first.networkRequestCount(), 1);
+    }
+    // A fresh downloader (a new run) finds it on disk and answers at once.
+    ImageDownloader second(cache.path());
+    QImage got;
+    second.load(host.url("/ok.png"), &receiver, [&](const QImage &img) { got = img; });
+    EXPECT_EQ(got.size(), QSize(40, 30));
+    EXPECT_EQ(second.networkRequestCount(), 0);
+    EXPECT_EQ(host.requests, 1);
+}
+
+TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
+{
+    PictureHost host;
+    QTemporaryDir cache;
+    ImageDownloader dl(cache.path());
+    QObject receiver;
+    struct Case { QString path; };
+    for (const QString &path : {QStringLiteral("/missing.png"), QStringLiteral("/junk.png")}) {
+        bool answered = false;
+        QImage got(1, 1, QImage::Format_RGB32);
+        dl.load(host.url(path), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; })) << path.toStdString();
+        EXPECT_TRUE(got.isNull());
+    }
+    for (const QString &bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y.png"), QString()}) {
+        bool answered = false;
+        dl.load(QUrl(bad), &receiver, [&](const QImage &img) { answered = img.isNull(); });
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_EQ(dl.networkRequestCount(), 2);
+    EXPECT_TRUE(ImageDownloader::decode(QByteArray(100, 'x')).isNull());
+    EXPECT_FALSE(ImageDownloader::decode(png(3, 2, Qt::blue)).isNull());
+}
+
+// Pictures are outside bytes: a small file must not cost hundreds of MB, and
+// nothing is kept that would be decoded again at every start.
+TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
+{
+    auto encoded = [](int w, int h, const char *format) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, format);
+        return bytes;
+    };
+    // A small progressive JPEG whose frame header claims w x h.
+    auto progressiveBomb = [](int w, int h) {
+        QImage img(16, 8, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        QImageWriter writer(&b, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        writer.write(img);
+        const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC2", 2));
+        if (sof >= 0) {
+            const int sides[] = {h, w}; // big-endian, height first
+            for (int k = 0; k < 2; ++k) {
+                bytes[sof + 5 + 2 * k] = char(sides[k] >> 8);
+                bytes[sof + 6 + 2 * k] = char(sides[k] & 0xFF);
+            }
+        }
+        return bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QSize decoded; // invalid: refused
+    };
+    const Case cases[] = {
+        {"8000 x 8000 PNG of a few KB", QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16)), QSize()},
+        {"8192 x 8192 PNG", QByteArray::fromStdString(fake::pictureBomb(8192, 8192, 16)), QSize()},
+        {"a side past 8192", QByteArray::fromStdString(fake::pictureBomb(9000, 10, 10)), QSize()},
+        {"progressive JPEG claiming 8000 x 8000", progressiveBomb(8000, 8000), QSize()},
+        // Within the pixel cap, but its coefficients alone would take 72 MB.
+        {"progressive JPEG claiming 4000 x 3000", progressiveBomb(4000, 3000), QSize()},
+        {"progressive JPEG of 16 x 8", progressiveBomb(16, 8), QSize(16, 8)},
+        {"3000 x 1000 PNG, shown at most 2048 wide", encoded(3000, 1000, "PNG"), QSize(2048, 682)},
+        {"1000 x 3000 JPEG, scaled while decoding", encoded(1000, 3000, "JPEG"), QSize(682, 2048)},
+        {"2048 x 100 PNG as it is", encoded(2048, 100, "PNG"), QSize(2048, 100)},
+        {"40 x 30 PNG", png(40, 30, Qt::red), QSize(40, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = ImageDownloader::decode(c.bytes);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded);
+    }
+
+    // Fetched: the placeholder stays and nothing reaches the disk cache.
+    PictureHost host;
+    QTemporaryDir cache;
+    ImageDownloader dl(cache.path());
+    QObject receiver;
+    bool answered = false;
+    QImage got(1, 1, QImage::Format_RGB32);
+    dl.load(host.url("/bomb.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_TRUE(got.isNull());
+    EXPECT_FALSE(dl.diskCache()->metaData(host.url("/bomb.png")).isValid());
+}
+
+TEST(ImageDownloader, ImageViewShowsPlaceholderUntilThePictureArrives)
+{
+    PictureHost host;
+    QPixmap placeholder(8, 8);
+    placeholder.fill(Qt::gray);
+    ImageView view;
+    view.setImageUrl(host.url("/missing.png"), placeholder);
+    EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+    QCoreApplication::processEvents();
+    ImageView ok;
+    ok.setImageUrl(host.url("/ok.png"), placeholder);
+    ASSERT_TRUE(waitFor([&] { return ok.image().size() == QSize(40, 30); }));
+    ASSERT_TRUE(waitFor([&] { return host.requests >= 2; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+}
+
+TEST(ImageDownloader, AViewGoneBeforeItsPictureIsNeverTouched)
+{
+    PictureHost host;
+    auto *view = new ImageView;
+    view->setImageUrl(host.url("/slow.png"));
+    delete view;
+    bool later = false;
+    QObject receiver;
+    ImageDownloader::shared().load(host.url("/slow.png"), &receiver, [&](const QImage &) { later = true; });
+    EXPECT_TRUE(waitFor([&] { return later; }));
+}
+
+TEST(ProgressOverlay, CoversItsParentUntilHiddenAndDiesWithIt)
+{
+    auto *screen = new QWidget;
+    screen->resize(320, 568);
+    screen->show();
+    ProgressOverlay *o = ProgressOverlay::show(screen, QStringLiteral("加载中"));
+    EXPECT_EQ(ProgressOverlay::show(screen), o); // one per parent
+    EXPECT_EQ(o->geometry(), screen->rect());
+    screen->resize(375, 667);
+    EXPECT_EQ(o->geometry(), screen->rect());
+    ProgressOverlay::hide(screen);
+    EXPECT_EQ(ProgressOverlay::find(screen), nullptr);
+    ProgressOverlay::show(screen);
+    delete screen; // spinner still turning
+    QCoreApplication::processEvents();
+}
