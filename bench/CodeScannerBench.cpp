@@ -20,9 +20,9 @@
 #include "BenchRatios.h"
 
 #include "CodePictures.h"
-#include "platform/CameraFeed.h"
-#include "platform/CodeScanner.h"
-#include "platform/ZbarDecoder.h"
+#include "device/CameraFeed.h"
+#include "device/CodeScanner.h"
+#include "device/ZbarDecoder.h"
 
 #include <benchmark/benchmark.h>
 #include <zbar.h>

@@ -14,8 +14,8 @@
 #include "core/UserData.h"
 #include "fakeservice/FakeService.h"
 #include "patrol/VornALLLineViewController.h"
-#include "platform/ImageDownloader.h"
-#include "platform/TableView.h"
+#include "device/ImageDownloader.h"
+#include "viewkit/TableView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 
-#include "platform/Log.h"
+#include "device/Log.h"
 
 #include <benchmark/benchmark.h>
 

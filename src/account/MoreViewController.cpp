@@ -67,10 +67,8 @@ void MoreViewController::viewDidLoad()
 
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    auto *bar = new NavBarView(this);
-    bar->labelTitle()->setText(QStringLiteral("设置"));
+    NavBarView *bar = NavBarView::addTo(this, QStringLiteral("设置"));
     bar->btnLeft()->setTag(kTagBack);
-    connect(bar->btnLeft(), &PlainButton::clicked, this, [this, b = bar->btnLeft()] { btnClick(b); });
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, 300 * s));

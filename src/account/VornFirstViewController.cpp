@@ -1,13 +1,13 @@
 #include "account/VornFirstViewController.h"
 
+#include "account/HubTiles.h"
+#include "account/LocationReporter.h"
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"
 #include "account/VornFirstViewHandler.h"
 #include "chat/ChatListViewController.h"
-#include "core/CodeAnswer.h"
 #include "core/LoginRecord.h"
 #include "core/Verification.h"
-#include "core/ZepHttpRequest.h"
 #include "desk/ContactsViewController.h"
 #include "desk/GuestVerificationViewController.h"
 #include "desk/PostNoticeViewController.h"
@@ -16,7 +16,6 @@
 #include "device/AfterFirstFrame.h"
 #include "device/AlertService.h"
 #include "viewkit/ImageView.h"
-#include "device/LocationService.h"
 #include "device/Log.h"
 #include "viewkit/NavigationController.h"
 #include "device/NotificationCenter.h"
@@ -25,13 +24,14 @@
 #include "viewkit/Screen.h"
 #include "device/StartupProbe.h"
 #include "viewkit/ScrollView.h"
-#include "device/UserDefaults.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
+#include "ui/ScreenRequest.h"
 #include "ui/TarnTool.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "ui/ViewPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,26 +42,6 @@
 #include <cmath>
 
 namespace {
-
-struct TileRule
-{
-    const char *title;
-    const char *flag;
-    const char *refusal;
-};
-
-// Tile order, the right each needs of "type" 1 accounts, and the refusal text.
-const TileRule kTiles[VornFirstViewController::kTileCount] = {
-    {"巡更签到", "rule_sign", "此账号没有巡更签到权限"},
-    {"设备巡检", "rule_check", "此账号没有设备巡检权限"},
-    {"业主报修", "rule_repair", "此账号没有业主报修权限"},
-    {"在线沟通", "rule_msg", "此账号没有对讲权限"},
-    {"通知告示", "rule_inform", "此账号没有发布通知告示权限"},
-    {"访客验证", "rule_erweima", "此账号没有访客验证权限"},
-    // The on-duty list is guarded by the visitor right, as the server expects.
-    {"在岗人员", "rule_erweima", "此账号没有访客验证权限"},
-    {"业主通讯录", "rule_member", "此账号没有查看业主通信录权限"},
-};
 
 constexpr int kTileTag = 1000;
 constexpr int kBadgeTag = 2000;
@@ -115,17 +95,7 @@ VornFirstViewController::VornFirstViewController(QWidget *parent)
 {
 }
 
-VornFirstViewController::~VornFirstViewController()
-{
-    Ticker::cancel(m_locationTimer);
-}
-
-int VornFirstViewController::reportIntervalSeconds(int timeInterval)
-{
-    if (timeInterval <= 0)
-        return kDefaultReportSeconds;
-    return std::clamp(timeInterval, kMinReportSeconds, kMaxReportSeconds);
-}
+VornFirstViewController::~VornFirstViewController() = default;
 
 QString VornFirstViewController::animationFrameName(int n)
 {
@@ -160,28 +130,22 @@ QLabel *VornFirstViewController::badge(int index) const
 void VornFirstViewController::viewDidLoad()
 {
     fill(this, VornColorHelper::colorForViewControllerBackground());
-    for (const TileRule &rule : kTiles)
-        m_modelArray.append(QString::fromUtf8(rule.title));
+    for (int i = 0; i < HubTiles::kCount; ++i)
+        m_modelArray.append(HubTiles::title(i));
 
-    // The position source waits for the first frame; the first timer update finds no service yet.
-    new AfterFirstFrame(window(), this, [this] { startLocationService(); });
-    locationTimerUpdate();
+    // The position source waits for the first frame.
+    m_reporter = new LocationReporter(this);
+    new AfterFirstFrame(window(), this, [this] { m_reporter->start(); });
 
     m_imgAnimation = new ImageView(this);
     FrameQuick::setFrame(m_imgAnimation, QRectF(Screen::width() - 40, 30, 30, 30));
     m_imgAnimation->setAnimationDuration(2000);
     m_imgAnimation->hide();
 
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ViewControllerRefreshMessage"),
+    NotificationCenter::defaultCenter().addObserver(this, kRefreshNotification,
                                                     [this](const QVariant &) { getFirstViewData(); });
     NotificationCenter::defaultCenter().addObserver(this, LoginViewController::kDidLoginNotification,
-                                                    [this](const QVariant &) {
-                                                        // Reporting stopped at a fix before the sign-in.
-                                                        if (m_fixWithoutRecord) {
-                                                            m_fixWithoutRecord = false;
-                                                            locationTimerUpdate();
-                                                        }
-                                                    });
+                                                    [this](const QVariant &) { m_reporter->signedIn(); });
 }
 
 void VornFirstViewController::buildPageIfNeeded()
@@ -229,12 +193,12 @@ void VornFirstViewController::buildHeader()
     setTextColor(m_villageNameLabel, Qt::white);
     m_villageNameLabel->setText(QStringLiteral("--"));
     const QRectF villageFrame(10 * s, 40 * s, w - 20 * s, 20 * s);
-    ScrollView::placeChild(page, m_villageNameLabel, villageFrame);
+    ViewPlacement::place(page, m_villageNameLabel, villageFrame);
 
     const QRectF photoFrame(30 * s, villageFrame.bottom() + 20 * s, 50 * s, 50 * s);
     m_photoImage = new ImageView(Resources::image(QStringLiteral("Default_Square_photo.png")));
     m_photoImage->setContentMode(ImageView::AspectFill);
-    ScrollView::placeChild(page, m_photoImage, photoFrame);
+    ViewPlacement::place(page, m_photoImage, photoFrame);
     m_photoImage->setMask(QRegion(FrameQuick::rounded(QRectF(QPointF(0, 0), photoFrame.size())), QRegion::Ellipse));
 
     m_nameLabel = plainLabel(page, VornFontHelper::fontFor32());
@@ -242,7 +206,7 @@ void VornFirstViewController::buildHeader()
     m_nameLabel->setText(QStringLiteral("--"));
     const double nameLeft = photoFrame.right() + 10 * s;
     const double nameWidth = TarnTool::widthForString(QStringLiteral("--"), m_nameLabel->font(), 20 * s);
-    ScrollView::placeChild(page, m_nameLabel, QRectF(nameLeft, photoFrame.top() + 5 * s, nameWidth, 20 * s));
+    ViewPlacement::place(page, m_nameLabel, QRectF(nameLeft, photoFrame.top() + 5 * s, nameWidth, 20 * s));
 
     m_jobLabel = plainLabel(page, VornFontHelper::fontFor28());
     m_jobLabel->setAlignment(Qt::AlignCenter);
@@ -250,24 +214,24 @@ void VornFirstViewController::buildHeader()
                                   .arg(VornColorHelper::colorForSelect().name()));
     m_jobLabel->setText(QStringLiteral("--"));
     const double jobWidth = TarnTool::widthForString(QStringLiteral("--"), m_jobLabel->font(), 20 * s) + 5 * s;
-    ScrollView::placeChild(page, m_jobLabel,
-                           QRectF(nameLeft + nameWidth + 10 * s, photoFrame.top() + 5 * s, jobWidth, 20 * s));
+    ViewPlacement::place(page, m_jobLabel,
+                         QRectF(nameLeft + nameWidth + 10 * s, photoFrame.top() + 5 * s, jobWidth, 20 * s));
 
     m_numberLabel = plainLabel(page, VornFontHelper::fontFor28());
     QColor faded(Qt::white);
     faded.setAlphaF(0.5);
     setTextColor(m_numberLabel, faded);
     m_numberLabel->setText(QStringLiteral("账号：--"));
-    ScrollView::placeChild(page, m_numberLabel, QRectF(nameLeft, photoFrame.top() + 30 * s, 150 * s, 20 * s));
+    ViewPlacement::place(page, m_numberLabel, QRectF(nameLeft, photoFrame.top() + 30 * s, 150 * s, 20 * s));
 
     auto *arrow = new ImageView(Resources::image(QStringLiteral("Vorn_DevicePatrol_arrowRight")));
     arrow->setContentMode(ImageView::AspectFit);
-    ScrollView::placeChild(page, arrow,
-                           QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
+    ViewPlacement::place(page, arrow,
+                         QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
 
     m_infoButton = new PlainButton;
     m_infoButton->setFlat(true);
-    ScrollView::placeChild(page, m_infoButton, QRectF(w - 70 * s, 20 * s, 60 * s, 150 * s));
+    ViewPlacement::place(page, m_infoButton, QRectF(w - 70 * s, 20 * s, 60 * s, 150 * s));
     connect(m_infoButton, &PlainButton::clicked, this, &VornFirstViewController::clickGotoInfo);
 }
 
@@ -310,7 +274,7 @@ void VornFirstViewController::buildTiles()
 void VornFirstViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (UserDefaults::standard().contains(QStringLiteral("userInfo"))) {
+    if (LoginRecord::hasRecord()) {
         buildPageIfNeeded();
         FrameQuick::setFrame(m_scrollView, QRectF(0, 0, width(), height()));
         getFirstViewData();
@@ -359,19 +323,20 @@ void VornFirstViewController::getFirstViewData()
     ++m_loading;
     showAnimation();
     m_imgAnimation->startAnimating();
-    QPointer<VornFirstViewController> self(this);
-    VornFirstViewHandler::getFirstViewData([self](const HandlerResult<VornFirstViewModel> &result) {
-        if (!self)
-            return;
-        self->m_loading = std::max(0, self->m_loading - 1);
-        self->hideAnimation();
-        if (const auto *error = std::get_if<HandlerError>(&result)) {
-            AlertService::instance().showMessage(error->domain);
-            return;
-        }
-        self->refreshView(std::get<VornFirstViewModel>(result));
-        StartupProbe::reached(StartupProbe::Milestone::HubFilled);
-    });
+    // The pull animation stands for the overlay here.
+    ScreenRequest::handle<VornFirstViewModel>(
+        this, [](auto done) { VornFirstViewHandler::getFirstViewData(done); },
+        [this](const HandlerResult<VornFirstViewModel> &result) {
+            m_loading = std::max(0, m_loading - 1);
+            hideAnimation();
+            if (const auto *error = std::get_if<HandlerError>(&result)) {
+                AlertService::instance().showMessage(error->domain);
+                return;
+            }
+            refreshView(std::get<VornFirstViewModel>(result));
+            StartupProbe::reached(StartupProbe::Milestone::HubFilled);
+        },
+        false);
 }
 
 void VornFirstViewController::refreshView(const VornFirstViewModel &model)
@@ -405,7 +370,7 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
 
     const QString counts[] = {model.repair_count, model.talkback_count};
     for (int k = 0; k < 2; ++k) {
-        QLabel *b = m_badges[2 + k];
+        QLabel *b = m_badges[HubTiles::kRepair + k];
         const bool show = counts[k].trimmed().toInt() > 0;
         b->setText(show ? counts[k] : QString());
         b->setVisible(show);
@@ -437,39 +402,30 @@ void VornFirstViewController::clickedSmartDevice(int tag)
     const int index = tag - kTileTag;
     if (index < 0 || index >= kTileCount)
         return;
-    const int type = LoginRecord::type();
-    const TileRule &rule = kTiles[index];
-    bool allowed = true;
-    if (index == 3)
-        allowed = type != 0 && LoginRecord::rule(QString::fromUtf8(rule.flag)) != 0;
-    else if (type == 1 && LoginRecord::rule(QString::fromUtf8(rule.flag)) == 0)
-        allowed = false;
-    else if (index == 2 && type == 0)
-        allowed = false;
-    if (!allowed) {
-        AlertService::instance().showMessage(QString::fromUtf8(rule.refusal));
+    if (!HubTiles::mayOpen(index, LoginRecord::type(), LoginRecord::rule(HubTiles::right(index)))) {
+        AlertService::instance().showMessage(HubTiles::refusal(index));
         return;
     }
 
     ViewController *screen = nullptr;
     switch (index) {
-    case 0:
-    case 1: {
+    case HubTiles::kPatrol:
+    case HubTiles::kInspection: {
         auto *lines = new VornALLLineViewController;
-        lines->setTheAllLineType(index == 0 ? VornALLLineViewController::kPatrol : VornALLLineViewController::kInspection);
+        lines->setTheAllLineType(index == HubTiles::kPatrol ? VornALLLineViewController::kPatrol : VornALLLineViewController::kInspection);
         screen = lines;
         break;
     }
-    case 2: {
+    case HubTiles::kRepair: {
         auto *repair = new OwnersRepairViewController;
         repair->setComeFromWhere(OwnersRepairViewController::kComeFromViewController);
         screen = repair;
         break;
     }
-    case 3: screen = new ChatListViewController; break;
-    case 4: screen = new PostNoticeViewController; break;
-    case 5: screen = new GuestVerificationViewController; break;
-    case 6: screen = new VornOnjobPersonnelViewController; break;
+    case HubTiles::kChat: screen = new ChatListViewController; break;
+    case HubTiles::kNotice: screen = new PostNoticeViewController; break;
+    case HubTiles::kVisitor: screen = new GuestVerificationViewController; break;
+    case HubTiles::kOnDuty: screen = new VornOnjobPersonnelViewController; break;
     default: screen = new ContactsViewController; break;
     }
     if (NavigationController *nav = navigationController())
@@ -515,67 +471,4 @@ void VornFirstViewController::scrollViewDidEndDragging()
         getFirstViewData();
     else if (!isLoading())
         hideAnimation();
-}
-
-void VornFirstViewController::startLocationService()
-{
-    if (m_locService)
-        return;
-    m_locService = new LocationService(this);
-    connect(m_locService, &LocationService::didUpdateLocation, this, &VornFirstViewController::didUpdateUserLocation);
-    m_locService->start();
-}
-
-void VornFirstViewController::locationTimerUpdate()
-{
-    if (m_locService)
-        m_locService->start();
-}
-
-void VornFirstViewController::didUpdateUserLocation(double latitude, double longitude)
-{
-    Log::line(QString::asprintf("didUpdateUserLocation lat %f,long %f", latitude, longitude));
-    if (!LoginRecord::manageId().isEmpty())
-        postTheLongitudeAndLongitude(QString::asprintf("%f", latitude), QString::asprintf("%f", longitude));
-    else
-        m_fixWithoutRecord = true;
-    if (m_locService)
-        m_locService->stop();
-}
-
-void VornFirstViewController::postTheLongitudeAndLongitude(const QString &latitude, const QString &longitude)
-{
-    ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/change_user_coordinate")));
-    request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
-    request.setPostValue(latitude, QStringLiteral("lat"));
-    request.setPostValue(longitude, QStringLiteral("lng"));
-    QPointer<VornFirstViewController> self(this);
-    request.startAsynchronousWithFinished(
-        [self](const std::optional<QJsonObject> &answer) {
-            if (!self)
-                return;
-            const CodeAnswer code(answer.value_or(QJsonObject()));
-            if (answer && code.code() == CodeAnswer::kSuccess)
-                Log::line(QStringLiteral("更新位置成功"));
-            else if (answer && code.code() == CodeAnswer::kFailure)
-                Log::line(QStringLiteral("更新位置失败"));
-            self->scheduleReportTimer(reportIntervalSeconds(code.timeInterval()));
-        },
-        [] { Log::line(QStringLiteral("更新位置失败")); });
-}
-
-void VornFirstViewController::scheduleReportTimer(int seconds)
-{
-    Ticker::cancel(m_locationTimer);
-    m_locationTimer = Ticker::every(this, seconds * 1000, [this] { locationTimerUpdate(); });
-}
-
-bool VornFirstViewController::hasLocationTimer() const
-{
-    return m_locationTimer != 0 && Ticker::isActive(m_locationTimer);
-}
-
-int VornFirstViewController::locationTimerInterval() const
-{
-    return hasLocationTimer() ? Ticker::interval(m_locationTimer) : -1;
 }

@@ -1,41 +1,35 @@
 #pragma once
 
+#include "account/HubTiles.h"
 #include "account/VornFirstViewModel.h"
-#include "device/Ticker.h"
 #include "viewkit/ViewController.h"
 
-#include <QPointer>
 #include <QStringList>
 
 class ImageView;
-#include "device/LocationService.h"
+class LocationReporter;
 class PlainButton;
 class QLabel;
 class ScrollView;
 
 // The home hub: the signed-in person's header over the eight work tiles, the
-// rights check of each tile, and the periodic location report. Its page (the
+// rights check of each tile; it owns the periodic location report. Its page (the
 // header and the tiles) is built when the hub first shows, not under the
 // login screen of a signed-out start; until then the page's views are null.
 class VornFirstViewController : public ViewController
 {
     Q_OBJECT
 public:
-    static constexpr int kTileCount = 8;
+    // Posted when the hub's data should be loaded again (a push, a change elsewhere).
+    static inline const QString kRefreshNotification = QStringLiteral("ViewControllerRefreshMessage");
+    static constexpr int kTileCount = HubTiles::kCount;
     static constexpr int kAnimationFrames = 80;
     // A pull longer than this (points) reloads.
     static constexpr double kPullToReload = 50;
-    // The report interval comes from the server; without a usable one the
-    // service would restart at once, again and again.
-    static constexpr int kDefaultReportSeconds = 300;
-    static constexpr int kMinReportSeconds = 30;
-    static constexpr int kMaxReportSeconds = 24 * 3600;
 
     explicit VornFirstViewController(QWidget *parent = nullptr);
     ~VornFirstViewController() override;
 
-    // Seconds of the report timer for an answer's "time_interval".
-    static int reportIntervalSeconds(int timeInterval);
     // The frame name of pull step n (1 to 80).
     static QString animationFrameName(int n);
     // A one-point picture of the colour, at the screen's scale.
@@ -45,8 +39,6 @@ public:
     void refreshView(const VornFirstViewModel &model);
     void clickGotoInfo();
     void clickedSmartDevice(int tag);
-    void postTheLongitudeAndLongitude(const QString &latitude, const QString &longitude);
-    void locationTimerUpdate();
 
     QStringList modelArray() const { return m_modelArray; }
     ScrollView *scrollView() const { return m_scrollView; }
@@ -61,10 +53,7 @@ public:
     QLabel *jobLabel() const { return m_jobLabel; }
     QLabel *numberLabel() const { return m_numberLabel; }
     PlainButton *infoButton() const { return m_infoButton; }
-    LocationService *locService() const { return m_locService; }
-    bool hasLocationTimer() const;
-    // Interval of the report timer in ms; -1 without one.
-    int locationTimerInterval() const;
+    LocationReporter *reporter() const { return m_reporter; }
     bool isLoading() const { return m_loading > 0; }
 
 protected:
@@ -76,9 +65,6 @@ private:
     void buildPageIfNeeded();
     void buildHeader();
     void buildTiles();
-    void startLocationService();
-    void didUpdateUserLocation(double latitude, double longitude);
-    void scheduleReportTimer(int seconds);
     void scrollViewWillBeginDragging();
     void scrollViewDidScroll();
     void scrollViewDidEndDragging();
@@ -103,9 +89,5 @@ private:
     double m_afterOffset = 0;
     bool m_dragging = false;
     int m_loading = 0;
-
-    QPointer<LocationService> m_locService;
-    Ticker::Handle m_locationTimer = 0;
-    // A fix came while no one was signed in: reporting waits for a sign-in.
-    bool m_fixWithoutRecord = false;
+    LocationReporter *m_reporter = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "account/VornFirstViewController.h"
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
+#include "ui/ScreenRequest.h"
 #include "core/LoginRecord.h"
 #include "core/Session.h"
 #include "core/StatusAnswer.h"
@@ -303,7 +304,7 @@ void AppDelegate::route(const PushPayload &payload)
     else if (topIs<ChatViewController>())
         center.post(ChatViewController::kNotification, payload.object ? QVariant(*payload.object) : QVariant());
     else
-        center.post(kHubRefreshNotification, QVariant(payload.refreshMessage()));
+        center.post(VornFirstViewController::kRefreshNotification, QVariant(payload.refreshMessage()));
 }
 
 void AppDelegate::showPushAlert(int tag, const QString &message, const QStringList &buttons)
@@ -363,13 +364,14 @@ void AppDelegate::loadPushListData()
     request.setPostValue(LoginRecord::manageId(), QStringLiteral("mid"));
     request.setPostValue(QStringLiteral("0"), QStringLiteral("page"));
     request.setPostValue(LoginRecord::eid(), QStringLiteral("eid"));
-    QPointer<AppDelegate> self(this);
-    request.startAsynchronousWithFinished(
-        [self](const std::optional<QJsonObject> &answer) {
-            if (self && answer)
-                self->showNewOrderAnswer(*answer);
+    // No overlay: the banner comes over whatever screen is on top.
+    ScreenRequest::send(
+        m_window, request,
+        [this](const std::optional<QJsonObject> &answer) {
+            if (answer)
+                showNewOrderAnswer(*answer);
         },
-        [] {});
+        [] {}, ScreenRequest::Options{.overlay = false, .always = {}});
 }
 
 void AppDelegate::showNewOrderAnswer(const QJsonObject &answer)

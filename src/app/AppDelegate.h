@@ -49,7 +49,6 @@ public:
     static constexpr int kNewOrderSeriesSeconds = 120;
     static constexpr int kNewOrderSeriesStep = 2;
     static inline const QString kNewOrderSound = QStringLiteral("HaveNewListPick.wav");
-    static inline const QString kHubRefreshNotification = QStringLiteral("ViewControllerRefreshMessage");
 
     explicit AppDelegate(QObject *parent = nullptr);
     explicit AppDelegate(Services services, QObject *parent = nullptr);

@@ -75,21 +75,6 @@ QRectF ScrollView::subviewFrame(QWidget *child) const
     return m_frames.value(child);
 }
 
-void ScrollView::placeChild(QWidget *parent, QWidget *child, const QRectF &frame)
-{
-    if (!parent || !child)
-        return;
-    if (auto *sv = qobject_cast<ScrollView *>(parent)) {
-        sv->addSubview(child, frame);
-        return;
-    }
-    child->setParent(parent);
-    const int l = qRound(frame.left()), t = qRound(frame.top());
-    child->setGeometry(l, t, qRound(frame.right()) - l, qRound(frame.bottom()) - t);
-    child->show();
-    child->raise();
-}
-
 void ScrollView::placeChild(QWidget *child, const QRectF &f)
 {
     const int l = qRound(f.left() - m_offset.x());

@@ -29,9 +29,6 @@ public:
     void setSubviewFrame(QWidget *child, const QRectF &frame);
     QRectF subviewFrame(QWidget *child) const;
     bool isSubview(QWidget *child) const { return m_frames.contains(child); }
-    // Puts child into parent at frame: a content child when parent is a
-    // scroll view, else a plain child at that geometry.
-    static void placeChild(QWidget *parent, QWidget *child, const QRectF &frame);
 
     QPointF contentOffset() const { return m_offset; }
     void setContentOffset(const QPointF &offset, bool animated = false);

@@ -1,4 +1,4 @@
-#include "AccountScreensSupport.h"
+#include "AccountTestSupport.h"
 
 #include "account/FeedbackViewController.h"
 #include "viewkit/PlainButton.h"

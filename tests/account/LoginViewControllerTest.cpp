@@ -1,4 +1,4 @@
-#include "HubTestSupport.h"
+#include "AccountTestSupport.h"
 
 #include "account/LoginViewController.h"
 #include "core/Md5.h"
@@ -15,18 +15,18 @@
 
 #include <memory>
 
-using namespace hubtest;
+using namespace accounttest;
 
 namespace {
 
 const std::string kLoginPath = "index.php/Home/Managenew/login";
 
-class Login : public ServiceFixture
+class Login : public SignedOutTest
 {
 protected:
     void SetUp() override
     {
-        ServiceFixture::SetUp();
+        SignedOutTest::SetUp();
         openScreen();
     }
     void openScreen()
@@ -50,7 +50,7 @@ protected:
     {
         Session::instance().setAliasCallback(nullptr, {});
         window.reset();
-        ServiceFixture::TearDown();
+        SignedOutTest::TearDown();
     }
 
     void type(const QString &account, const QString &password)
@@ -260,12 +260,25 @@ TEST_F(Login, EditingLiftsTheScreenAndATouchOutsideBringsItBack)
     EXPECT_NE(QApplication::focusWidget(), login->textFieldUserPas());
 }
 
-TEST_F(Login, Picture)
+// The picture a person sees: the typed account in plain text, the password
+// hidden, the accent-coloured login button.
+TEST_F(Login, PictureShowsTheFilledForm)
 {
     type("zhangwei", "123456");
     QTest::mouseClick(login, Qt::LeftButton, {}, QPoint(5, 600));
     Ticker::advance(1000);
     saveShot(window.get(), "login");
+
+    const QImage shot = window->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    ASSERT_EQ(shot.size(), window->size() * dpr);
+    auto pixel = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(window.get(), p) * dpr); };
+    EXPECT_EQ(login->textFieldUserName()->displayText(), "zhangwei");
+    EXPECT_EQ(login->textFieldUserPas()->displayText().size(), 6);
+    EXPECT_NE(login->textFieldUserPas()->displayText(), "123456");
+    PlainButton *button = login->loginButton();
+    ASSERT_TRUE(button->isVisibleTo(window.get()));
+    EXPECT_EQ(pixel(button, QPoint(4, button->height() / 2)), QColor(255, 90, 95));
 }
 
 }

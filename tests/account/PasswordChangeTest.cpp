@@ -1,4 +1,4 @@
-#include "AccountScreensSupport.h"
+#include "AccountTestSupport.h"
 
 #include "account/ChangePasswordViewController.h"
 #include "core/Md5.h"

@@ -1,4 +1,4 @@
-#include "HubTestSupport.h"
+#include "AccountTestSupport.h"
 
 #include "account/LoginViewController.h"
 #include "chat/ChatDBManage.h"
@@ -20,7 +20,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-using namespace hubtest;
+using namespace accounttest;
 
 namespace {
 
@@ -69,7 +69,7 @@ private:
     mode_t m_umask;
 };
 
-class PrivateFiles : public ServiceFixture
+class PrivateFiles : public SignedOutTest
 {
 protected:
     // Signs in on the login screen, as a new user does.

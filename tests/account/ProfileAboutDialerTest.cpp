@@ -1,4 +1,4 @@
-#include "AccountScreensSupport.h"
+#include "AccountTestSupport.h"
 
 #include "account/AboutViewController.h"
 #include "account/PersonalInforViewController.h"

@@ -1,5 +1,6 @@
-#include "HubTestSupport.h"
+#include "AccountTestSupport.h"
 
+#include "account/LocationReporter.h"
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"
 #include "account/VornFirstViewController.h"
@@ -14,6 +15,7 @@
 #include "repair/OwnersRepairViewController.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
+#include "ui/VornColorHelper.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +25,7 @@
 #include <memory>
 #include <utility>
 
-using namespace hubtest;
+using namespace accounttest;
 
 namespace {
 
@@ -63,19 +65,19 @@ private:
     std::function<void()> m_seen;
 };
 
-class Hub : public ServiceFixture
+class Hub : public SignedOutTest
 {
 protected:
     void SetUp() override
     {
-        ServiceFixture::SetUp();
+        SignedOutTest::SetUp();
         LocationService::setInjectionOnlyForTesting(true);
     }
     void TearDown() override
     {
         window.reset();
         LocationService::setInjectionOnlyForTesting(false);
-        ServiceFixture::TearDown();
+        SignedOutTest::TearDown();
     }
 
     // A shown window with the hub as root; the location service exists after.
@@ -88,7 +90,7 @@ protected:
         hub = new VornFirstViewController;
         window = std::make_unique<AppWindow>(hub);
         window->show();
-        ASSERT_TRUE(spinUntil([&] { return hub->locService() != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] { return hub->reporter()->service() != nullptr; }));
     }
     void waitForLoad()
     {
@@ -140,13 +142,13 @@ TEST_F(Hub, SignedOutTheLoginIsDrawnFirst)
     bool sourceAtFrame = true;
     FirstPaintOf paint(window.get(), [&] {
         painted = true;
-        sourceAtFrame = hub->locService() != nullptr;
+        sourceAtFrame = hub->reporter()->service() != nullptr;
     });
     window->show();
-    ASSERT_TRUE(spinUntil([&] { return hub->locService() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return hub->reporter()->service() != nullptr; }));
     EXPECT_TRUE(painted);
     EXPECT_FALSE(sourceAtFrame);
-    EXPECT_TRUE(hub->locService()->isRunning());
+    EXPECT_TRUE(hub->reporter()->service()->isRunning());
     ASSERT_NE(qobject_cast<LoginViewController *>(window->visibleViewController()), nullptr);
     EXPECT_EQ(hub->scrollView(), nullptr);
     EXPECT_EQ(hub->tile(0), nullptr);
@@ -158,7 +160,9 @@ TEST_F(Hub, SignedOutTheLoginIsDrawnFirst)
     EXPECT_NE(qobject_cast<LoginViewController *>(window->visibleViewController()), nullptr);
 }
 
-TEST_F(Hub, TileRightsByAccountKindAndFlags)
+// The rights table itself is HubTiles.RightsByAccountKindAndValue; these clicks
+// show the hub applies it and opens each tile's screen.
+TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
 {
     s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
     const QStringList opens = {"VornALLLineViewController:2", "VornALLLineViewController:1",
@@ -181,14 +185,7 @@ TEST_F(Hub, TileRightsByAccountKindAndFlags)
     const Case cases[] = {
         {"type 1, every right", "1", all1, {o, o, o, o, o, o, o, o}},
         {"type 1, no right", "1", all0, {sign, check, repair, msg, inform, visitor, visitor, member}},
-        {"type 1 as text, no visitor right", "\"1\"", QString(all1).replace(R"("rule_erweima":1)", R"("rule_erweima":0)"),
-         {o, o, o, o, o, visitor, visitor, o}},
-        {"type 1, flags missing", "1", "", {sign, check, repair, msg, inform, visitor, visitor, member}},
-        {"type 0, every right", "0", all1, {o, o, repair, msg, o, o, o, o}},
-        {"type 0, no right", "0", all0, {o, o, repair, msg, o, o, o, o}},
-        {"type 2, no right", "2", all0, {o, o, o, msg, o, o, o, o}},
-        {"type 2, only chat", "2", R"(,"rule_msg":"1")", {o, o, o, o, o, o, o, o}},
-        {"type missing", "null", all1, {o, o, repair, msg, o, o, o, o}},
+        {"type 0 as text, every right", "\"0\"", all1, {o, o, repair, msg, o, o, o, o}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,18 +312,18 @@ TEST_F(Hub, LocationReportFollowsTheServerInterval)
     s_service->answerSequence(kReportPath, {{200, "application/json", R"({"code":200,"time_interval":300})"},
                                             {200, "application/json", R"({"code":200,"time_interval":60})"}});
     open(record("2"));
-    LocationService *loc = hub->locService();
+    LocationService *loc = hub->reporter()->service();
     ASSERT_TRUE(loc->isRunning());
-    EXPECT_FALSE(hub->hasLocationTimer());
+    EXPECT_FALSE(hub->reporter()->hasTimer());
 
     loc->injectFix(31.2304, 121.4737);
     EXPECT_FALSE(loc->isRunning());
-    ASSERT_TRUE(spinUntil([&] { return hub->hasLocationTimer(); }));
+    ASSERT_TRUE(spinUntil([&] { return hub->reporter()->hasTimer(); }));
     const auto first = s_service->requestsTo(kReportPath).front();
     EXPECT_EQ(first.field("mid"), "101");
     EXPECT_EQ(first.field("lat"), "31.230400");
     EXPECT_EQ(first.field("lng"), "121.473700");
-    EXPECT_EQ(hub->locationTimerInterval(), 300000);
+    EXPECT_EQ(hub->reporter()->timerInterval(), 300000);
     EXPECT_TRUE(m_log.contains("更新位置成功"));
 
     advanceSeconds(299);
@@ -334,8 +331,8 @@ TEST_F(Hub, LocationReportFollowsTheServerInterval)
     advanceSeconds(1);
     EXPECT_TRUE(loc->isRunning());
     loc->injectFix(31.5, 121.5);
-    ASSERT_TRUE(spinUntil([&] { return hub->locationTimerInterval() == 60000; }));
-    EXPECT_EQ(Ticker::pendingCount(hub), 1) << "the earlier timer was not dropped";
+    ASSERT_TRUE(spinUntil([&] { return hub->reporter()->timerInterval() == 60000; }));
+    EXPECT_EQ(Ticker::pendingCount(hub->reporter()), 1) << "the earlier timer was not dropped";
     advanceSeconds(60);
     EXPECT_TRUE(loc->isRunning());
 
@@ -344,7 +341,7 @@ TEST_F(Hub, LocationReportFollowsTheServerInterval)
     m_log.clear();
     loc->injectFix(31.5, 121.5);
     ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
-    EXPECT_EQ(hub->locationTimerInterval(), 60000);
+    EXPECT_EQ(hub->reporter()->timerInterval(), 60000);
 }
 
 TEST_F(Hub, ReportIntervalsWithoutAUsableValueGetAFloor)
@@ -371,12 +368,12 @@ TEST_F(Hub, ReportIntervalsWithoutAUsableValueGetAFloor)
         m_log.clear();
         s_service->clearRequests();
         s_service->answerJson(kReportPath, c.answer);
-        hub->locationTimerUpdate();
-        hub->locService()->injectFix(1, 2);
+        hub->reporter()->update();
+        hub->reporter()->service()->injectFix(1, 2);
         ASSERT_TRUE(waitForRequests(kReportPath, 1));
         // The previous case may have left the same interval: wait for this answer's log line too.
         ASSERT_TRUE(spinUntil([&] {
-            return hub->locationTimerInterval() == c.seconds * 1000 && (!c.logged || m_log.contains(c.logged));
+            return hub->reporter()->timerInterval() == c.seconds * 1000 && (!c.logged || m_log.contains(c.logged));
         }));
         EXPECT_EQ(m_log.contains("更新位置成功"), c.logged && QString(c.logged) == "更新位置成功");
         EXPECT_EQ(m_log.contains("更新位置失败"), c.logged && QString(c.logged) == "更新位置失败");
@@ -388,11 +385,11 @@ TEST_F(Hub, FailureBeforeTheFirstAnswerStopsReporting)
     s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
     s_service->answer(kReportPath, fake::Reply{500, "text/plain", "x"});
     open(record("2"));
-    hub->locService()->injectFix(1, 2);
+    hub->reporter()->service()->injectFix(1, 2);
     ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
-    EXPECT_FALSE(hub->hasLocationTimer());
+    EXPECT_FALSE(hub->reporter()->hasTimer());
     advanceSeconds(3600);
-    EXPECT_FALSE(hub->locService()->isRunning());
+    EXPECT_FALSE(hub->reporter()->service()->isRunning());
 }
 
 TEST_F(Hub, WithoutStaffIdAFixSendsNothingUntilSomeoneSignsIn)
@@ -400,30 +397,50 @@ TEST_F(Hub, WithoutStaffIdAFixSendsNothingUntilSomeoneSignsIn)
     s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
     s_service->answerJson(kReportPath, R"({"code":200,"time_interval":300})");
     open();
-    hub->locService()->injectFix(1, 2);
-    EXPECT_FALSE(hub->locService()->isRunning());
+    hub->reporter()->service()->injectFix(1, 2);
+    EXPECT_FALSE(hub->reporter()->service()->isRunning());
     QCoreApplication::processEvents();
     EXPECT_EQ(requestCount(kReportPath), 0u);
-    EXPECT_FALSE(hub->hasLocationTimer());
+    EXPECT_FALSE(hub->reporter()->hasTimer());
     EXPECT_TRUE(m_log.contains("didUpdateUserLocation lat 1.000000,long 2.000000"));
 
     // A sign-in starts reporting without a new launch.
     UserDefaults::standard().setObject(record("2"), "userInfo");
     NotificationCenter::defaultCenter().post(LoginViewController::kDidLoginNotification);
-    EXPECT_TRUE(hub->locService()->isRunning());
-    hub->locService()->injectFix(1, 2);
-    ASSERT_TRUE(spinUntil([&] { return hub->hasLocationTimer(); }));
+    EXPECT_TRUE(hub->reporter()->service()->isRunning());
+    hub->reporter()->service()->injectFix(1, 2);
+    ASSERT_TRUE(spinUntil([&] { return hub->reporter()->hasTimer(); }));
 }
 
-TEST_F(Hub, Picture)
+// The picture a person sees with the sample service: the dark header with the
+// estate, name and job, white tiles, the repair badge; pulled, the header grows
+// and the loading frame shows.
+TEST_F(Hub, PictureShowsTheSampleHeaderTilesAndPull)
 {
     s_service->loadSampleData();
     open(record("2", R"(,"rule_msg":1)"));
     waitForLoad();
     saveShot(window.get(), "hub");
+
+    const QImage shot = window->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    ASSERT_EQ(shot.size(), window->size() * dpr);
+    auto pixel = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(window.get(), p) * dpr); };
+    EXPECT_EQ(pixel(hub, QPoint(2, 2)), QColor(63, 69, 79));
+    EXPECT_EQ(pixel(hub->tile(4), QPoint(hub->tile(4)->width() / 2, 4)), VornColorHelper::colorForWhite());
+    EXPECT_EQ(hub->villageNameLabel()->text(), "阳光花园");
+    EXPECT_EQ(hub->nameLabel()->text(), "张伟");
+    EXPECT_EQ(hub->jobLabel()->text(), "保安队长");
+    EXPECT_TRUE(hub->badge(2)->isVisibleTo(hub));
+    EXPECT_EQ(hub->badge(2)->text(), "3");
+
+    const double header = FrameQuick::height(hub->imgProfile());
     hub->scrollView()->beginDrag(QPointF(100, 100));
     hub->scrollView()->dragTo(QPointF(100, 200));
     saveShot(window.get(), "hub-pulled");
+    EXPECT_GT(FrameQuick::height(hub->imgProfile()), header);
+    EXPECT_TRUE(hub->imgAnimation()->isVisibleTo(hub));
+    EXPECT_FALSE(hub->imgAnimation()->image().isNull());
     hub->scrollView()->endDrag();
     waitForLoad();
 }

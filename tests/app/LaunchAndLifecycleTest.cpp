@@ -58,11 +58,14 @@ public:
         : m_window(window)
     {
         qApp->installEventFilter(this);
-        m_previous = Log::setSink([this](const QString &line) { entries.append(line); });
     }
-    ~FrameAndLog() override { Log::setSink(m_previous); }
 
-    QStringList entries;
+private:
+    testsupport::LogCapture m_capture;
+
+public:
+    // Log lines with the first frame marked among them.
+    QStringList &entries = m_capture.lines;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -79,7 +82,6 @@ public:
 
 private:
     const QWidget *const *m_window;
-    Log::Sink m_previous;
 };
 
 TEST_F(DelegateFixture, TheClientsStartOnlyOnceTheFirstFrameIsDrawn)

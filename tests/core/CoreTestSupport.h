@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestSupport.h"
+#include "support/ServiceFixture.h"
 
 #include "core/ZepHttpRequest.h"
 #include "fakeservice/FakeService.h"
@@ -59,61 +59,9 @@ inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request, int gu
     return outcome;
 }
 
-// Collects console lines and open alerts for one test.
-class CoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        AlertService::instance().closeAllForTesting();
-        m_previousSink = Log::setSink([this](const QString &line) { m_log.append(line); });
-    }
-    void TearDown() override
-    {
-        Log::setSink(m_previousSink);
-        AlertService::instance().closeAllForTesting();
-    }
-
-    bool logged(const QString &line) const { return m_log.contains(line); }
-    QStringList alertMessages() const
-    {
-        QStringList messages;
-        for (const auto &open : AlertService::instance().openAlerts())
-            messages.append(open.alert.title + "/" + open.alert.message + "/" + open.alert.buttons.join(","));
-        return messages;
-    }
-
-    QStringList m_log;
-    Log::Sink m_previousSink;
-};
-
-// A fake service shared by the tests of one suite.
-class ServiceTest : public CoreTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_service = new fake::FakeService;
-        ASSERT_GT(s_service->start(0), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        s_service->clearAnswers();
-        s_service->clearRequests();
-    }
-    static QString url(const QString &path)
-    {
-        return QStringLiteral("http://%1/%2").arg(QString::fromStdString(s_service->hostPort()), path);
-    }
-
-    static inline fake::FakeService *s_service = nullptr;
-};
+// Log and alerts of one test; the fake service of a suite.
+using CoreTest = testsupport::AlertsAndLogTest;
+using testsupport::ServiceTest;
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -7,6 +7,8 @@
 #include "ui/TarnTool.h"
 #include "ui/VornFontHelper.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -45,7 +47,6 @@ protected:
             qunsetenv("TZ");
         tzset();
         Clock::setNowForTesting(QDateTime());
-        Log::setSink(nullptr);
     }
     static void now(int y, int mo, int d, int h, int mi, int s = 0)
     {
@@ -96,8 +97,8 @@ TEST_F(TarnDates, OnNewYearsDayTheTextsShowTheNewYear)
 TEST_F(TarnDates, DayOrWeekSaysYesterdayForAnyMomentOfYesterday)
 {
     now(2024, 1, 1, 10, 0);
-    QStringList logged;
-    Log::setSink([&](const QString &l) { logged << l; });
+    testsupport::LogCapture log;
+    QStringList &logged = log.lines;
     const struct {
         double moment;
         const char *text;
@@ -211,7 +212,6 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ViewController::setTransitionDuration(300);
-        Log::setSink(nullptr);
     }
     QList<ViewController *> stack(const QList<ViewController *> &above)
     {
@@ -229,8 +229,8 @@ TEST_F(BackNavigation, TheListOrderDecidesAndTheLowestScreenWins)
     auto *points = new PointList;
     auto *points2 = new PointList;
     const auto all = stack({records, points, new Result, points2, new Result});
-    QStringList logged;
-    Log::setSink([&](const QString &l) { logged << l; });
+    testsupport::LogCapture log;
+    QStringList &logged = log.lines;
 
     // RecordList is lower, but PointList is listed first.
     TarnTool::backNavigation(window->nav(), {&PointList::staticMetaObject, &RecordList::staticMetaObject});
