@@ -9,7 +9,8 @@
 #include <utility>
 
 namespace {
-constexpr int kFirstFrameGiveUpMs = 1000;
+// Counted from the show: a window never shown keeps the work waiting.
+constexpr int kFirstFrameGiveUpMs = 2000;
 
 QEvent::Type runEventType()
 {
@@ -26,11 +27,11 @@ AfterFirstFrame::AfterFirstFrame(QWidget *window, QObject *context, std::functio
         window->installEventFilter(this);
     else
         waitForExpose(window);
-    QTimer::singleShot(kFirstFrameGiveUpMs, this, [this] { run(); });
 }
 
 void AfterFirstFrame::waitForExpose(QWidget *window)
 {
+    QTimer::singleShot(kFirstFrameGiveUpMs, this, [this] { run(); });
     QWindow *handle = window ? window->windowHandle() : nullptr;
     if (handle && !handle->isExposed())
         handle->installEventFilter(this);

@@ -8,8 +8,8 @@ class QWidget;
 
 // Runs `work` once after `window` has drawn its first frame: its first expose
 // paints it, and the low priority lets what that frame queued go first. A
-// window not shown yet is waited for; one that is never exposed (e.g. started
-// hidden) still gets the work after a second. Owned by `context`: nothing runs
+// window not shown yet is waited for; one shown but never exposed (e.g. started
+// minimised) still gets the work two seconds after its show. Owned by `context`: nothing runs
 // once the context is gone.
 class AfterFirstFrame : public QObject
 {

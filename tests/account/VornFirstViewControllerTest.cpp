@@ -171,21 +171,19 @@ TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
                                "VornOnjobPersonnelViewController", "ContactsViewController"};
     const QString all1 = R"(,"rule_sign":1,"rule_check":1,"rule_repair":1,"rule_msg":1,"rule_inform":1,"rule_erweima":1,"rule_member":1)";
     const QString all0 = R"(,"rule_sign":0,"rule_check":0,"rule_repair":0,"rule_msg":0,"rule_inform":0,"rule_erweima":0,"rule_member":0)";
-    const QString o = "open";
-    const QString sign = "此账号没有巡更签到权限", check = "此账号没有设备巡检权限", repair = "此账号没有业主报修权限",
-                  msg = "此账号没有对讲权限", inform = "此账号没有发布通知告示权限", visitor = "此账号没有访客验证权限",
-                  member = "此账号没有查看业主通信录权限";
+    // The refusal texts themselves are checked with the rights table.
+    const bool o = true, x = false;
     struct Case
     {
         const char *name;
         QString type;
         QString flags;
-        QStringList expected; // per tile: "open" or the refusal
+        QList<bool> opensTile;
     };
     const Case cases[] = {
         {"type 1, every right", "1", all1, {o, o, o, o, o, o, o, o}},
-        {"type 1, no right", "1", all0, {sign, check, repair, msg, inform, visitor, visitor, member}},
-        {"type 0 as text, every right", "\"0\"", all1, {o, o, repair, msg, o, o, o, o}},
+        {"type 1, no right", "1", all0, {x, x, x, x, x, x, x, x}},
+        {"type 0 as text, every right", "\"0\"", all1, {o, o, x, x, o, o, o, o}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +194,7 @@ TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
             AlertService::instance().closeAllForTesting();
             QTest::mouseClick(hub->tile(i), Qt::LeftButton);
             ViewController *top = window->nav()->topViewController();
-            if (c.expected[i] == o) {
+            if (c.opensTile[i]) {
                 EXPECT_EQ(alertTexts(), "");
                 ASSERT_NE(top, hub);
                 QString shown = top->metaObject()->className();
@@ -209,7 +207,7 @@ TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
                 flushDeletes();
             } else {
                 EXPECT_EQ(top, hub);
-                EXPECT_EQ(alertTexts(), "提示/" + c.expected[i] + "/确定");
+                EXPECT_EQ(alertTexts(), "提示/" + HubTiles::refusal(i) + "/确定");
             }
         }
         waitForLoad();
