@@ -1,35 +1,21 @@
 #include "repair/ApnsTopView.h"
 
-#include "viewkit/AppWindow.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
+#include "core/RequestHandler.h"
 #include "device/Resources.h"
+#include "repair/OpenOrderModel.h"
 #include "repair/OwnersRepairViewController.h"
+#include "repair/RepairLook.h"
 #include "ui/FrameQuick.h"
-#include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 
-#include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cmath>
-
-namespace {
-// A server value shown as text: text as it stands, a number in its shortest
-// form, anything else (null included) as nothing.
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    return {};
-}
-}
 
 ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
     : QWidget(parent)
@@ -74,21 +60,19 @@ ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
 
 void ApnsTopView::refreshViewAfterGetList(const QJsonObject &answer)
 {
-    const QJsonArray list = answer.value(QStringLiteral("list")).toArray();
-    if (list.isEmpty())
+    const std::optional<QList<OpenOrderModel>> list = RequestHandler::listAt<OpenOrderModel>(QStringLiteral("list"))(answer);
+    if (!list || list->isEmpty())
         return;
-    const QJsonObject order = list.first().toObject();
-    if (order.value(QStringLiteral("type")).toInt() == 2) {
+    const OpenOrderModel &order = list->first();
+    if (order.type == OpenOrderModel::kTypePublicArea) {
         m_labelProj->setText(QStringLiteral("公区报修"));
         m_labelTime->hide();
-        m_labelAdress->setText(textOf(order.value(QStringLiteral("content"))));
+        m_labelAdress->setText(order.content);
         return;
     }
-    m_labelProj->setText(textOf(order.value(QStringLiteral("bxname"))));
-    const QJsonValue orderTime = order.value(QStringLiteral("ordertime"));
-    if (orderTime.isDouble())
-        m_labelTime->setText(TarnTool::timeToString(std::trunc(orderTime.toDouble())));
-    m_labelAdress->setText(textOf(order.value(QStringLiteral("serviceadd"))));
+    m_labelProj->setText(order.bxname);
+    m_labelTime->setText(RepairLook::orderTimeText(order.ordertime));
+    m_labelAdress->setText(order.serviceadd);
 }
 
 void ApnsTopView::paintEvent(QPaintEvent *)

@@ -177,8 +177,12 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
         // Nothing to wait for: give a wrongly sent request time to arrive.
         QElapsedTimer t;
         t.start();
-        runUntil([&] { return t.elapsed() > 100; });
-        EXPECT_TRUE(service.requestsTo("index.php/Repair/getRepairList").empty());
+        // A repair home on top reloads the open orders itself, on the event.
+        const bool homeReloads = !c.events.isEmpty() && c.events[0].name == QStringLiteral("OwnersRepairViewController");
+        runUntil([&] {
+            return t.elapsed() > 100 && (!homeReloads || !service.requestsTo("index.php/Repair/getRepairList").empty());
+        });
+        EXPECT_EQ(service.requestsTo("index.php/Repair/getRepairList").size(), homeReloads ? 1u : 0u);
         EXPECT_EQ(delegate->topView(), nullptr);
     }
 }

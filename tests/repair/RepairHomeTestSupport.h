@@ -1,0 +1,165 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include "core/UserData.h"
+#include "device/AlertService.h"
+#include "device/Clock.h"
+#include "device/SystemSounds.h"
+#include "device/Ticker.h"
+#include "device/UserDefaults.h"
+#include "fakeservice/FakeService.h"
+#include "repair/OwnersRepairViewController.h"
+#include "repair/RepairCircleButton.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/ProgressOverlay.h"
+#include "viewkit/ViewController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace repairtest {
+
+using testsupport::flushDeletes;
+using testsupport::saveShot;
+using testsupport::spinUntil;
+
+const std::string kWyInit = "index.php/Repair/wyInit";
+const std::string kOpenWork = "index.php/Repair/openWork";
+const std::string kRepairList = "index.php/Repair/getRepairList";
+const std::string kAcceptOrder = "index.php/Repair/acceptOrder";
+
+inline QJsonObject loginRecord()
+{
+    return QJsonDocument::fromJson(R"({"status":0,"type":2,"manage":{"id":"101","account":"zhangwei",
+        "eid":"8","name":"张伟","ename":"阳光花园","rule_repair":1}})")
+        .object();
+}
+
+// An open-order record as the server sends it.
+inline std::string residence(const char *id, const char *item = "水管漏水", long long at = 1709620200,
+                             const char *address = "3栋801")
+{
+    return std::string(R"({"id":")") + id + R"(","type":1,"bxname":")" + item + R"(","ordertime":)" +
+           std::to_string(at) + R"(,"serviceadd":")" + address + R"(","content":"滴水"})";
+}
+inline std::string listOf(const std::string &records, int status = 0)
+{
+    return R"({"status":)" + std::to_string(status) + R"(,"msg":"","list":[)" + records + "]}";
+}
+
+// The app window over a plain root screen, a signed-in record, the fake
+// service for both server bases, instant slides and manual view time.
+class RepairScreenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new fake::FakeService;
+        ASSERT_GT(s_service->start(0), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        s_service->clearAnswers();
+        s_service->clearRequests();
+        UserData::useHostForTesting(QString::fromStdString(s_service->hostPort()));
+        ViewController::setTransitionDuration(0);
+        AlertService::instance().closeAllForTesting();
+        UserDefaults::standard().setObject(loginRecord(), QStringLiteral("userInfo"));
+        SystemSounds::setOutputEnabled(false);
+        SystemSounds::clearHistory();
+        Ticker::setManual(true);
+        Clock::setNowForTesting(QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC));
+        m_root = new ViewController;
+        m_window = new AppWindow(m_root);
+        m_window->show();
+    }
+
+    void TearDown() override
+    {
+        delete m_window;
+        flushDeletes();
+        AlertService::instance().closeAllForTesting();
+        Clock::setNowForTesting(QDateTime());
+        Ticker::setManual(false);
+        ViewController::setTransitionDuration(300);
+        SystemSounds::setOutputEnabled(true);
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+    }
+
+    NavigationController *nav() const { return m_window->nav(); }
+
+    // A repair home on the stack, its duty status answered with `status`.
+    OwnersRepairViewController *
+    openHome(const std::string &status = R"({"status":0,"ordercount":3,"money":12.5,"is_line":0})")
+    {
+        s_service->answerJson(kWyInit, status);
+        auto *home = new OwnersRepairViewController;
+        home->setComeFromWhere(OwnersRepairViewController::kComeFromViewController);
+        nav()->pushViewController(home, false);
+        QCoreApplication::processEvents();
+        waitFor(kWyInit, 1);
+        settle();
+        return home;
+    }
+
+    std::size_t requestCount(const std::string &path) const { return s_service->requestsTo(path).size(); }
+    bool waitFor(const std::string &path, std::size_t n)
+    {
+        return spinUntil([&] { return requestCount(path) >= n; });
+    }
+    // Lets answers on their way arrive and be handled (the overlay tells for
+    // screens that show one; quiet requests get a short grace).
+    void settle(OwnersRepairViewController *home = nullptr)
+    {
+        QElapsedTimer t;
+        t.start();
+        spinUntil([&] { return t.elapsed() > 60 && (!home || !overlayShown(home)); });
+    }
+    static bool overlayShown(QWidget *screen)
+    {
+        ProgressOverlay *o = ProgressOverlay::find(screen);
+        return o && o->isVisible();
+    }
+    static QString lastAlert()
+    {
+        const AlertService::Open *open = AlertService::instance().lastOpen();
+        if (!open)
+            return {};
+        return open->alert.title + "/" + open->alert.message + "/" + open->alert.buttons.join(",");
+    }
+    // A finger's tap on a button (press and release inside it).
+    static void tap(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The main button's look as "fill/title/title colour/enabled".
+    static QString mainLook(OwnersRepairViewController *home)
+    {
+        RepairCircleButton *b = home->buttonWorkingRelax();
+        return b->fill().name() + "/" + b->title() + "/" + b->titleColor().name() + "/" +
+               (b->isEnabled() ? "enabled" : "disabled");
+    }
+
+    static inline fake::FakeService *s_service = nullptr;
+    AppWindow *m_window = nullptr;
+    ViewController *m_root = nullptr;
+};
+
+inline const QString kOffDutyLook = "#ff5a5f/开工/#ffffff/enabled";
+inline const QString kIdleLook = "#d5d5d5/接单/#989898/enabled";
+inline const QString kIdleDisabledLook = "#d5d5d5/接单/#989898/disabled";
+inline const QString kOfferedLook = "#ff5a5f/接单/#ffffff/enabled";
+
+}
