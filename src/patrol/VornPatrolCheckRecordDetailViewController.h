@@ -1,35 +1,33 @@
 #pragma once
 
-#include "viewkit/ViewController.h"
+#include "patrol/RecordDetailScreen.h"
 
-#include <QString>
+#include <optional>
 
-// The record of one patrol check-in of a point on a day.
-// For now a plain screen with its title and back button.
-class VornPatrolCheckRecordDetailViewController : public ViewController
+// "巡更详情": one patrol check-in of a point on a day: the point, its
+// coordinates and the time, then the result with its text and photos.
+class VornPatrolCheckRecordDetailViewController : public RecordDetailScreen
 {
     Q_OBJECT
 public:
-    explicit VornPatrolCheckRecordDetailViewController(QWidget *parent = nullptr) : ViewController(parent) {}
+    explicit VornPatrolCheckRecordDetailViewController(QWidget *parent = nullptr) : RecordDetailScreen(parent) {}
 
-    QString point_id() const { return m_point_id; }
-    void setPoint_id(const QString &value) { m_point_id = value; }
-    QString plan_id() const { return m_plan_id; }
-    void setPlan_id(const QString &value) { m_plan_id = value; }
-    QString mid() const { return m_mid; }
-    void setMid(const QString &value) { m_mid = value; }
-    QString currentTime() const { return m_currentTime; }
-    void setCurrentTime(const QString &value) { m_currentTime = value; }
     int patrolCheckRecordDetailType() const { return m_patrolCheckRecordDetailType; }
     void setPatrolCheckRecordDetailType(int value) { m_patrolCheckRecordDetailType = value; }
 
+    const std::optional<VornProblemDetailModel> &deviceModel() const { return m_deviceModel; }
+    QWidget *deviceInfoView() const { return m_deviceInfoView; }
+    QWidget *resultInfoView() const { return m_resultInfoView; }
+    QWidget *bgView() const { return m_bgView; }
+
 protected:
-    void viewDidLoad() override;
+    QString screenTitle() const override { return QStringLiteral("巡更详情"); }
+    void buildCards(const VornProblemDetailModel &model) override;
 
 private:
-    QString m_point_id;
-    QString m_plan_id;
-    QString m_mid;
-    QString m_currentTime;
     int m_patrolCheckRecordDetailType = 0;
+    std::optional<VornProblemDetailModel> m_deviceModel;
+    QWidget *m_deviceInfoView = nullptr;
+    QWidget *m_resultInfoView = nullptr;
+    QWidget *m_bgView = nullptr;
 };

@@ -1,38 +1,36 @@
 #pragma once
 
-#include "viewkit/ViewController.h"
+#include "patrol/RecordDetailScreen.h"
 
-#include <QString>
+#include <optional>
 
-// The report of a point that could not be checked, with its review.
-// For now a plain screen with its title and back button.
-class VornProblemDetailViewController : public ViewController
+// The report of a point that could not be checked: the reported text, its
+// photos, the reporter, and the state of its review.
+class VornProblemDetailViewController : public RecordDetailScreen
 {
     Q_OBJECT
 public:
-    explicit VornProblemDetailViewController(QWidget *parent = nullptr) : ViewController(parent) {}
+    explicit VornProblemDetailViewController(QWidget *parent = nullptr) : RecordDetailScreen(parent) {}
 
-    QString point_id() const { return m_point_id; }
-    void setPoint_id(const QString &value) { m_point_id = value; }
-    QString plan_id() const { return m_plan_id; }
-    void setPlan_id(const QString &value) { m_plan_id = value; }
-    QString mid() const { return m_mid; }
-    void setMid(const QString &value) { m_mid = value; }
-    QString currentTime() const { return m_currentTime; }
-    void setCurrentTime(const QString &value) { m_currentTime = value; }
+    // 1: back pops one screen; otherwise back to the point list.
     int comeTypeInt() const { return m_comeTypeInt; }
     void setComeTypeInt(int value) { m_comeTypeInt = value; }
+    // 1: inspection ("巡检详情"); otherwise patrol ("巡更详情").
     unsigned problemDetailViewType() const { return m_problemDetailViewType; }
     void setProblemDetailViewType(unsigned value) { m_problemDetailViewType = value; }
 
+    const std::optional<VornProblemDetailModel> &detailModel() const { return m_detailModel; }
+    QWidget *checkInfoView() const { return m_checkInfoView; }
+
 protected:
-    void viewDidLoad() override;
+    QString screenTitle() const override;
+    void buildCards(const VornProblemDetailModel &model) override;
+    void goBack() override;
+    QWidget *photoContainer() override;
 
 private:
-    QString m_point_id;
-    QString m_plan_id;
-    QString m_mid;
-    QString m_currentTime;
     int m_comeTypeInt = 0;
     unsigned m_problemDetailViewType = 0;
+    std::optional<VornProblemDetailModel> m_detailModel;
+    QWidget *m_checkInfoView = nullptr;
 };

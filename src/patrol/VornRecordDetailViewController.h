@@ -1,32 +1,29 @@
 #pragma once
 
-#include "viewkit/ViewController.h"
+#include "patrol/RecordDetailScreen.h"
 
-#include <QString>
+#include <optional>
 
-// The record of one device inspection of a point on a day.
-// For now a plain screen with its title and back button.
-class VornRecordDetailViewController : public ViewController
+// "巡检详情": one device inspection of a point on a day: the device, its
+// position, the inspector and the time, then the result with its text and photos.
+class VornRecordDetailViewController : public RecordDetailScreen
 {
     Q_OBJECT
 public:
-    explicit VornRecordDetailViewController(QWidget *parent = nullptr) : ViewController(parent) {}
+    explicit VornRecordDetailViewController(QWidget *parent = nullptr) : RecordDetailScreen(parent) {}
 
-    QString point_id() const { return m_point_id; }
-    void setPoint_id(const QString &value) { m_point_id = value; }
-    QString plan_id() const { return m_plan_id; }
-    void setPlan_id(const QString &value) { m_plan_id = value; }
-    QString mid() const { return m_mid; }
-    void setMid(const QString &value) { m_mid = value; }
-    QString currentTime() const { return m_currentTime; }
-    void setCurrentTime(const QString &value) { m_currentTime = value; }
+    const std::optional<VornProblemDetailModel> &deviceModel() const { return m_deviceModel; }
+    QWidget *deviceInfoView() const { return m_deviceInfoView; }
+    QWidget *resultInfoView() const { return m_resultInfoView; }
+    QWidget *bgView() const { return m_bgView; }
 
 protected:
-    void viewDidLoad() override;
+    QString screenTitle() const override { return QStringLiteral("巡检详情"); }
+    void buildCards(const VornProblemDetailModel &model) override;
 
 private:
-    QString m_point_id;
-    QString m_plan_id;
-    QString m_mid;
-    QString m_currentTime;
+    std::optional<VornProblemDetailModel> m_deviceModel;
+    QWidget *m_deviceInfoView = nullptr;
+    QWidget *m_resultInfoView = nullptr;
+    QWidget *m_bgView = nullptr;
 };

@@ -4,6 +4,7 @@
 namespace fake {
 
 void loadRepairBannerSamples(FakeService &service);
+void loadPatrolHistorySamples(FakeService &service);
 
 std::string FakeService::sampleImageDir()
 {
@@ -19,6 +20,7 @@ void FakeService::loadSampleData()
     loadShellSamples(*this);
     loadRepairBannerSamples(*this);
     loadPatrolSamples(*this);
+    loadPatrolHistorySamples(*this);
 }
 
 } // namespace fake
