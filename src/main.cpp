@@ -31,6 +31,10 @@ void describeOptions(QCommandLineParser &parser)
                       QStringLiteral("Hands the push payload in a file to the running app and exits."), QStringLiteral("path")});
     parser.addOption({QStringLiteral("nmea"), QStringLiteral("Replays an NMEA log as the phone's position."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("location"),
+                      QStringLiteral("Location permission: 0 not determined, 1 restricted, 2 denied, 3 always, "
+                                     "4 when in use (the default), off, or off:<0-4> for services turned off."),
+                      QStringLiteral("state")});
     parser.addOption({QStringLiteral("camera-feed"),
                       QStringLiteral("A still picture or a video file that acts as the rear camera."), QStringLiteral("file")});
 }
@@ -101,6 +105,15 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("camera-feed")))
         CameraFeed::setFeedFile(parser.value(QStringLiteral("camera-feed")));
+    if (parser.isSet(QStringLiteral("location"))) {
+        const auto permission = LocationService::permissionFromText(parser.value(QStringLiteral("location")));
+        if (!permission) {
+            QTextStream(stderr) << "unknown location state: " << parser.value(QStringLiteral("location"))
+                                << " (0 to 4, off or off:<0-4>)\n";
+            return 2;
+        }
+        LocationService::setPermission(*permission);
+    }
     if (parser.isSet(QStringLiteral("nmea")))
         LocationService::setDefaultNmeaFile(parser.value(QStringLiteral("nmea")));
     else if (qEnvironmentVariableIsEmpty("QUORVEL_NMEA_FILE") && qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))

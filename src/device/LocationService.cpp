@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
+
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -19,6 +21,46 @@ QString &defaultNmeaFile()
     static QString path;
     return path;
 }
+
+// Read from the screens' background permission tests: atomics, not a lock.
+std::atomic<bool> s_servicesEnabled{true};
+std::atomic<int> s_status{LocationService::AuthorizedWhenInUse};
+}
+
+bool LocationService::locationServicesEnabled()
+{
+    return s_servicesEnabled.load();
+}
+
+LocationService::AuthorizationStatus LocationService::authorizationStatus()
+{
+    return AuthorizationStatus(s_status.load());
+}
+
+void LocationService::setPermission(const Permission &permission)
+{
+    s_servicesEnabled.store(permission.servicesEnabled);
+    s_status.store(permission.status);
+}
+
+std::optional<LocationService::Permission> LocationService::permissionFromText(const QString &text)
+{
+    auto status = [](QStringView digit) -> std::optional<AuthorizationStatus> {
+        if (digit.size() != 1 || digit.at(0) < u'0' || digit.at(0) > u'4')
+            return std::nullopt;
+        return AuthorizationStatus(digit.at(0).unicode() - u'0');
+    };
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("off"))
+        return Permission{false, AuthorizedWhenInUse};
+    if (t.startsWith(QLatin1String("off:"))) {
+        if (const auto s = status(QStringView(t).mid(4)))
+            return Permission{false, *s};
+        return std::nullopt;
+    }
+    if (const auto s = status(t))
+        return Permission{true, *s};
+    return std::nullopt;
 }
 
 LocationService::LocationService(QObject *parent)
@@ -62,6 +104,14 @@ void LocationService::start()
     if (!nmea.isEmpty() ? startNmea(nmea) : startDefault())
         return;
     m_running = false;
+    reportFailure();
+}
+
+void LocationService::reportFailure()
+{
+    // Queued: a receiver may stop or delete the service from its slot, and
+    // start() may be running inside a caller that does not expect that.
+    QMetaObject::invokeMethod(this, [this] { emit didFailToLocate(); }, Qt::QueuedConnection);
 }
 
 void LocationService::stop()
@@ -88,8 +138,10 @@ bool LocationService::startNmea(const QString &path)
     m_log = file;
     m_source = source;
     connect(source, &QGeoPositionInfoSource::positionUpdated, this, &LocationService::onPosition);
-    connect(source, &QGeoPositionInfoSource::errorOccurred, this, [](QGeoPositionInfoSource::Error e) {
+    connect(source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error e) {
         Log::line(QStringLiteral("location: NMEA source error %1").arg(int(e)));
+        if (m_running)
+            reportFailure();
     });
     source->startUpdates();
     return true;
@@ -104,8 +156,10 @@ bool LocationService::startDefault()
             Log::line(QStringLiteral("location: no position source"));
         } else {
             connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &LocationService::onPosition);
-            connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, [](QGeoPositionInfoSource::Error e) {
+            connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error e) {
                 Log::line(QStringLiteral("location: source error %1").arg(int(e)));
+                if (m_running)
+                    reportFailure();
             });
         }
     }
@@ -136,4 +190,10 @@ void LocationService::injectFix(double latitude, double longitude)
     if (!m_running || !std::isfinite(latitude) || !std::isfinite(longitude))
         return;
     emit didUpdateLocation(latitude, longitude);
+}
+
+void LocationService::injectFailure()
+{
+    if (m_running)
+        emit didFailToLocate();
 }

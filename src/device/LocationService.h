@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 class QGeoPositionInfo;
 class QGeoPositionInfoSource;
@@ -11,12 +13,38 @@ class QGeoPositionInfoSource;
 // Position fixes for the app, on Qt Positioning. The source is an NMEA log
 // replayed in simulation when one is named (setNmeaFile, else
 // setDefaultNmeaFile, else the environment variable QUORVEL_NMEA_FILE), otherwise the platform's default source. With
-// no source it logs and delivers nothing. Create and use it on the main
+// no source it logs and reports a failure. Create and use it on the main
 // thread; fixes arrive there as didUpdateLocation while it runs.
+//
+// The permission queries (whether location services are on, and the
+// authorization status) have no platform behind them on a desktop: they
+// answer what the command line or a test set, and may be asked from any
+// thread.
 class LocationService : public QObject
 {
     Q_OBJECT
 public:
+    enum AuthorizationStatus {
+        NotDetermined = 0,
+        Restricted = 1,
+        Denied = 2,
+        AuthorizedAlways = 3,
+        AuthorizedWhenInUse = 4,
+    };
+    struct Permission
+    {
+        bool servicesEnabled = true;
+        AuthorizationStatus status = AuthorizedWhenInUse;
+    };
+
+    static bool locationServicesEnabled();
+    static AuthorizationStatus authorizationStatus();
+    // For the command line and tests; thread-safe.
+    static void setPermission(const Permission &permission);
+    // "0".."4" (the status, services on), "off" (services off, status 4) or
+    // "off:<status>"; nothing for any other text.
+    static std::optional<Permission> permissionFromText(const QString &text);
+
     explicit LocationService(QObject *parent = nullptr);
     ~LocationService() override;
 
@@ -35,15 +63,21 @@ public:
     static void setInjectionOnlyForTesting(bool on);
     // Delivered like a real fix while the service runs, ignored otherwise.
     void injectFix(double latitude, double longitude);
+    // Reported like a failed fix while the service runs, ignored otherwise.
+    void injectFailure();
 
 signals:
     void didUpdateLocation(double latitude, double longitude);
+    // A fix could not be had (no source, an unreadable log, a source error);
+    // the service keeps running, so a later fix still arrives.
+    void didFailToLocate();
 
 private:
     void onPosition(const QGeoPositionInfo &info);
     void dropSource();
     bool startNmea(const QString &path);
     bool startDefault();
+    void reportFailure();
 
     bool m_running = false;
     bool m_injectionOnly;

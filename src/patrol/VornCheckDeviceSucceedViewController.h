@@ -1,35 +1,46 @@
 #pragma once
 
-#include "patrol/VornDevicePatrolALLLineModel.h"
-#include "patrol/VornDevicePatrolLineModel.h"
-#include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "viewkit/ViewController.h"
+#include "patrol/VornCheckResultForm.h"
 
-#include <QString>
+class PlainButton;
+class QLabel;
 
-// The inspection result: the read device, the result choice, the problem text and photos.
-// For now a plain screen with its title and back button.
-class VornCheckDeviceSucceedViewController : public ViewController
+// The inspection result: the scanned device (label, name, place and
+// position), then the shared result form with a description of at most 80
+// characters. "历史记录" and a successful report open the point's records.
+class VornCheckDeviceSucceedViewController : public VornCheckResultForm
 {
     Q_OBJECT
 public:
-    explicit VornCheckDeviceSucceedViewController(QWidget *parent = nullptr) : ViewController(parent) {}
+    static constexpr int kTagLocation = 11;
+    static constexpr int kDescriptionLimit = 80;
 
-    VornDevicePatrolALLLineModel aLLLineModel() const { return m_aLLLineModel; }
-    void setALLLineModel(const VornDevicePatrolALLLineModel &value) { m_aLLLineModel = value; }
-    VornDevicePatrolLineModel deviceModel() const { return m_deviceModel; }
-    void setDeviceModel(const VornDevicePatrolLineModel &value) { m_deviceModel = value; }
-    VornScanTwoDimensionCodeModel readDeviceModel() const { return m_readDeviceModel; }
-    void setReadDeviceModel(const VornScanTwoDimensionCodeModel &value) { m_readDeviceModel = value; }
-    QString deviceID() const { return m_deviceID; }
-    void setDeviceID(const QString &value) { m_deviceID = value; }
+    explicit VornCheckDeviceSucceedViewController(QWidget *parent = nullptr);
+
+    QWidget *deviceInfoView() const { return header(); }
+    QLabel *deviceIdLabel() const { return m_deviceIdLabel; }
+    QLabel *deviceNameLabel() const { return m_deviceNameLabel; }
+    QLabel *locationLabel() const { return m_locationLabel; }
+    PlainButton *historyBtn() const { return m_historyBtn; }
+    // The point whose records open: the read point, else the device.
+    QString historyPointId() const;
+
+    // Choosing: true means problem, false normal.
+    void refreshSelfView(bool problem);
 
 protected:
-    void viewDidLoad() override;
+    QWidget *makeHeader() override;
+    QRectF headerFrame() const override;
+    void showPosition(float longitude, float latitude) override;
+    void reportSucceeded() override;
+    void decorateBar(NavBarView *bar) override;
+    void openHistory() override { goToVornRecordHistory(1); }
 
 private:
-    VornDevicePatrolALLLineModel m_aLLLineModel;
-    VornDevicePatrolLineModel m_deviceModel;
-    VornScanTwoDimensionCodeModel m_readDeviceModel;
-    QString m_deviceID;
+    void goToVornRecordHistory(int comeTypeInt);
+
+    QLabel *m_deviceIdLabel = nullptr;
+    QLabel *m_deviceNameLabel = nullptr;
+    QLabel *m_locationLabel = nullptr;
+    PlainButton *m_historyBtn = nullptr;
 };

@@ -1,35 +1,40 @@
 #pragma once
 
-#include "patrol/VornDevicePatrolALLLineModel.h"
-#include "patrol/VornDevicePatrolLineModel.h"
-#include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "viewkit/ViewController.h"
+#include "patrol/VornCheckResultForm.h"
 
-#include <QString>
+class ImageView;
+class QLabel;
 
-// The patrol check-in result: the read point, the result choice, the problem text and photos.
-// For now a plain screen with its title and back button.
-class VornCheckSuccessViewController : public ViewController
+// The patrol check-in result: the point just checked in with its place,
+// position and the server's time, then the shared result form. A successful
+// report returns to the point list, past the scanner.
+class VornCheckSuccessViewController : public VornCheckResultForm
 {
     Q_OBJECT
 public:
-    explicit VornCheckSuccessViewController(QWidget *parent = nullptr) : ViewController(parent) {}
+    enum HeaderTag { kTagCoordinate = 11, kTagTime = 12 };
 
-    VornDevicePatrolALLLineModel aLLLineModel() const { return m_aLLLineModel; }
-    void setALLLineModel(const VornDevicePatrolALLLineModel &value) { m_aLLLineModel = value; }
-    VornDevicePatrolLineModel deviceModel() const { return m_deviceModel; }
-    void setDeviceModel(const VornDevicePatrolLineModel &value) { m_deviceModel = value; }
-    VornScanTwoDimensionCodeModel readDeviceModel() const { return m_readDeviceModel; }
-    void setReadDeviceModel(const VornScanTwoDimensionCodeModel &value) { m_readDeviceModel = value; }
-    QString deviceID() const { return m_deviceID; }
-    void setDeviceID(const QString &value) { m_deviceID = value; }
+    explicit VornCheckSuccessViewController(QWidget *parent = nullptr);
+
+    QWidget *successView() const { return header(); }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *placeLabel() const { return m_placeLabel; }
+    QLabel *coordinateLabel() const { return m_coordinateLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+
+    // Choosing: true means normal, false problem.
+    void refreshSelfView(bool normal);
 
 protected:
-    void viewDidLoad() override;
+    QWidget *makeHeader() override;
+    QRectF headerFrame() const override;
+    void showPosition(float longitude, float latitude) override;
+    void reportSucceeded() override;
 
 private:
-    VornDevicePatrolALLLineModel m_aLLLineModel;
-    VornDevicePatrolLineModel m_deviceModel;
-    VornScanTwoDimensionCodeModel m_readDeviceModel;
-    QString m_deviceID;
+    ImageView *m_picture = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_placeLabel = nullptr;
+    QLabel *m_coordinateLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
 };

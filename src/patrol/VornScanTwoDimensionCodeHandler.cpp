@@ -4,13 +4,18 @@
 #include "core/StatusAnswer.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
+#include "device/AppFolders.h"
 #include "device/Log.h"
 #include "ui/VornTapImageView.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QImage>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 void send(const ZepHttpRequest &request, HandlerCallback<VornScanTwoDimensionCodeModel> callback)
@@ -74,10 +79,36 @@ void VornScanTwoDimensionCodeHandler::reportDeviceData(const QString &planId, co
     request.setPostValue(lng, QStringLiteral("lng"));
     request.setPostValue(lat, QStringLiteral("lat"));
     request.setPostValue(flag, QStringLiteral("flag"));
-    const QMap<QString, QString> files = photoFileFields(photoArray);
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        request.setFile(it.value(), it.key());
-    send(request, std::move(callback));
+    // Encoding three photos takes longer than a frame: a worker writes them,
+    // the request leaves from the UI thread once they are on disk.
+    const QList<Photo> photos = photosOf(photoArray);
+    const QString folder = QFileInfo(cacheFilePath(0)).absolutePath();
+    QThreadPool::globalInstance()->start([request, photos, folder, callback = std::move(callback)]() mutable {
+        auto sizes = std::make_shared<QList<qint64>>();
+        for (const Photo &photo : photos)
+            sizes->append(writePhoto(folder, photo));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [request, photos, sizes, callback = std::move(callback)]() mutable {
+                bool allWritten = true;
+                for (qsizetype i = 0; i < photos.size(); ++i) {
+                    const QString path = cacheFilePath(photos.at(i).index);
+                    if (sizes->at(i) < 0) {
+                        Log::line(QStringLiteral("无法写入图片：%1").arg(path));
+                        allWritten = false;
+                        continue;
+                    }
+                    Log::line(QStringLiteral("图片大小：%1").arg(sizes->at(i) / 1024));
+                    request.setFile(path, QStringLiteral("img%1").arg(photos.at(i).index + 1));
+                }
+                if (!allWritten) {
+                    callback(HandlerError{kPhotoNotSaved});
+                    return;
+                }
+                send(request, std::move(callback));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString VornScanTwoDimensionCodeHandler::cacheFilePath(int index)
@@ -86,25 +117,42 @@ QString VornScanTwoDimensionCodeHandler::cacheFilePath(int index)
     return QDir(dir).filePath(QStringLiteral("IDImageCache_%1.png").arg(index));
 }
 
+QList<VornScanTwoDimensionCodeHandler::Photo> VornScanTwoDimensionCodeHandler::photosOf(const QList<QObject *> &photoArray)
+{
+    QList<Photo> photos;
+    for (int i = 0; i < photoArray.size(); ++i) {
+        if (auto *view = qobject_cast<VornTapImageView *>(photoArray.at(i)))
+            photos.append(Photo{i, view->image().toImage()});
+    }
+    return photos;
+}
+
+qint64 VornScanTwoDimensionCodeHandler::writePhoto(const QString &folder, const Photo &photo)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (photo.image.isNull() || !photo.image.save(&buffer, "PNG") || png.isEmpty())
+        return -1;
+    const QString path = QDir(folder).filePath(QStringLiteral("IDImageCache_%1.png").arg(photo.index));
+    if (!AppFolders::writePrivateFile(path, png))
+        return -1;
+    return png.size();
+}
+
 QMap<QString, QString> VornScanTwoDimensionCodeHandler::photoFileFields(const QList<QObject *> &photoArray)
 {
     QMap<QString, QString> fields;
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
-    for (int i = 0; i < photoArray.size(); ++i) {
-        auto *view = qobject_cast<VornTapImageView *>(photoArray.at(i));
-        if (!view)
-            continue;
-        const QString path = cacheFilePath(i);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QString folder = QFileInfo(cacheFilePath(0)).absolutePath();
+    for (const Photo &photo : photosOf(photoArray)) {
+        const QString path = cacheFilePath(photo.index);
+        const qint64 size = writePhoto(folder, photo);
+        if (size < 0) {
             Log::line(QStringLiteral("无法写入图片：%1").arg(path));
             continue;
         }
-        view->image().toImage().save(&file, "PNG");
-        const qint64 size = file.size();
-        file.close();
         Log::line(QStringLiteral("图片大小：%1").arg(size / 1024));
-        fields.insert(QStringLiteral("img%1").arg(i + 1), path);
+        fields.insert(QStringLiteral("img%1").arg(photo.index + 1), path);
     }
     return fields;
 }

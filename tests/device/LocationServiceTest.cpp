@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <memory>
 
 using namespace clients_test;
@@ -98,4 +100,83 @@ TEST(LocationService, UnreadableLogGivesNoFixAndALogLine)
     EXPECT_EQ(other.nmeaFile(), "/own.nmea");
     LocationService::setDefaultNmeaFile({});
     qunsetenv("QUORVEL_NMEA_FILE");
+}
+
+TEST(LocationPermission, TextsOfTheCommandLine)
+{
+    struct Case
+    {
+        const char *text;
+        bool valid;
+        bool enabled;
+        LocationService::AuthorizationStatus status;
+    };
+    const Case cases[] = {
+        {"0", true, true, LocationService::NotDetermined},
+        {"2", true, true, LocationService::Denied},
+        {"4", true, true, LocationService::AuthorizedWhenInUse},
+        {"off", true, false, LocationService::AuthorizedWhenInUse},
+        {"OFF:1", true, false, LocationService::Restricted},
+        {"5", false, true, LocationService::NotDetermined},
+        {"-1", false, true, LocationService::NotDetermined},
+        {"off:", false, true, LocationService::NotDetermined},
+        {"on", false, true, LocationService::NotDetermined},
+        {"", false, true, LocationService::NotDetermined},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto p = LocationService::permissionFromText(QString::fromLatin1(c.text));
+        ASSERT_EQ(p.has_value(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(p->servicesEnabled, c.enabled);
+            EXPECT_EQ(p->status, c.status);
+        }
+    }
+}
+
+TEST(LocationPermission, SetFromOneThreadAndReadFromAnother)
+{
+    LocationService::setPermission({false, LocationService::Denied});
+    std::atomic<int> seen{-1};
+    std::atomic<bool> enabled{true};
+    std::thread reader([&] {
+        seen = LocationService::authorizationStatus();
+        enabled = LocationService::locationServicesEnabled();
+    });
+    reader.join();
+    EXPECT_EQ(seen.load(), int(LocationService::Denied));
+    EXPECT_FALSE(enabled.load());
+    LocationService::setPermission({});
+    EXPECT_TRUE(LocationService::locationServicesEnabled());
+    EXPECT_EQ(LocationService::authorizationStatus(), LocationService::AuthorizedWhenInUse);
+}
+
+TEST(LocationService, FailuresAreReportedAndTheServiceKeepsRunning)
+{
+    // An unreadable log: the start fails and says so, after the caller's turn.
+    QTemporaryDir dir;
+    LocationService broken;
+    broken.setNmeaFile(dir.filePath("missing.nmea"));
+    int failures = 0;
+    QObject::connect(&broken, &LocationService::didFailToLocate, &broken, [&] { ++failures; });
+    broken.start();
+    EXPECT_EQ(failures, 0);
+    drainEvents();
+    EXPECT_EQ(failures, 1);
+
+    // A failed fix leaves the service running: the next fix still arrives.
+    LocationService::setInjectionOnlyForTesting(true);
+    LocationService service;
+    LocationService::setInjectionOnlyForTesting(false);
+    auto fixes = collect(service);
+    int serviceFailures = 0;
+    QObject::connect(&service, &LocationService::didFailToLocate, &service, [&] { ++serviceFailures; });
+    service.injectFailure();
+    EXPECT_EQ(serviceFailures, 0) << "nothing while stopped";
+    service.start();
+    service.injectFailure();
+    EXPECT_EQ(serviceFailures, 1);
+    EXPECT_TRUE(service.isRunning());
+    service.injectFix(kEstateLat, kEstateLng);
+    EXPECT_EQ(fixes->size(), 1);
 }

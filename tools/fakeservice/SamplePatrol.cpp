@@ -133,7 +133,10 @@ struct PatrolState
     std::mutex mutex;
     // plan id + "/" + point id -> {state, ctime} after a report
     std::map<std::string, std::pair<int, long>> reported;
+    // Every report received, refused ones too, with its fields and files.
     std::vector<RecordedRequest> reports;
+    // plan id + "/" + point id -> reports refused so far (see kRefusingPoints)
+    std::map<std::string, int> refusals;
 
     std::vector<Task> tasks(int kind, long day) const
     {
@@ -242,6 +245,11 @@ struct PatrolState
     }
 };
 
+// The first report of these points in a task is refused, the next accepted,
+// so that a person can walk the refusal and the second try by hand.
+const char *const kRefusingPoints[] = {"205", "305"};
+const char *const kRefusal = "服务器繁忙，上报未成功，请再次提交";
+
 const char *standardFor(int kind)
 {
     return kind == 2 ? "巡查门窗、照明与消防通道，确认无闲杂人员、无安全隐患。"
@@ -336,6 +344,11 @@ void loadPatrolSamples(FakeService &service)
             return json(R"({"status":1,"msg":"请描述发现的问题"})");
         std::lock_guard<std::mutex> lock(state->mutex);
         state->reports.push_back(r);
+        const std::string key = r.field("plan_id") + "/" + r.field("point_id");
+        for (const char *refusing : kRefusingPoints) {
+            if (r.field("point_id") == refusing && state->refusals[key]++ == 0)
+                return json(std::string("{\"status\":1,\"msg\":\"") + kRefusal + "\"}");
+        }
         // 0 normal -> checked, 1 problem -> problem reported, 2 unable to check.
         state->reported[r.field("plan_id") + "/" + r.field("point_id")] = {std::stoi(status) + 1,
                                                                            static_cast<long>(std::time(nullptr))};
