@@ -1,15 +1,21 @@
 #include "repair/MyListViewController.h"
 
+#include "repair/MyListOrderViewController.h"
+#include "ui/NavBarView.h"
+#include "ui/ViewPlacement.h"
+#include "ui/VornColorHelper.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/Screen.h"
-#include "repair/MyListOrderViewController.h"
-#include "ui/FrameQuick.h"
-#include "ui/NavBarView.h"
-#include "ui/VornColorHelper.h"
+#include "viewkit/ScrollView.h"
 
 MyListViewController::MyListViewController(QWidget *parent)
     : ViewController(parent)
 {
+}
+
+QString MyListViewController::orderTypeFor(int index)
+{
+    return index == 0 ? QStringLiteral("1") : index == 1 ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 void MyListViewController::viewDidLoad()
@@ -18,14 +24,33 @@ void MyListViewController::viewDidLoad()
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("我的订单"), [this] { back(); });
 
-    // Every tab observes from the start, so a cancelled order reloads them all.
-    for (int i = 0; i < kTabCount; ++i) {
-        auto *tab = new MyListOrderViewController(this);
-        FrameQuick::setFrame(tab, QRectF(0, 64, Screen::width(), Screen::height() - 64));
-        tab->loadViewIfNeeded();
-        tab->setVisible(i == 0);
-        m_tabs.append(tab);
-    }
+    m_changeView = new ChangeView(QRectF(0, 64 + 1, Screen::width(), Screen::height() - 64), this);
+    m_changeView->setAutoFillBackground(true);
+    QPalette pal = m_changeView->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_changeView->setPalette(pal);
+    m_changeView->setDelegate(this);
+    m_changeView->scrollView()->setScrollEnabled(true);
+    m_changeView->setTitleWithArray({QStringLiteral("待服务"), QStringLiteral("已完成"), QStringLiteral("已取消")});
+    m_changeView->show();
+
+    for (int i = 0; i < kTabCount; ++i)
+        m_tabs.append(new MyListOrderViewController);
+    m_vcAll = m_tabs.first();
+    m_strOrderType = orderTypeFor(0);
+    m_vcAll->refreshData(m_strOrderType);
+    // Building the pages' views loads the first; the others wait to be shown.
+    m_changeView->setViewControllerWithArray({m_tabs.at(0), m_tabs.at(1), m_tabs.at(2)});
+}
+
+void MyListViewController::viewDidEndDecelerating(int index, ViewController *viewController)
+{
+    auto *page = qobject_cast<MyListOrderViewController *>(viewController);
+    if (!page || index < 0 || index >= kTabCount)
+        return;
+    m_vcAll = page;
+    m_strOrderType = orderTypeFor(index);
+    page->refreshData(m_strOrderType);
 }
 
 void MyListViewController::back()

@@ -5,6 +5,7 @@ namespace fake {
 
 void loadRepairBannerSamples(FakeService &service);
 void loadPatrolHistorySamples(FakeService &service);
+void loadRepairOrderSamples(FakeService &service);
 
 std::string FakeService::sampleImageDir()
 {
@@ -21,6 +22,7 @@ void FakeService::loadSampleData()
     loadRepairBannerSamples(*this);
     loadPatrolSamples(*this);
     loadPatrolHistorySamples(*this);
+    loadRepairOrderSamples(*this);
 }
 
 } // namespace fake

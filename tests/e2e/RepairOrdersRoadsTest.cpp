@@ -1,0 +1,219 @@
+#include "RealTimeApp.h"
+
+#include "account/LoginViewController.h"
+#include "account/VornFirstViewController.h"
+#include "chat/AudioDevices.h"
+#include "repair/CheckMoreViewController.h"
+#include "repair/MyListOrderViewController.h"
+#include "repair/MyListViewController.h"
+#include "repair/OwnersRepairViewController.h"
+#include "repair/RepairCircleButton.h"
+#include "repair/VornListDetailViewController.h"
+#include "ui/ChangeView.h"
+#include "ui/FrameQuick.h"
+#include "ui/TarnRefreshView.h"
+#include "ui/TarnShowView.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/ProgressOverlay.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
+#include "viewkit/TableView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// The worker's own orders in real time: my orders from the repair home, the
+// three tabs, an order's detail with its voice, price, reply, call and
+// handled actions, and the income list.
+using namespace realtime;
+
+namespace {
+
+// Plays nothing aloud; a note "plays" until stopped.
+struct QuietOutput : AudioOutput
+{
+    bool playing = false;
+    bool play(const QAudioFormat &, const QByteArray &, std::function<void()>, QString *) override
+    {
+        playing = true;
+        return true;
+    }
+    void stop() override { playing = false; }
+    bool isPlaying() const override { return playing; }
+};
+
+class RepairOrderRoads : public RealTimeApp
+{
+protected:
+    void SetUp() override
+    {
+        RealTimeApp::SetUp();
+        VornListDetailViewController::setAudioOutputFactoryForTesting([] { return std::make_unique<QuietOutput>(); });
+    }
+    void TearDown() override
+    {
+        RealTimeApp::TearDown();
+        VornListDetailViewController::setAudioOutputFactoryForTesting({});
+    }
+
+    VornFirstViewController *signIn()
+    {
+        auto *login = waitForScreen<LoginViewController>();
+        if (!login)
+            return nullptr;
+        finger->tap(login->textFieldUserName());
+        // The keyboard comes up and the form moves out of its way first.
+        EXPECT_TRUE(spinUntil(
+            [&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        QTest::keyClicks(login->textFieldUserName(), "zhangwei");
+        finger->tap(login->textFieldUserPas());
+        QTest::keyClicks(login->textFieldUserPas(), "123456");
+        finger->tap(login->loginButton());
+        auto *hub = waitForScreen<VornFirstViewController>();
+        if (hub) {
+            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading(); }));
+        }
+        return hub;
+    }
+
+    // Rows there, the header closed again and the pages at rest.
+    static bool loaded(const MyListOrderViewController *page)
+    {
+        return !page->pageState().isLoading() && !page->myListArray().isEmpty()
+               && page->refreshView()->state() == TarnRefreshView::Idle && !page->tableView()->isDecelerating();
+    }
+
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (TarnShowView *t : window()->findChildren<TarnShowView *>())
+            if (t->isVisible())
+                out << t->labelTS()->text();
+        return out;
+    }
+
+    void tapRow(TableView *table, int section)
+    {
+        table->scrollToRow({section, 0});
+        const QRectF r = table->rectForRow({section, 0}).translated(-table->contentOffset());
+        finger->tap(finger->on(table, r.center()));
+    }
+};
+
+TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
+{
+    launch();
+    VornFirstViewController *hub = signIn();
+    ASSERT_NE(hub, nullptr);
+
+    finger->tap(hub->tile(2));
+    auto *home = waitForScreen<OwnersRepairViewController>();
+    ASSERT_NE(home, nullptr);
+
+    // My orders: the first tab loads, the other two when shown.
+    finger->tap(home->buttonMyList());
+    auto *orders = waitForScreen<MyListViewController>();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(0)); }));
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(tab);
+        finger->tap(orders->changeView()->arrBtnTitle().at(tab));
+        ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(tab)); }));
+        EXPECT_EQ(orders->shownTab(), orders->tabs().at(tab));
+        ASSERT_TRUE(spinUntil([&] {
+            return orders->changeView()->scrollView()->contentOffset().x() == tab * Screen::width();
+        }));
+        EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
+        saveShot(window(), QStringLiteral("e2e-my-orders-%1").arg(tab + 1));
+    }
+
+    // The first order: every section, then its voice.
+    tapRow(orders->tabs().at(0)->tableView(), 0);
+    auto *detail = waitForScreen<VornListDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return detail->isVoiceReady() && detail->stateLabel(); }));
+    EXPECT_EQ(detail->listID(), "1001");
+    EXPECT_EQ(detail->voiceTimeLabel()->text(), "6''");
+    // The bubble lies below the fold: the list is dragged up to it first.
+    TableView *list = detail->tableView();
+    auto atRest = [&] { return !list->isDragging() && !list->isDecelerating() && !list->isAnimatingInset(); };
+    ASSERT_TRUE(spinUntil(atRest));
+    const QPoint middle = finger->centreOf(list);
+    finger->drag(middle, middle - QPoint(0, 200), 12);
+    ASSERT_TRUE(spinUntil(atRest));
+    ASSERT_TRUE(spinUntil([&] {
+        return finger->centreOf(detail->voiceBubble()).y() < finger->on(list, QPointF(0, list->height())).y();
+    }));
+    finger->tap(detail->voiceBubble());
+    EXPECT_TRUE(spinUntil([&] { return detail->imageView()->isAnimating(); }));
+    finger->tap(detail->voiceBubble());
+    EXPECT_TRUE(spinUntil([&] { return !detail->imageView()->isAnimating(); }));
+    saveShot(window(), "e2e-order-detail");
+    finger->drag(middle - QPoint(0, 150), middle + QPoint(0, 50), 12);
+    ASSERT_TRUE(spinUntil(atRest));
+
+    // Quote a price.
+    finger->tap(detail->buttonChangeMoney());
+    ASSERT_TRUE(spinUntil([&] { return detail->textFieldMoney() && detail->textFieldMoney()->isVisible(); }));
+    finger->tap(detail->textFieldMoney());
+    QTest::keyClicks(detail->textFieldMoney(), "88.5");
+    finger->tap(detail->priceConfirmButton());
+    ASSERT_TRUE(spinUntil([&] { return detail->moneyLabel()->text() == QStringLiteral("订单金额：￥88.50"); }));
+    EXPECT_EQ(detail->buttonChangeMoney()->title(), QStringLiteral("改价"));
+
+    // Reply from the box on the keyboard.
+    const int replies = int(detail->replyArray().size());
+    finger->tap(detail->barItem(VornListDetailViewController::kTagReply));
+    ASSERT_TRUE(spinUntil([&] { return detail->commentTextView()->hasFocus(); }));
+    QTest::keyClicks(detail->commentTextView(), "OK");
+    QTest::keyClick(detail->commentTextView(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return detail->replyArray().size() == replies + 1; }));
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("回复成功")));
+
+    // An owner's message while the detail is on top reloads it.
+    const std::size_t loads = requestCount("index.php/Repair/orderDetail");
+    ASSERT_TRUE(sendPush({{"type", 2}, {"tag", 202}, {"str", "1001"}}));
+    ASSERT_TRUE(spinUntil([&] { return requestCount("index.php/Repair/orderDetail") == loads + 1; }));
+    // Loaded again: the progress overlay is down before the next tap.
+    ASSERT_TRUE(spinUntil([&] {
+        const ProgressOverlay *overlay = ProgressOverlay::find(detail);
+        return !overlay || !overlay->isVisible();
+    }));
+    EXPECT_EQ(waitForScreen<VornListDetailViewController>(), detail);
+
+    // Call the owner: asked first, then handed to the dialer.
+    finger->tap(detail->barItem(VornListDetailViewController::kTagCall));
+    ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
+    EXPECT_EQ(openAlertTexts(), QStringLiteral("13912345678//取消,呼叫"));
+    answerAlert(QStringLiteral("呼叫"));
+    EXPECT_EQ(dialled, QStringList{"tel:13912345678"});
+    // Nothing here places calls: the app says so.
+    if (!AlertService::instance().openAlerts().isEmpty()) {
+        answerAlert(QStringLiteral("确定"));
+    }
+
+    // Handled: the toast, then the detail leaves by itself.
+    finger->tap(detail->barItem(VornListDetailViewController::kTagHandled));
+    ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
+    answerAlert(QStringLiteral("确定"));
+    ASSERT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("订单已完成")); }));
+    EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
+    tapBack(orders);
+    ASSERT_EQ(waitForScreen<OwnersRepairViewController>(), home);
+
+    // The income list: the new income is there, newest first.
+    finger->tap(home->buttonCheckMore());
+    auto *income = waitForScreen<CheckMoreViewController>();
+    ASSERT_NE(income, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !income->rows().isEmpty() && !income->pageState().isLoading(); }));
+    EXPECT_EQ(income->rows().first().price.value, QStringLiteral("88.50"));
+    EXPECT_EQ(income->labelIncome()->text(), QStringLiteral("152122.29"));
+    saveShot(window(), "e2e-income");
+    tapBack(income);
+    ASSERT_EQ(waitForScreen<OwnersRepairViewController>(), home);
+    tapBack(home);
+    ASSERT_EQ(waitForScreen<VornFirstViewController>(), hub);
+}
+
+}
