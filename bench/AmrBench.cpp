@@ -49,8 +49,8 @@ const QByteArray &speechPcm()
 
 const QByteArray &speechAmr()
 {
-    static const QByteArray amr = encodePcmToAmr(reinterpret_cast<const uchar *>(speechPcm().constData()),
-                                                 speechPcm().size(), 1, 16);
+    static const QByteArray amr =
+        encodePcmToAmr(reinterpret_cast<const uchar *>(speechPcm().constData()), speechPcm().size(), 1, 16);
     return amr;
 }
 
@@ -113,16 +113,17 @@ void BM_EncodePcmToAmr120s(benchmark::State &state)
 {
     const QByteArray &pcm = speechPcm();
     std::vector<unsigned char> direct(size_t(kFrames) * 32);
-    paired(state, "encodePcmToAmr / bare encoder (120 s)", 1.1,
-           [&] {
-               QByteArray amr = encodePcmToAmr(reinterpret_cast<const uchar *>(pcm.constData()), pcm.size(), 1, 16);
-               benchmark::DoNotOptimize(amr.data());
-           },
-           [&] {
-               size_t written = encodeDirect(pcm, direct);
-               benchmark::DoNotOptimize(written);
-               benchmark::DoNotOptimize(direct.data());
-           });
+    paired(
+        state, "encodePcmToAmr / bare encoder (120 s)", 1.1,
+        [&] {
+            QByteArray amr = encodePcmToAmr(reinterpret_cast<const uchar *>(pcm.constData()), pcm.size(), 1, 16);
+            benchmark::DoNotOptimize(amr.data());
+        },
+        [&] {
+            size_t written = encodeDirect(pcm, direct);
+            benchmark::DoNotOptimize(written);
+            benchmark::DoNotOptimize(direct.data());
+        });
 }
 BENCHMARK(BM_EncodePcmToAmr120s)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -134,16 +135,17 @@ void BM_DecodeAmrToWav120s(benchmark::State &state)
         return;
     }
     std::vector<short> direct(size_t(kFrames) * 160);
-    paired(state, "decodeAmrToWav / bare decoder (120 s)", 1.1,
-           [&] {
-               std::optional<QByteArray> wav = decodeAmrToWav(amr);
-               benchmark::DoNotOptimize(wav->data());
-           },
-           [&] {
-               size_t n = decodeDirect(amr, direct);
-               benchmark::DoNotOptimize(n);
-               benchmark::DoNotOptimize(direct.data());
-           });
+    paired(
+        state, "decodeAmrToWav / bare decoder (120 s)", 1.1,
+        [&] {
+            std::optional<QByteArray> wav = decodeAmrToWav(amr);
+            benchmark::DoNotOptimize(wav->data());
+        },
+        [&] {
+            size_t n = decodeDirect(amr, direct);
+            benchmark::DoNotOptimize(n);
+            benchmark::DoNotOptimize(direct.data());
+        });
 }
 BENCHMARK(BM_DecodeAmrToWav120s)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -57,11 +57,20 @@ const QString &voice60s()
 
 std::string orderAnswer()
 {
-    const QJsonObject info{{"type", 1}, {"ser_status", 1}, {"ctime", 1700000000}, {"price", "120.00"},
+    const QJsonObject info{{"type", 1},
+                           {"ser_status", 1},
+                           {"ctime", 1700000000},
+                           {"price", "120.00"},
                            {"uinfo", QJsonObject{{"type", 0}, {"name", "陈晓梅"}, {"userid", "13912345678"}}},
-                           {"ordertime", 1700003600}, {"serviceadd", "阳光花园3栋801"}, {"bxname", "水管"},
-                           {"content", "水槽下面的水管接口一直在滴水"}, {"img1", ""}, {"img2", ""}, {"img3", ""},
-                           {"vod", voice60s()}, {"checkid", 0}};
+                           {"ordertime", 1700003600},
+                           {"serviceadd", "阳光花园3栋801"},
+                           {"bxname", "水管"},
+                           {"content", "水槽下面的水管接口一直在滴水"},
+                           {"img1", ""},
+                           {"img2", ""},
+                           {"img3", ""},
+                           {"vod", voice60s()},
+                           {"checkid", 0}};
     return QJsonDocument(QJsonObject{{"status", 0}, {"info", info}}).toJson(QJsonDocument::Compact).toStdString();
 }
 

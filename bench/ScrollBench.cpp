@@ -12,9 +12,9 @@
 #include "BenchRatios.h"
 
 #include "core/UserData.h"
+#include "device/ImageDownloader.h"
 #include "fakeservice/FakeService.h"
 #include "patrol/VornALLLineViewController.h"
-#include "device/ImageDownloader.h"
 #include "viewkit/TableView.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +37,14 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kStep = 12; // points per frame
 
-double rowHeight(int row) { return row % 3 == 0 ? 80 : row % 7 == 0 ? 60 : 44; }
-QString rowText(int row) { return QStringLiteral("第 %1 条 报修单 · 小区 %2 栋").arg(row + 1).arg(row % 30 + 1); }
+double rowHeight(int row)
+{
+    return row % 3 == 0 ? 80 : row % 7 == 0 ? 60 : 44;
+}
+QString rowText(int row)
+{
+    return QStringLiteral("第 %1 条 报修单 · 小区 %2 栋").arg(row + 1).arg(row % 30 + 1);
+}
 
 struct Rows : TableViewDataSource
 {
@@ -69,8 +75,7 @@ struct Pass
     std::vector<double> cpu;
 };
 
-Pass scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight,
-                const std::function<void(int)> &scrollTo)
+Pass scrollPass(QWidget *paintTarget, double contentHeight, double viewHeight, const std::function<void(int)> &scrollTo)
 {
     static QImage frame(375, 603, QImage::Format_ARGB32_Premultiplied);
     Pass pass;
@@ -90,7 +95,10 @@ double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * v.size()))];
 }
-double median(const std::vector<double> &v) { return percentile(v, 0.5); }
+double median(const std::vector<double> &v)
+{
+    return percentile(v, 0.5);
+}
 
 // The slowest scroll position, each position timed by its median over the
 // passes: a pause of the host lands on one pass, a cost of ours on all.
@@ -230,13 +238,15 @@ constexpr int kTasks = 500;
 
 std::string patrolTasksJson()
 {
-    const char *const routes[] = {"北门岗", "1-3号楼", "东区地下车库及南门沿线环形巡逻路线", "中心花园", "电梯机房及二次供水泵房"};
+    const char *const routes[] = {"北门岗", "1-3号楼", "东区地下车库及南门沿线环形巡逻路线", "中心花园",
+                                  "电梯机房及二次供水泵房"};
     std::string list;
     for (int i = 0; i < kTasks; ++i) {
-        list += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) + "\",\"line_id\":\"L1\",\"line_name\":\""
-                + routes[i % 5] + "\",\"start\":\"08:00\",\"end\":\"09:00\",\"point_count\":6,\"checked_count\":\""
-                + std::to_string(i % 7) + "\",\"act_start\":\"1709597000\",\"act_end\":\"1709599000\",\"status\":\""
-                + std::to_string(i % 5) + "\"}";
+        list += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) +
+                "\",\"line_id\":\"L1\",\"line_name\":\"" + routes[i % 5] +
+                "\",\"start\":\"08:00\",\"end\":\"09:00\",\"point_count\":6,\"checked_count\":\"" +
+                std::to_string(i % 7) + "\",\"act_start\":\"1709597000\",\"act_end\":\"1709599000\",\"status\":\"" +
+                std::to_string(i % 5) + "\"}";
     }
     return "{\"status\":0,\"missionList\":[" + list + "]}";
 }
@@ -275,10 +285,10 @@ void BM_ScrollPatrolTaskList(benchmark::State &state)
     QStandardItemModel model;
     for (int i = 0; i < kTasks; ++i) {
         const VornDevicePatrolALLLineModel &task = screen.lineArray().at(i);
-        auto *item = new QStandardItem(QStringLiteral("任务%1 %2 巡检数:%3/%4 计划时间：%5-%6")
-                                           .arg(i + 1)
-                                           .arg(task.line_name, task.checked_count, task.point_count, task.start,
-                                                task.end));
+        auto *item =
+            new QStandardItem(QStringLiteral("任务%1 %2 巡检数:%3/%4 计划时间：%5-%6")
+                                  .arg(i + 1)
+                                  .arg(task.line_name, task.checked_count, task.point_count, task.start, task.end));
         item->setSizeHint(QSize(375, int(table->rectForRow({0, i}).height())));
         model.appendRow(item);
     }

@@ -11,7 +11,8 @@
 #include <map>
 
 namespace {
-struct Ratio {
+struct Ratio
+{
     double value;
     double limit;
 };

@@ -19,7 +19,8 @@ inline void silenceLog()
 
 // The input in a heap block of exactly its size, without the zero that a
 // QByteArray keeps behind its data, so that a read one past the end is seen.
-class FuzzInput {
+class FuzzInput
+{
 public:
     FuzzInput(const uint8_t *data, size_t size) : bytes_(data, data + size) {}
     QByteArray view() const

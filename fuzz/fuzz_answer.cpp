@@ -3,10 +3,10 @@
 #include "account/VornFirstViewModel.h"
 #include "core/HTTPRequest.h"
 #include "core/RequestHandler.h"
+#include "device/AlertService.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolInfoModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "device/AlertService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +45,8 @@ void mapAnswer(const std::optional<QJsonObject> &answer)
     expectMapped(answer, wholeAnswer<VornScanTwoDimensionCodeModel>(), Refusal::ServerMessage);
     expectMapped(answer, rawAnswer());
 
-    const Mapper<QList<VornDevicePatrolALLLineModel>> tasks = listAt<VornDevicePatrolALLLineModel>(QStringLiteral("missionList"));
+    const Mapper<QList<VornDevicePatrolALLLineModel>> tasks =
+        listAt<VornDevicePatrolALLLineModel>(QStringLiteral("missionList"));
     expectMapped(answer, tasks);
     if (answer) {
         // One model per object of the array, never more.

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FuzzInput input(data, size);
     const QByteArray bytes = input.view();
     const QImage image = ImageDownloader::decode(bytes);
-    if (!image.isNull()
-        && (image.width() > ImageDownloader::kMaxDecodedSide || image.height() > ImageDownloader::kMaxDecodedSide))
+    if (!image.isNull() &&
+        (image.width() > ImageDownloader::kMaxDecodedSide || image.height() > ImageDownloader::kMaxDecodedSide))
         std::abort();
 
     QBuffer buffer;

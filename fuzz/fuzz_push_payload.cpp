@@ -23,8 +23,8 @@ void readNotification(const QJsonObject &notification)
         std::abort();
     const QJsonObject message = payload.refreshMessage();
     for (auto it = message.begin(); it != message.end(); ++it) {
-        if ((it.key() != QLatin1String("unread") && it.key() != QLatin1String("f_id"))
-            || !(it.value().isString() || it.value().isDouble()))
+        if ((it.key() != QLatin1String("unread") && it.key() != QLatin1String("f_id")) ||
+            !(it.value().isString() || it.value().isDouble()))
             std::abort();
     }
 }

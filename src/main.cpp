@@ -2,8 +2,8 @@
 #include "device/CameraFeed.h"
 #include "device/LocationService.h"
 #include "device/PushClient.h"
-#include "viewkit/Screen.h"
 #include "device/StartupProbe.h"
+#include "viewkit/Screen.h"
 
 #include "quorvel_config.h"
 
@@ -25,10 +25,12 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({QStringLiteral("screen"), QStringLiteral("Phone screen size: 320x568, 375x667 or 414x736."),
                       QStringLiteral("size"), QStringLiteral("375x667")});
-    parser.addOption({QStringLiteral("push"), QStringLiteral("Hands one push payload (JSON) to the running app and exits."),
+    parser.addOption({QStringLiteral("push"),
+                      QStringLiteral("Hands one push payload (JSON) to the running app and exits."),
                       QStringLiteral("json")});
     parser.addOption({QStringLiteral("push-file"),
-                      QStringLiteral("Hands the push payload in a file to the running app and exits."), QStringLiteral("path")});
+                      QStringLiteral("Hands the push payload in a file to the running app and exits."),
+                      QStringLiteral("path")});
     parser.addOption({QStringLiteral("nmea"), QStringLiteral("Replays an NMEA log as the phone's position."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("location"),
@@ -36,7 +38,8 @@ void describeOptions(QCommandLineParser &parser)
                                      "4 when in use (the default), off, or off:<0-4> for services turned off."),
                       QStringLiteral("state")});
     parser.addOption({QStringLiteral("camera-feed"),
-                      QStringLiteral("A still picture or a video file that acts as the rear camera."), QStringLiteral("file")});
+                      QStringLiteral("A still picture or a video file that acts as the rear camera."),
+                      QStringLiteral("file")});
 }
 
 void nameApplication()
@@ -116,7 +119,8 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("nmea")))
         LocationService::setDefaultNmeaFile(parser.value(QStringLiteral("nmea")));
-    else if (qEnvironmentVariableIsEmpty("QUORVEL_NMEA_FILE") && qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))
+    else if (qEnvironmentVariableIsEmpty("QUORVEL_NMEA_FILE") &&
+             qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))
         LocationService::setDefaultNmeaFile(kSampleNmea);
 
     AppDelegate delegate;

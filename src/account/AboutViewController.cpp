@@ -1,17 +1,17 @@
 #include "account/AboutViewController.h"
 
 #include "device/Dialer.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "quorvel_config.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,10 +22,7 @@ const QColor kGrey(152, 152, 152);
 const QColor kDark(64, 64, 64);
 }
 
-AboutViewController::AboutViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+AboutViewController::AboutViewController(QWidget *parent) : ViewController(parent) {}
 
 QString AboutViewController::shortVersion()
 {
@@ -67,11 +64,13 @@ void AboutViewController::viewDidLoad()
     panel->setPalette(white);
     scroll->addSubview(panel, QRectF(0, versionFrame.bottom() + 50, w, panelH));
 
-    QLabel *phoneTitle = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kGrey, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *phoneTitle =
+        ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kGrey, Qt::AlignLeft | Qt::AlignVCenter);
     const QRectF phoneTitleFrame(20, 10 * s, 80, 40);
     FrameQuick::setFrame(phoneTitle, phoneTitleFrame);
     phoneTitle->setText(QStringLiteral("客服电话："));
-    QLabel *phone = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor36(), kDark, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *phone =
+        ViewPlacement::plainLabel(panel, VornFontHelper::fontFor36(), kDark, Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(phone, QRectF(20, phoneTitleFrame.bottom(), 180, 40));
     phone->setText(QString::fromUtf8(QuorvelConfig::kServicePhone));
 

@@ -7,15 +7,15 @@
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +25,7 @@ namespace {
 enum Tag { kTagConfirm = 2 };
 }
 
-ChangePasswordViewController::ChangePasswordViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+ChangePasswordViewController::ChangePasswordViewController(QWidget *parent) : ViewController(parent) {}
 
 QLineEdit *ChangePasswordViewController::makeField(double y, const QString &placeholder)
 {
@@ -96,8 +93,8 @@ void ChangePasswordViewController::btnClick(PlainButton *sender)
 {
     if (sender->tag() != kTagConfirm)
         return;
-    const QString message = checkPasswords(m_textFieldOldPassword->text(), m_textFieldNewPassword->text(),
-                                           m_textFieldConfirm->text());
+    const QString message =
+        checkPasswords(m_textFieldOldPassword->text(), m_textFieldNewPassword->text(), m_textFieldConfirm->text());
     if (!message.isEmpty()) {
         AlertService::instance().showMessage(message);
         return;

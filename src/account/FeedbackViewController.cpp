@@ -5,10 +5,6 @@
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
-#include "viewkit/KeyboardMonitor.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
@@ -17,6 +13,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/KeyboardMonitor.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -68,7 +68,8 @@ protected:
 
     void insertFromMimeData(const QMimeData *source) override
     {
-        if (m_owner && source && source->hasText() && !m_owner->shouldChangeText(selectionLength(), int(source->text().size())))
+        if (m_owner && source && source->hasText() &&
+            !m_owner->shouldChangeText(selectionLength(), int(source->text().size())))
             return;
         QPlainTextEdit::insertFromMimeData(source);
     }
@@ -108,10 +109,7 @@ private:
 };
 }
 
-FeedbackViewController::FeedbackViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+FeedbackViewController::FeedbackViewController(QWidget *parent) : ViewController(parent) {}
 
 FeedbackViewController::~FeedbackViewController()
 {
@@ -146,17 +144,23 @@ void FeedbackViewController::viewDidLoad()
     const QColor normal = VornColorHelper::colorForNormal();
     m_textViewContent->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 0.5px solid rgb(%1, %2, %3); "
                                                     "background: white; color: rgb(%4, %5, %6); }")
-                                         .arg(line.red()).arg(line.green()).arg(line.blue())
-                                         .arg(normal.red()).arg(normal.green()).arg(normal.blue()));
+                                         .arg(line.red())
+                                         .arg(line.green())
+                                         .arg(line.blue())
+                                         .arg(normal.red())
+                                         .arg(normal.green())
+                                         .arg(normal.blue()));
     m_textViewContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textViewContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHintText(kHint);
     connect(m_textViewContent, &QPlainTextEdit::textChanged, this, [this] { textViewDidChange(); });
 
-    m_leftWordLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), QColor(255, 90, 95), Qt::AlignRight | Qt::AlignVCenter);
+    m_leftWordLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), QColor(255, 90, 95),
+                                                Qt::AlignRight | Qt::AlignVCenter);
     FrameQuick::setFrame(m_leftWordLabel, QRectF(w - 85 * s, 64 + 125 * s, 40 * s, 20 * s));
     m_leftWordLabel->setText(QStringLiteral("0"));
-    QLabel *limitLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), QColor(64, 64, 64), Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *limitLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), QColor(64, 64, 64),
+                                                   Qt::AlignRight | Qt::AlignVCenter);
     FrameQuick::setFrame(limitLabel, QRectF(w - 50 * s, 64 + 125 * s, 40 * s, 20 * s));
     limitLabel->setText(QStringLiteral("/100"));
 

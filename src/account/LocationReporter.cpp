@@ -9,10 +9,7 @@
 
 #include <algorithm>
 
-LocationReporter::LocationReporter(QObject *parent)
-    : QObject(parent)
-{
-}
+LocationReporter::LocationReporter(QObject *parent) : QObject(parent) {}
 
 LocationReporter::~LocationReporter()
 {

@@ -7,19 +7,19 @@
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
-#include "viewkit/GestureRecognizers.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/KeyboardMonitor.h"
 #include "device/NotificationCenter.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/GestureRecognizers.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/KeyboardMonitor.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -94,10 +94,7 @@ QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, co
 
 }
 
-LoginViewController::LoginViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+LoginViewController::LoginViewController(QWidget *parent) : ViewController(parent) {}
 
 LoginViewController::~LoginViewController() = default;
 
@@ -130,7 +127,8 @@ void LoginViewController::viewDidLoad()
     const QRectF userBox(10, FrameQuick::bottom(band) + 10, w - 20, 50);
     m_textFieldUserName = addRow(m_content, userBox, QStringLiteral("用户名"), QStringLiteral("请输入用户名"));
     const QRectF pasBox(10, userBox.bottom() + 10, w - 20, 50);
-    m_textFieldUserPas = addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
+    m_textFieldUserPas =
+        addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
     m_textFieldUserPas->setEchoMode(QLineEdit::Password);
 
     m_loginButton = new PlainButton(m_content);

@@ -7,15 +7,15 @@
 #include "account/PersonalInforViewController.h"
 #include "core/Session.h"
 #include "device/AlertService.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -44,12 +44,12 @@ protected:
 }
 
 MoreViewController::MoreViewController(QWidget *parent)
-    : ViewController(parent)
-    , m_listData{QStringLiteral("查看个人资料"), QStringLiteral("修改密码"), QStringLiteral("意见反馈"), QStringLiteral("关于")}
-    , m_listImage{QStringLiteral("Personal_Information"), QStringLiteral("ChangePassword"), QStringLiteral("Feedback"),
+    : ViewController(parent),
+      m_listData{QStringLiteral("查看个人资料"), QStringLiteral("修改密码"), QStringLiteral("意见反馈"),
+                 QStringLiteral("关于")},
+      m_listImage{QStringLiteral("Personal_Information"), QStringLiteral("ChangePassword"), QStringLiteral("Feedback"),
                   QStringLiteral("AboutUs")}
-{
-}
+{}
 
 MoreViewController::~MoreViewController()
 {
@@ -114,11 +114,20 @@ void MoreViewController::didSelectRow(TableView *table, const IndexPath &indexPa
     const int index = indexPath.section == 0 ? indexPath.row : indexPath.row + 2;
     ViewController *next = nullptr;
     switch (index) {
-    case 0: next = new PersonalInforViewController; break;
-    case 1: next = new ChangePasswordViewController; break;
-    case 2: next = new FeedbackViewController; break;
-    case 3: next = new AboutViewController; break;
-    default: return;
+    case 0:
+        next = new PersonalInforViewController;
+        break;
+    case 1:
+        next = new ChangePasswordViewController;
+        break;
+    case 2:
+        next = new FeedbackViewController;
+        break;
+    case 3:
+        next = new AboutViewController;
+        break;
+    default:
+        return;
     }
     nav->pushViewController(next, true);
 }

@@ -16,17 +16,17 @@ struct PersonalInforModel
 
     static const JsonModel::Schema<PersonalInforModel> &schema()
     {
-        static const auto s = JsonModel::Schema<PersonalInforModel>{
-            JSON_FIELD(PersonalInforModel, name),
-            JSON_FIELD(PersonalInforModel, phone),
-            JSON_FIELD(PersonalInforModel, job),
-            JSON_FIELD(PersonalInforModel, ename),
-            JSON_FIELD(PersonalInforModel, picurl),
-        }.keyRenames({{"name", "info.name"},
-                      {"phone", "info.phone"},
-                      {"job", "info.job"},
-                      {"ename", "info.ename"},
-                      {"picurl", "info.picurl"}});
+        static const auto s =
+            JsonModel::Schema<PersonalInforModel>{
+                JSON_FIELD(PersonalInforModel, name),   JSON_FIELD(PersonalInforModel, phone),
+                JSON_FIELD(PersonalInforModel, job),    JSON_FIELD(PersonalInforModel, ename),
+                JSON_FIELD(PersonalInforModel, picurl),
+            }
+                .keyRenames({{"name", "info.name"},
+                             {"phone", "info.phone"},
+                             {"job", "info.job"},
+                             {"ename", "info.ename"},
+                             {"picurl", "info.picurl"}});
         return s;
     }
 };

@@ -7,10 +7,7 @@
 #include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
 #include "device/Dialer.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "quorvel_config.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
@@ -19,6 +16,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -41,10 +41,7 @@ QWidget *addLine(QWidget *parent, double y)
 }
 }
 
-PersonalInforViewController::PersonalInforViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+PersonalInforViewController::PersonalInforViewController(QWidget *parent) : ViewController(parent) {}
 
 void PersonalInforViewController::viewDidLoad()
 {
@@ -67,7 +64,8 @@ void PersonalInforViewController::viewDidLoad()
 
     // The photo row.
     const double photoRow = 110 * s;
-    QLabel *photoTitle = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *photoTitle =
+        ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(photoTitle, QRectF(10 * s, 0, 100, photoRow));
     photoTitle->setText(QStringLiteral("头像"));
     m_potoImage = new ImageView(Resources::image(kPlaceholderPhoto), panel);
@@ -77,15 +75,18 @@ void PersonalInforViewController::viewDidLoad()
     m_potoImage->setMask(QRegion(QRect(QPoint(0, 0), m_potoImage->size()), QRegion::Ellipse));
     addLine(panel, photoRow - 0.5);
 
-    const QStringList titles{QStringLiteral("姓名"), QStringLiteral("手机"), QStringLiteral("职位"), QStringLiteral("所属小区")};
+    const QStringList titles{QStringLiteral("姓名"), QStringLiteral("手机"), QStringLiteral("职位"),
+                             QStringLiteral("所属小区")};
     QList<QLabel *> values;
     double y = photoRow;
     const double rowH = 50 * s;
     for (const QString &title : titles) {
-        QLabel *left = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel *left =
+            ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
         FrameQuick::setFrame(left, QRectF(10 * s, y, 100, rowH));
         left->setText(title);
-        QLabel *value = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignRight | Qt::AlignVCenter);
+        QLabel *value = ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor,
+                                                  Qt::AlignRight | Qt::AlignVCenter);
         FrameQuick::setFrame(value, QRectF(110, y, w - 110 - 10 * s, rowH));
         value->setText(QStringLiteral("--"));
         values.append(value);
@@ -109,10 +110,12 @@ void PersonalInforViewController::viewDidLoad()
     const double hintW = fm.horizontalAdvance(hint);
     const double phoneW = fm.horizontalAdvance(phone);
     const double x0 = (w - hintW - phoneW) / 2;
-    QLabel *hintLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *hintLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForNormal(),
+                                                  Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(hintLabel, QRectF(x0, 0, hintW + 1, hintH));
     hintLabel->setText(hint);
-    QLabel *phoneLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForBlack(), Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *phoneLabel = ViewPlacement::plainLabel(m_hintButton, font, VornColorHelper::colorForBlack(),
+                                                   Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(phoneLabel, QRectF(x0 + hintW, 0, phoneW + 1, hintH));
     phoneLabel->setText(phone);
     // Inside a button a label would take the button's text colour.
@@ -143,9 +146,9 @@ void PersonalInforViewController::refreshView(const QJsonObject &answer)
 {
     const auto model = JsonModel::fromJson<PersonalInforModel>(answer);
     const QList<std::pair<const JsonModel::Nullable<QString> *, QLabel *>> rows{{&model.name, m_labelPersonName},
-                                                                               {&model.phone, m_labelPhoneNO},
-                                                                               {&model.job, m_labelPosition},
-                                                                               {&model.ename, m_labelLocation}};
+                                                                                {&model.phone, m_labelPhoneNO},
+                                                                                {&model.job, m_labelPosition},
+                                                                                {&model.ename, m_labelLocation}};
     for (const auto &[value, label] : rows) {
         if (!value->isNull)
             label->setText(value->value);

@@ -12,26 +12,26 @@
 #include "desk/GuestVerificationViewController.h"
 #include "desk/PostNoticeViewController.h"
 #include "desk/VornOnjobPersonnelViewController.h"
-#include "patrol/VornALLLineViewController.h"
 #include "device/AfterFirstFrame.h"
 #include "device/AlertService.h"
-#include "viewkit/ImageView.h"
 #include "device/Log.h"
-#include "viewkit/NavigationController.h"
 #include "device/NotificationCenter.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "device/StartupProbe.h"
-#include "viewkit/ScrollView.h"
+#include "patrol/VornALLLineViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnTool.h"
+#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
-#include "ui/ViewPlacement.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,10 +90,7 @@ protected:
 
 }
 
-VornFirstViewController::VornFirstViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+VornFirstViewController::VornFirstViewController(QWidget *parent) : ViewController(parent) {}
 
 VornFirstViewController::~VornFirstViewController() = default;
 
@@ -226,8 +223,7 @@ void VornFirstViewController::buildHeader()
 
     auto *arrow = new ImageView(Resources::image(QStringLiteral("Vorn_DevicePatrol_arrowRight")));
     arrow->setContentMode(ImageView::AspectFit);
-    ViewPlacement::place(page, arrow,
-                         QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
+    ViewPlacement::place(page, arrow, QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
 
     m_infoButton = new PlainButton;
     m_infoButton->setFlat(true);
@@ -347,7 +343,8 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
     m_villageNameLabel->setText(info.ename.isEmpty() ? QStringLiteral("--") : info.ename);
     m_nameLabel->setText(info.name.isEmpty() ? QStringLiteral("--") : info.name);
     m_jobLabel->setText(info.job);
-    m_numberLabel->setText(QStringLiteral("账号：%1").arg(info.account.isEmpty() ? QStringLiteral("--") : info.account));
+    m_numberLabel->setText(
+        QStringLiteral("账号：%1").arg(info.account.isEmpty() ? QStringLiteral("--") : info.account));
 
     const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"));
     const QString url = pictureURL(info.picurl);
@@ -362,9 +359,8 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
 
     QRectF jobFrame = m_scrollView->subviewFrame(m_jobLabel);
     jobFrame.moveLeft(nameFrame.right() + 10 * s);
-    jobFrame.setWidth(info.job.isEmpty()
-                          ? 0
-                          : TarnTool::widthForString(info.job, m_jobLabel->font(), jobFrame.height()) + 5 * s);
+    jobFrame.setWidth(
+        info.job.isEmpty() ? 0 : TarnTool::widthForString(info.job, m_jobLabel->font(), jobFrame.height()) + 5 * s);
     m_scrollView->setSubviewFrame(m_jobLabel, jobFrame);
     m_jobLabel->setVisible(jobFrame.width() > 0);
 
@@ -412,7 +408,8 @@ void VornFirstViewController::clickedSmartDevice(int tag)
     case HubTiles::kPatrol:
     case HubTiles::kInspection: {
         auto *lines = new VornALLLineViewController;
-        lines->setTheAllLineType(index == HubTiles::kPatrol ? VornALLLineViewController::kPatrol : VornALLLineViewController::kInspection);
+        lines->setTheAllLineType(index == HubTiles::kPatrol ? VornALLLineViewController::kPatrol
+                                                            : VornALLLineViewController::kInspection);
         screen = lines;
         break;
     }
@@ -422,11 +419,21 @@ void VornFirstViewController::clickedSmartDevice(int tag)
         screen = repair;
         break;
     }
-    case HubTiles::kChat: screen = new ChatListViewController; break;
-    case HubTiles::kNotice: screen = new PostNoticeViewController; break;
-    case HubTiles::kVisitor: screen = new GuestVerificationViewController; break;
-    case HubTiles::kOnDuty: screen = new VornOnjobPersonnelViewController; break;
-    default: screen = new ContactsViewController; break;
+    case HubTiles::kChat:
+        screen = new ChatListViewController;
+        break;
+    case HubTiles::kNotice:
+        screen = new PostNoticeViewController;
+        break;
+    case HubTiles::kVisitor:
+        screen = new GuestVerificationViewController;
+        break;
+    case HubTiles::kOnDuty:
+        screen = new VornOnjobPersonnelViewController;
+        break;
+    default:
+        screen = new ContactsViewController;
+        break;
     }
     if (NavigationController *nav = navigationController())
         nav->pushViewController(screen, true);

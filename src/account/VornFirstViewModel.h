@@ -15,11 +15,13 @@ struct VornFirstViewModel
 
     static const JsonModel::Schema<VornFirstViewModel> &schema()
     {
-        static const auto s = JsonModel::Schema<VornFirstViewModel>{
-            JSON_FIELD(VornFirstViewModel, infoModel),
-            JSON_FIELD(VornFirstViewModel, repair_count),
-            JSON_FIELD(VornFirstViewModel, talkback_count),
-        }.keyRenames({{"infoModel", "minfo"}});
+        static const auto s =
+            JsonModel::Schema<VornFirstViewModel>{
+                JSON_FIELD(VornFirstViewModel, infoModel),
+                JSON_FIELD(VornFirstViewModel, repair_count),
+                JSON_FIELD(VornFirstViewModel, talkback_count),
+            }
+                .keyRenames({{"infoModel", "minfo"}});
         return s;
     }
 };

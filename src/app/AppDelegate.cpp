@@ -3,7 +3,6 @@
 #include "account/VornFirstViewController.h"
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
-#include "ui/ScreenRequest.h"
 #include "core/LoginRecord.h"
 #include "core/Session.h"
 #include "core/StatusAnswer.h"
@@ -12,13 +11,10 @@
 #include "device/AfterFirstFrame.h"
 #include "device/AlertService.h"
 #include "device/AnalyticsClient.h"
-#include "viewkit/AppWindow.h"
 #include "device/LocalNotifications.h"
 #include "device/Log.h"
-#include "viewkit/NavigationController.h"
 #include "device/NotificationCenter.h"
 #include "device/PushClient.h"
-#include "viewkit/Screen.h"
 #include "device/SystemSounds.h"
 #include "device/UserDefaults.h"
 #include "device/Vibration.h"
@@ -27,7 +23,11 @@
 #include "repair/MyListViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "repair/VornListDetailViewController.h"
+#include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/Screen.h"
 
 #include "quorvel_config.h"
 
@@ -43,14 +43,9 @@ const QString kSeriesKey = QStringLiteral("key");
 const QString kSeriesValue = QStringLiteral("1");
 }
 
-AppDelegate::AppDelegate(QObject *parent)
-    : AppDelegate(Services(), parent)
-{
-}
+AppDelegate::AppDelegate(QObject *parent) : AppDelegate(Services(), parent) {}
 
-AppDelegate::AppDelegate(Services services, QObject *parent)
-    : QObject(parent)
-    , m_services(std::move(services))
+AppDelegate::AppDelegate(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     Services &s = m_services;
     if (!s.push)
@@ -120,13 +115,18 @@ void AppDelegate::startClients(const QVariantMap &launchOptions)
         return;
     m_clientsStarted = true;
     PushClient *push = m_services.push;
-    connect(push, &PushClient::networkDidSetup, this, [](const QString &name) { Log::line(QStringLiteral("建立连接 is %1").arg(name)); });
-    connect(push, &PushClient::networkDidClose, this, [](const QString &name) { Log::line(QStringLiteral("关闭连接 is %1").arg(name)); });
-    connect(push, &PushClient::networkDidRegister, this, [](const QString &name) { Log::line(QStringLiteral("注册成功 is %1").arg(name)); });
-    connect(push, &PushClient::networkDidLogin, this, [](const QString &name) { Log::line(QStringLiteral("登录成功 is %1").arg(name)); });
+    connect(push, &PushClient::networkDidSetup, this,
+            [](const QString &name) { Log::line(QStringLiteral("建立连接 is %1").arg(name)); });
+    connect(push, &PushClient::networkDidClose, this,
+            [](const QString &name) { Log::line(QStringLiteral("关闭连接 is %1").arg(name)); });
+    connect(push, &PushClient::networkDidRegister, this,
+            [](const QString &name) { Log::line(QStringLiteral("注册成功 is %1").arg(name)); });
+    connect(push, &PushClient::networkDidLogin, this,
+            [](const QString &name) { Log::line(QStringLiteral("登录成功 is %1").arg(name)); });
     connect(push, &PushClient::networkDidReceiveMessage, this,
             [](const QString &name, const QJsonObject &) { Log::line(QStringLiteral("收到消息 is %1").arg(name)); });
-    connect(push, &PushClient::didRegisterForRemoteNotifications, this, &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken);
+    connect(push, &PushClient::didRegisterForRemoteNotifications, this,
+            &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken);
     connect(push, &PushClient::remoteNotificationReceived, this,
             [this](const QJsonObject &notification) { didReceiveRemoteNotification(notification); });
     connect(m_services.notifications, &LocalNotifications::received, this, &AppDelegate::didReceiveLocalNotification);
@@ -150,8 +150,8 @@ void AppDelegate::startClients(const QVariantMap &launchOptions)
         m_window->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applyApplicationState);
         // The state Qt reached while the window opened counts as the first change.
-        QMetaObject::invokeMethod(this, [this] { applyApplicationState(QGuiApplication::applicationState()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { applyApplicationState(QGuiApplication::applicationState()); }, Qt::QueuedConnection);
     }
 }
 
@@ -171,10 +171,10 @@ void AppDelegate::applyApplicationState(Qt::ApplicationState state)
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide
-                                || event->type() == QEvent::Show)) {
-        QMetaObject::invokeMethod(this, [this] { applyApplicationState(QGuiApplication::applicationState()); },
-                                  Qt::QueuedConnection);
+    if (watched == m_window && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide ||
+                                event->type() == QEvent::Show)) {
+        QMetaObject::invokeMethod(
+            this, [this] { applyApplicationState(QGuiApplication::applicationState()); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -235,7 +235,8 @@ void AppDelegate::tagsAliasCallback(int rescode, const QStringList &tags, const 
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setObject(m_services.push->registrationID(), QStringLiteral("devToken"));
     defaults.synchronize();
-    const QString tagsText = tags.isEmpty() ? QStringLiteral("(null)") : QStringLiteral("(%1)").arg(tags.join(QStringLiteral(", ")));
+    const QString tagsText =
+        tags.isEmpty() ? QStringLiteral("(null)") : QStringLiteral("(%1)").arg(tags.join(QStringLiteral(", ")));
     Log::line(QStringLiteral("rescode: %1, \ntags: %2, \nalias: %3\n").arg(rescode).arg(tagsText, alias));
 }
 
@@ -250,7 +251,7 @@ void AppDelegate::didReceiveRemoteNotification(const QJsonObject &notification,
     route(PushPayload::fromNotification(notification));
 }
 
-template<class T>
+template <class T>
 bool AppDelegate::topIs() const
 {
     return m_nav && m_nav->topIs<T>();
@@ -349,7 +350,8 @@ void AppDelegate::palyTheVoice()
 void AppDelegate::creatLocationNotification(qint64 seconds, const QString &name, const QJsonValue &, bool isSound)
 {
     LocalNotifications *n = m_services.notifications;
-    n->registerUserNotificationSettings(LocalNotifications::Alert | LocalNotifications::Badge | LocalNotifications::Sound);
+    n->registerUserNotificationSettings(LocalNotifications::Alert | LocalNotifications::Badge |
+                                        LocalNotifications::Sound);
     n->scheduleAfter(seconds, isSound ? name : QString(), QJsonObject{{kSeriesKey, kSeriesValue}});
 }
 

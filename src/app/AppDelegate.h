@@ -2,10 +2,10 @@
 
 #include "app/AppLifecycle.h"
 #include "app/PushPayload.h"
-#include "viewkit/AppWindow.h"
 #include "device/MapEngine.h"
-#include "viewkit/NavigationController.h"
 #include "repair/ApnsTopView.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -99,7 +99,7 @@ private:
     void showNewOrderAnswer(const QJsonObject &answer);
     void showPushAlert(int tag, const QString &message, const QStringList &buttons);
     void moveToPhase(AppLifecycle::Phase phase);
-    template<class T>
+    template <class T>
     bool topIs() const;
 
     Services m_services;

@@ -62,9 +62,11 @@ template <class M>
 class Schema;
 
 template <class T, class = void>
-struct IsModel : std::false_type {};
+struct IsModel : std::false_type
+{};
 template <class T>
-struct IsModel<T, std::void_t<decltype(T::schema())>> : std::true_type {};
+struct IsModel<T, std::void_t<decltype(T::schema())>> : std::true_type
+{};
 
 template <class M>
 M fromJson(const QJsonObject &object);
@@ -73,17 +75,23 @@ QList<M> listFromJson(const QJsonArray &array);
 
 namespace detail {
 template <class T>
-struct IsOptional : std::false_type {};
+struct IsOptional : std::false_type
+{};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T>> : std::true_type
+{};
 template <class T>
-struct IsList : std::false_type {};
+struct IsList : std::false_type
+{};
 template <class T>
-struct IsList<QList<T>> : std::true_type {};
+struct IsList<QList<T>> : std::true_type
+{};
 template <class T>
-struct IsNullable : std::false_type {};
+struct IsNullable : std::false_type
+{};
 template <class T>
-struct IsNullable<Nullable<T>> : std::true_type {};
+struct IsNullable<Nullable<T>> : std::true_type
+{};
 
 template <class T>
 void assignPlain(T &target, const QJsonValue &value)
@@ -166,9 +174,8 @@ struct Field
 template <class M, class T>
 Field<M> field(const char *name, T M::*member)
 {
-    return Field<M>{QString::fromLatin1(name), [member](M &model, const QJsonValue &value) {
-                        detail::assign(model.*member, value);
-                    }};
+    return Field<M>{QString::fromLatin1(name),
+                    [member](M &model, const QJsonValue &value) { detail::assign(model.*member, value); }};
 }
 
 template <class M>
@@ -190,9 +197,8 @@ public:
     {
         for (const Field<M> &f : m_fields) {
             const auto rename = m_renames.constFind(f.name);
-            const QJsonValue value = rename == m_renames.constEnd()
-                                         ? object.value(f.name)
-                                         : JsonConvert::valueAtPath(object, rename.value());
+            const QJsonValue value = rename == m_renames.constEnd() ? object.value(f.name)
+                                                                    : JsonConvert::valueAtPath(object, rename.value());
             f.assign(model, value);
         }
     }

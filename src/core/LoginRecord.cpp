@@ -52,14 +52,38 @@ QString manageText(const QString &key)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString manageId() { return manageText(QStringLiteral("id")); }
-QString eid() { return manageText(QStringLiteral("eid")); }
-QString estateId() { return manageText(QStringLiteral("estate_id")); }
-QString account() { return manageText(QStringLiteral("account")); }
-QString name() { return manageText(QStringLiteral("name")); }
-QString ename() { return manageText(QStringLiteral("ename")); }
-QString smsaccount() { return manageText(QStringLiteral("smsaccount")); }
-QString picurl() { return manageText(QStringLiteral("picurl")); }
+QString manageId()
+{
+    return manageText(QStringLiteral("id"));
+}
+QString eid()
+{
+    return manageText(QStringLiteral("eid"));
+}
+QString estateId()
+{
+    return manageText(QStringLiteral("estate_id"));
+}
+QString account()
+{
+    return manageText(QStringLiteral("account"));
+}
+QString name()
+{
+    return manageText(QStringLiteral("name"));
+}
+QString ename()
+{
+    return manageText(QStringLiteral("ename"));
+}
+QString smsaccount()
+{
+    return manageText(QStringLiteral("smsaccount"));
+}
+QString picurl()
+{
+    return manageText(QStringLiteral("picurl"));
+}
 
 bool hasEstateId()
 {

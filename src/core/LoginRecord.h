@@ -14,8 +14,8 @@ void store(const QJsonObject &answer);
 void clear();
 
 bool hasRecord();
-QJsonObject record();     // the whole answer; empty without a record
-QJsonObject manage();     // "manage"; empty when missing
+QJsonObject record(); // the whole answer; empty without a record
+QJsonObject manage(); // "manage"; empty when missing
 
 // Top-level "type" as an integer (number or numeric text); 0 when missing.
 int type();

@@ -48,7 +48,8 @@ template <class T>
 using Mapper = std::function<std::optional<T>(const QJsonObject &answer)>;
 
 template <class T>
-HandlerResult<T> resultFor(const std::optional<QJsonObject> &answer, const Mapper<T> &map, Refusal refusal = Refusal::NoMoreData)
+HandlerResult<T> resultFor(const std::optional<QJsonObject> &answer, const Mapper<T> &map,
+                           Refusal refusal = Refusal::NoMoreData)
 {
     if (!answer || !StatusAnswer(*answer).isSuccess()) {
         if (refusal == Refusal::ServerMessage && answer) {

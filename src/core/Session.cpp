@@ -30,10 +30,7 @@ Session &Session::instance()
     return session;
 }
 
-Session::Session(Push push)
-    : m_push(std::move(push))
-{
-}
+Session::Session(Push push) : m_push(std::move(push)) {}
 
 void Session::setAliasCallback(QObject *context, AliasCallback callback)
 {

@@ -37,7 +37,8 @@ bool UserData::upDateHOST(const QString &host)
     // A value stored by an older version (a bare host, plain http elsewhere)
     // is read under today's rules; what they refuse falls back to the built-in base.
     const QJsonValue stored = defaults.objectForKey(kHostSetKey);
-    const std::optional<QString> base = stored.isString() ? ServerAddress::baseFromTyped(stored.toString()) : std::nullopt;
+    const std::optional<QString> base =
+        stored.isString() ? ServerAddress::baseFromTyped(stored.toString()) : std::nullopt;
     m_strHOST = base ? *base : QString::fromUtf8(QuorvelConfig::kApiBase);
     return true;
 }

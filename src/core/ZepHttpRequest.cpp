@@ -78,8 +78,8 @@ bool systemReportsDisconnected()
 {
     static const bool loaded = QNetworkInformation::loadDefaultBackend();
     const QNetworkInformation *info = QNetworkInformation::instance();
-    return loaded && info && info->supports(QNetworkInformation::Feature::Reachability)
-           && info->reachability() == QNetworkInformation::Reachability::Disconnected;
+    return loaded && info && info->supports(QNetworkInformation::Feature::Reachability) &&
+           info->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
 class RequestJob : public QObject
@@ -87,10 +87,12 @@ class RequestJob : public QObject
 public:
     RequestJob(QString url, QMap<QString, QString> fields, QMap<QString, QString> files,
                ZepHttpRequest::Finished finished, ZepHttpRequest::Failed failed)
-        : m_url(std::move(url)), m_fields(std::move(fields)), m_files(std::move(files)),
-          m_finished(std::move(finished)), m_failed(std::move(failed))
-    {
-    }
+        : m_url(std::move(url)),
+          m_fields(std::move(fields)),
+          m_files(std::move(files)),
+          m_finished(std::move(finished)),
+          m_failed(std::move(failed))
+    {}
 
     void run()
     {
@@ -99,8 +101,9 @@ public:
         const QUrl url(m_url);
         if (!NetworkAccess::isAllowed(url)) {
             // Never sent: the fields hold the staff id and, at sign-in, the password digest.
-            deliverFailure({QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
-                            int(QNetworkReply::ProtocolUnknownError)});
+            deliverFailure(
+                {QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
+                 int(QNetworkReply::ProtocolUnknownError)});
             deleteLater();
             return;
         }
@@ -113,7 +116,8 @@ public:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         // Certificate and host-name checks stay on (Qt's default): a server
         // that cannot prove who it is gets no staff data.
-        QNetworkReply *reply = NetworkAccess::manager()->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
+        QNetworkReply *reply =
+            NetworkAccess::manager()->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
         QPointer<RequestJob> self(this);
         BoundedReply::watch(reply, {ZepHttpRequest::kMaxAnswerBytes, ZepHttpRequest::deadlineMs()},
                             [self](QNetworkReply *r, const BoundedReply::Result &result) {
@@ -144,7 +148,8 @@ private:
     {
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (result.outcome == BoundedReply::Outcome::TooLarge) {
-            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(QNetworkReply::ContentAccessDenied)};
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason),
+                       int(QNetworkReply::ContentAccessDenied)};
             return false;
         }
         if (result.outcome == BoundedReply::Outcome::DeadlinePassed) {
@@ -153,8 +158,7 @@ private:
         }
         if (!statusAttribute.isValid()) {
             const QNetworkReply::NetworkError error = reply->error();
-            failure = {reply->errorString(), int(error),
-                       isOfflineError(error) || systemReportsDisconnected()};
+            failure = {reply->errorString(), int(error), isOfflineError(error) || systemReportsDisconnected()};
             return false;
         }
         const int status = statusAttribute.toInt();
@@ -189,7 +193,9 @@ private:
         const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
         if (wrapped.isArray() && wrapped.array().size() == 1)
             return true;
-        failure = {QStringLiteral("JSON text did not parse: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset),
+        failure = {QStringLiteral("JSON text did not parse: %1 at offset %2")
+                       .arg(parseError.errorString())
+                       .arg(parseError.offset),
                    int(QNetworkReply::ProtocolFailure)};
         return false;
     }
@@ -284,8 +290,8 @@ QByteArray ZepHttpRequest::multipartBody(const QMap<QString, QString> &fields, c
             continue;
         }
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=" + quoted(it.key()) + "; filename="
-                + quoted(lastPathComponent(it.value())) + "\r\n";
+        body += "Content-Disposition: form-data; name=" + quoted(it.key()) +
+                "; filename=" + quoted(lastPathComponent(it.value())) + "\r\n";
         body += "Content-Type: image/png\r\n\r\n";
         body += file.readAll() + "\r\n";
     }
@@ -301,14 +307,16 @@ void ZepHttpRequest::startAsynchronousWithFinished(Finished finished, Failed fai
     if (!failed)
         failed = [] {};
     auto *job = new RequestJob(m_strURL, fieldsToSend(), m_dicPostFile, std::move(finished), std::move(failed));
-    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+    QThread *mainThread =
+        QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
     if (QThread::currentThread() == mainThread) {
         job->run();
         return;
     }
     // Callbacks belong on the main thread, so a job started elsewhere moves there first.
     job->moveToThread(mainThread);
-    QMetaObject::invokeMethod(job, [job] { job->run(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        job, [job] { job->run(); }, Qt::QueuedConnection);
 }
 
 void ZepHttpRequest::setTransferTimeoutMs(int ms)

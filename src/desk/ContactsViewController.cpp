@@ -1,16 +1,13 @@
 #include "desk/ContactsViewController.h"
 
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 
-ContactsViewController::ContactsViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+ContactsViewController::ContactsViewController(QWidget *parent) : ViewController(parent) {}
 
 void ContactsViewController::viewDidLoad()
 {

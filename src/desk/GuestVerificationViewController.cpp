@@ -1,16 +1,13 @@
 #include "desk/GuestVerificationViewController.h"
 
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 
-GuestVerificationViewController::GuestVerificationViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+GuestVerificationViewController::GuestVerificationViewController(QWidget *parent) : ViewController(parent) {}
 
 void GuestVerificationViewController::viewDidLoad()
 {

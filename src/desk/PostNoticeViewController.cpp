@@ -1,16 +1,13 @@
 #include "desk/PostNoticeViewController.h"
 
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 
-PostNoticeViewController::PostNoticeViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+PostNoticeViewController::PostNoticeViewController(QWidget *parent) : ViewController(parent) {}
 
 void PostNoticeViewController::viewDidLoad()
 {

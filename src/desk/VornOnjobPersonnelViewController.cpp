@@ -1,16 +1,13 @@
 #include "desk/VornOnjobPersonnelViewController.h"
 
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 
-VornOnjobPersonnelViewController::VornOnjobPersonnelViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+VornOnjobPersonnelViewController::VornOnjobPersonnelViewController(QWidget *parent) : ViewController(parent) {}
 
 void VornOnjobPersonnelViewController::viewDidLoad()
 {

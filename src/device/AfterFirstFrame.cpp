@@ -20,8 +20,8 @@ QEvent::Type runEventType()
 }
 
 AfterFirstFrame::AfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work)
-    : QObject(context)
-    , m_work(std::move(work))
+    : QObject(context),
+      m_work(std::move(work))
 {
     if (window && !window->isVisible())
         window->installEventFilter(this);
@@ -44,8 +44,8 @@ bool AfterFirstFrame::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         watched->removeEventFilter(this);
         waitForExpose(static_cast<QWidget *>(watched));
-    } else if (event->type() == QEvent::Expose && watched->isWindowType()
-               && static_cast<QWindow *>(watched)->isExposed()) {
+    } else if (event->type() == QEvent::Expose && watched->isWindowType() &&
+               static_cast<QWindow *>(watched)->isExposed()) {
         watched->removeEventFilter(this);
         post();
     }

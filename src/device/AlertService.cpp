@@ -1,6 +1,5 @@
 #include "device/AlertService.h"
 
-
 AlertService &AlertService::instance()
 {
     static AlertService service;

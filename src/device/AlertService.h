@@ -2,12 +2,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QWidget>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
-
 
 struct Alert
 {

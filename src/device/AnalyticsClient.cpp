@@ -27,8 +27,7 @@ AnalyticsClient &AnalyticsClient::instance()
     return *p;
 }
 
-AnalyticsClient::AnalyticsClient(QObject *parent)
-    : QObject(parent)
+AnalyticsClient::AnalyticsClient(QObject *parent) : QObject(parent)
 {
     const QString env = qEnvironmentVariable("QUORVEL_LATEST_VERSION");
     if (!env.isEmpty())

@@ -28,7 +28,8 @@ QString ImageDownloader::defaultCacheDir()
 }
 
 ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
-    : QObject(parent), m_disk(new QNetworkDiskCache(this))
+    : QObject(parent),
+      m_disk(new QNetworkDiskCache(this))
 {
     // The disk cache is read and written here, by hand: only pictures that
     // decoded within the limits are kept.
@@ -121,7 +122,7 @@ QImage ImageDownloader::cachedImage(const QUrl &url)
         m_disk->remove(url);
         return {};
     }
-        m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 
@@ -149,10 +150,11 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
     ++m_requests;
     QNetworkReply *reply = NetworkAccess::manager()->get(request);
     QPointer<ImageDownloader> self(this);
-    BoundedReply::watch(reply, {kMaxBytes, kDeadlineMs}, [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
-        if (self)
-            self->finished(r, result, url);
-    });
+    BoundedReply::watch(reply, {kMaxBytes, kDeadlineMs},
+                        [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
+                            if (self)
+                                self->finished(r, result, url);
+                        });
 }
 
 void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url)

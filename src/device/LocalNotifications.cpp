@@ -23,10 +23,7 @@ LocalNotifications &LocalNotifications::instance()
     return *p;
 }
 
-LocalNotifications::LocalNotifications(QObject *parent)
-    : QObject(parent)
-{
-}
+LocalNotifications::LocalNotifications(QObject *parent) : QObject(parent) {}
 
 void LocalNotifications::registerUserNotificationSettings(int types)
 {
@@ -39,7 +36,8 @@ void LocalNotifications::registerUserNotificationSettings(int types)
 int LocalNotifications::schedule(const QDateTime &fireDate, const QString &soundName, const QJsonObject &userInfo)
 {
     const int id = m_nextId++;
-    m_pending.insert(id, Entry{LocalNotification{id, fireDate.isValid() ? fireDate : Clock::now(), soundName, userInfo}, 0});
+    m_pending.insert(
+        id, Entry{LocalNotification{id, fireDate.isValid() ? fireDate : Clock::now(), soundName, userInfo}, 0});
     arm(id);
     return id;
 }

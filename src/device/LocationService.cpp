@@ -63,11 +63,7 @@ std::optional<LocationService::Permission> LocationService::permissionFromText(c
     return std::nullopt;
 }
 
-LocationService::LocationService(QObject *parent)
-    : QObject(parent)
-    , m_injectionOnly(injectionOnly())
-{
-}
+LocationService::LocationService(QObject *parent) : QObject(parent), m_injectionOnly(injectionOnly()) {}
 
 LocationService::~LocationService()
 {
@@ -111,7 +107,8 @@ void LocationService::reportFailure()
 {
     // Queued: a receiver may stop or delete the service from its slot, and
     // start() may be running inside a caller that does not expect that.
-    QMetaObject::invokeMethod(this, [this] { emit didFailToLocate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit didFailToLocate(); }, Qt::QueuedConnection);
 }
 
 void LocationService::stop()

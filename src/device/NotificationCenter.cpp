@@ -15,9 +15,8 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
 
 void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 {
-    m_entries.removeIf([&](const Entry &e) {
-        return !e.observer || (e.observer == observer && (name.isEmpty() || e.name == name));
-    });
+    m_entries.removeIf(
+        [&](const Entry &e) { return !e.observer || (e.observer == observer && (name.isEmpty() || e.name == name)); });
 }
 
 void NotificationCenter::post(const QString &name, const QVariant &object)

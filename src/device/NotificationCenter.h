@@ -22,7 +22,8 @@ public:
     int observerCount(const QString &name) const;
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QPointer<QObject> observer;
         QString name;
         Handler handler;

@@ -114,9 +114,15 @@ void PhotoSource::pick(Kind kind, QWidget *presenter, std::function<void(const Q
         openAlbum(presenter, deliver);
 }
 
-void PhotoSource::setProviderForTesting(Provider p) { provider() = std::move(p); }
+void PhotoSource::setProviderForTesting(Provider p)
+{
+    provider() = std::move(p);
+}
 
-void PhotoSource::setAvailabilityForTesting(std::function<bool(Kind)> a) { availability() = std::move(a); }
+void PhotoSource::setAvailabilityForTesting(std::function<bool(Kind)> a)
+{
+    availability() = std::move(a);
+}
 
 QImage PhotoSource::readPicture(const QString &path)
 {

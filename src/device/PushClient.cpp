@@ -45,9 +45,7 @@ PushClient &PushClient::instance()
     return *p;
 }
 
-PushClient::PushClient(QObject *parent)
-    : QObject(parent)
-    , m_server(new PushServer(this))
+PushClient::PushClient(QObject *parent) : QObject(parent), m_server(new PushServer(this))
 {
     connect(m_server, &PushServer::payloadReceived, this, &PushClient::onPayload);
 }
@@ -63,7 +61,8 @@ void PushClient::registerForRemoteNotifications(int types)
 {
     Log::line(QStringLiteral("push: register for remote notifications (types %1)").arg(types));
     const QByteArray token = QCryptographicHash::hash(registrationID().toUtf8(), QCryptographicHash::Sha256);
-    QMetaObject::invokeMethod(this, [this, token] { emit didRegisterForRemoteNotifications(token); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, token] { emit didRegisterForRemoteNotifications(token); }, Qt::QueuedConnection);
 }
 
 void PushClient::registerDeviceToken(const QByteArray &deviceToken)
@@ -83,15 +82,18 @@ void PushClient::start(const QVariantMap &launchOptions)
     Log::line(QStringLiteral("push: start (%1 launch options)").arg(launchOptions.size()));
     registrationID();
     const bool ok = m_server->isListening() || m_server->listen(socketName());
-    QMetaObject::invokeMethod(this, [this, ok] {
-        if (!ok) {
-            emit networkDidClose(kNetworkDidClose);
-            return;
-        }
-        emit networkDidSetup(kNetworkDidSetup);
-        emit networkDidRegister(kNetworkDidRegister);
-        emit networkDidLogin(kNetworkDidLogin);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok] {
+            if (!ok) {
+                emit networkDidClose(kNetworkDidClose);
+                return;
+            }
+            emit networkDidSetup(kNetworkDidSetup);
+            emit networkDidRegister(kNetworkDidRegister);
+            emit networkDidLogin(kNetworkDidLogin);
+        },
+        Qt::QueuedConnection);
 }
 
 void PushClient::stop()
@@ -164,7 +166,8 @@ void PushClient::setTags(const QStringList &tags, const QString &alias, QObject 
     answer(ResultOk, tags, alias, context, std::move(callback));
 }
 
-void PushClient::answer(int code, const QStringList &tags, const QString &alias, QObject *context, TagsAliasCallback callback)
+void PushClient::answer(int code, const QStringList &tags, const QString &alias, QObject *context,
+                        TagsAliasCallback callback)
 {
     if (code != ResultOk)
         Log::line(QStringLiteral("push: tags/alias refused (%1)").arg(code));
@@ -172,11 +175,14 @@ void PushClient::answer(int code, const QStringList &tags, const QString &alias,
         return;
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    QMetaObject::invokeMethod(this, [guard, hasContext, code, tags, alias, callback = std::move(callback)] {
-        if (hasContext && !guard)
-            return;
-        callback(code, tags, alias);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [guard, hasContext, code, tags, alias, callback = std::move(callback)] {
+            if (hasContext && !guard)
+                return;
+            callback(code, tags, alias);
+        },
+        Qt::QueuedConnection);
 }
 
 void PushClient::handleRemoteNotification(const QJsonObject &payload)

@@ -200,9 +200,7 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
     }
 }
 
-PushServer::PushServer(QObject *parent)
-    : QObject(parent)
-    , m_server(new QLocalServer(this))
+PushServer::PushServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(PushTransport::kMaxConnections);

@@ -4,9 +4,9 @@
 #include "device/Resources.h"
 #include "device/Vibration.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QHash>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>

@@ -118,14 +118,16 @@ Ticker::Handle Ticker::after(QObject *owner, int ms, std::function<void()> fn)
 Ticker::Handle Ticker::every(QObject *owner, int ms, std::function<void()> fn)
 {
     const int period = qMax(1, ms);
-    return schedule(owner, period, [fn = std::move(fn), period] {
-        fn();
-        return period;
-    }, period);
+    return schedule(
+        owner, period,
+        [fn = std::move(fn), period] {
+            fn();
+            return period;
+        },
+        period);
 }
 
-Ticker::Handle Ticker::animate(QObject *owner, int ms, std::function<void(double)> step,
-                               std::function<void()> done)
+Ticker::Handle Ticker::animate(QObject *owner, int ms, std::function<void(double)> step, std::function<void()> done)
 {
     if (!owner)
         return 0;
@@ -186,7 +188,10 @@ void Ticker::setManual(bool manual)
     s.manualNow = 0;
 }
 
-bool Ticker::isManual() { return state().manual; }
+bool Ticker::isManual()
+{
+    return state().manual;
+}
 
 void Ticker::advance(qint64 ms)
 {

@@ -18,8 +18,7 @@ Handle after(QObject *owner, int ms, std::function<void()> fn);
 Handle every(QObject *owner, int ms, std::function<void()> fn);
 // Runs step(t) with t from 0 to 1 over ms (ease in-out), then done().
 // ms <= 0 runs step(1) and done() at once.
-Handle animate(QObject *owner, int ms, std::function<void(double t)> step,
-               std::function<void()> done = {});
+Handle animate(QObject *owner, int ms, std::function<void(double t)> step, std::function<void()> done = {});
 void cancel(Handle handle);
 bool isActive(Handle handle);
 // Period in ms of an active repeating entry; -1 for any other handle.

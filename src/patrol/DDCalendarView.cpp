@@ -7,10 +7,6 @@
 #include "device/Resources.h"
 #include "device/Ticker.h"
 #include "patrol/VornHistoryCalendarHandeler.h"
-#include "viewkit/DatePicker.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/ScreenRequest.h"
@@ -18,6 +14,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DatePicker.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -133,7 +133,8 @@ std::optional<std::pair<int, int>> DDCalendarView::monthFromPicked(const QString
 
 DDCalendarView::DDCalendarView(const QRectF &frame, const QString &, DDCalendarViewDelegate *delegate, int type,
                                QWidget *parent)
-    : QWidget(parent), m_comeType(type)
+    : QWidget(parent),
+      m_comeType(type)
 {
     m_delegate.set(delegate);
     FrameQuick::setFrame(this, frame);
@@ -258,7 +259,8 @@ void DDCalendarView::getHistoryCalendarData()
             // Only the newest month asked for is drawn: an older answer would
             // paint nothing of the month now shown.
             if (serial != m_serial) {
-                Log::line(QStringLiteral("checkHistory: the answer for %1 came after the month changed; dropped").arg(date));
+                Log::line(
+                    QStringLiteral("checkHistory: the answer for %1 came after the month changed; dropped").arg(date));
                 return;
             }
             m_loading = false;
@@ -361,9 +363,10 @@ void DDCalendarView::removeChooser()
     auto *fade = new QGraphicsOpacityEffect(overlay);
     overlay->setGraphicsEffect(fade);
     QPointer<QWidget> guard(overlay);
-    Ticker::animate(overlay, kChooserCloseMs, [fade](double t) { fade->setOpacity(1 - t); },
-                    [guard] {
-                        if (guard)
-                            guard->deleteLater();
-                    });
+    Ticker::animate(
+        overlay, kChooserCloseMs, [fade](double t) { fade->setOpacity(1 - t); },
+        [guard] {
+            if (guard)
+                guard->deleteLater();
+        });
 }

@@ -5,10 +5,6 @@
 #include "device/Resources.h"
 #include "patrol/RecordDetailLook.h"
 #include "patrol/VornProblemDetailHandler.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
@@ -18,6 +14,10 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornPageController.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "patrol/ScanLine.h"
 
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
+#include "viewkit/Screen.h"
 
 #include <cmath>
 

@@ -1,12 +1,9 @@
 #include "patrol/VornALLLineViewController.h"
 
+#include "device/Log.h"
 #include "patrol/VornDevicePatrolALLLineHandler.h"
 #include "patrol/VornDevicePatrolViewController.h"
 #include "patrol/VornHistoryCalendarViewController.h"
-#include "device/Log.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
@@ -17,6 +14,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -159,7 +159,8 @@ void VornALLLineViewController::appendRows(const QList<VornDevicePatrolALLLineMo
 void VornALLLineViewController::updateEmptyState()
 {
     VornNotDataView::showWhenEmpty(this, m_lineArray.isEmpty(), FrameQuick::frame(m_patrolTableView),
-                                   QStringLiteral("Vorn_DevicePatrol_NOData"), PatrolLook::emptyListText(m_theAllLineType));
+                                   QStringLiteral("Vorn_DevicePatrol_NOData"),
+                                   PatrolLook::emptyListText(m_theAllLineType));
 }
 
 bool VornALLLineViewController::isShowingEmptyState() const

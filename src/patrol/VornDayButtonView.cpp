@@ -1,10 +1,10 @@
 #include "patrol/VornDayButtonView.h"
 
-#include "viewkit/GestureRecognizers.h"
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/GestureRecognizers.h"
 
 #include <QLabel>
 
@@ -17,8 +17,8 @@ VornDayButtonView::VornDayButtonView(const QRectF &frame, QWidget *parent) : QWi
     setPalette(pal);
     m_dateLabel =
         ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForBlack(), Qt::AlignCenter);
-    m_statusLabel =
-        ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForNormal(), Qt::AlignCenter);
+    m_statusLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForNormal(),
+                                              Qt::AlignCenter);
     placeLabels();
     auto *tap = new TapRecognizer(this);
     connect(tap, &TapRecognizer::tapped, this, [this] { press(); });

@@ -1,10 +1,10 @@
 #include "patrol/VornDevicePatrolLineTableViewCell.h"
 
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/Screen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolLineModel.h"
-#include "viewkit/TableViewCell.h"
 #include "ui/WeakDelegate.h"
+#include "viewkit/TableViewCell.h"
 
 #include <QList>
 #include <QPixmap>

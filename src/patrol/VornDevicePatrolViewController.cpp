@@ -1,6 +1,8 @@
 #include "patrol/VornDevicePatrolViewController.h"
 
 #include "core/LoginRecord.h"
+#include "device/AlertService.h"
+#include "device/Log.h"
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolInfoView.h"
 #include "patrol/VornDevicePatrolLineHandler.h"
@@ -8,11 +10,6 @@
 #include "patrol/VornProblemDetailViewController.h"
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
-#include "device/AlertService.h"
-#include "device/Log.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
@@ -22,6 +19,9 @@
 #include "ui/UserInfoButton.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -98,7 +98,8 @@ void VornDevicePatrolViewController::applyAnswer(quint64 serial, const HandlerRe
 void VornDevicePatrolViewController::updateEmptyState()
 {
     VornNotDataView::showWhenEmpty(this, m_patrolArray.isEmpty(), FrameQuick::frame(m_patrolTableView),
-                                   QStringLiteral("Vorn_DevicePatrol_NOData"), PatrolLook::emptyListText(m_lineDetailType));
+                                   QStringLiteral("Vorn_DevicePatrol_NOData"),
+                                   PatrolLook::emptyListText(m_lineDetailType));
 }
 
 bool VornDevicePatrolViewController::isShowingEmptyState() const

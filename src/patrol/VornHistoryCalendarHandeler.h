@@ -12,8 +12,7 @@ public:
     VornHistoryCalendarHandeler() = delete;
 
     // kind "1" inspection or "2" patrol, month "yyyy-MM".
-    static void getHistoryCalendarData(const QString &type, const QString &date,
-                                       HandlerCallback<QJsonObject> callback);
+    static void getHistoryCalendarData(const QString &type, const QString &date, HandlerCallback<QJsonObject> callback);
     // The whole answer when its "history" is an object; nothing otherwise.
     static std::optional<QJsonObject> monthOf(const QJsonObject &answer);
 };

@@ -3,9 +3,9 @@
 #include "device/Log.h"
 #include "patrol/PatrolLook.h"
 #include "patrol/VornALLLineViewController.h"
+#include "ui/NavBarView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/Screen.h"
-#include "ui/NavBarView.h"
 
 void VornHistoryCalendarViewController::viewDidLoad()
 {

@@ -2,14 +2,14 @@
 
 #include "device/Resources.h"
 #include "patrol/RecordDetailLook.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/DesignScale.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 void VornPatrolCheckRecordDetailViewController::buildCards(const VornProblemDetailModel &model)
 {
@@ -47,8 +47,8 @@ void VornPatrolCheckRecordDetailViewController::buildCards(const VornProblemDeta
 
     // The result: heading, then the box with the result text and the photos.
     const double resultTop = cardBottom + 5 * s;
-    m_resultInfoView = addBox(scrollView(), QRectF(0, resultTop, w, 0),
-                              VornColorHelper::colorForViewControllerBackground());
+    m_resultInfoView =
+        addBox(scrollView(), QRectF(0, resultTop, w, 0), VornColorHelper::colorForViewControllerBackground());
     addLine(m_resultInfoView, QRectF(10 * s, 5 * s, w - 20 * s, 20 * s), VornFontHelper::fontFor24(), normal,
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("巡更情况"));
     const double boxW = w - 20 * s;

@@ -57,12 +57,18 @@ struct VornProblemDetailCheckinfoModel
     static const JsonModel::Schema<VornProblemDetailCheckinfoModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornProblemDetailCheckinfoModel>{
-            JSON_FIELD(VornProblemDetailCheckinfoModel, status),     JSON_FIELD(VornProblemDetailCheckinfoModel, content),
-            JSON_FIELD(VornProblemDetailCheckinfoModel, img1),       JSON_FIELD(VornProblemDetailCheckinfoModel, img2),
-            JSON_FIELD(VornProblemDetailCheckinfoModel, img3),       JSON_FIELD(VornProblemDetailCheckinfoModel, ctime),
-            JSON_FIELD(VornProblemDetailCheckinfoModel, verify),     JSON_FIELD(VornProblemDetailCheckinfoModel, verify_time),
-            JSON_FIELD(VornProblemDetailCheckinfoModel, mark),       JSON_FIELD(VornProblemDetailCheckinfoModel, verify_man),
-            JSON_FIELD(VornProblemDetailCheckinfoModel, lng),        JSON_FIELD(VornProblemDetailCheckinfoModel, lat),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, status),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, content),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, img1),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, img2),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, img3),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, ctime),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, verify),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, verify_time),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, mark),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, verify_man),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, lng),
+            JSON_FIELD(VornProblemDetailCheckinfoModel, lat),
         };
         return s;
     }
@@ -78,14 +84,15 @@ struct VornProblemDetailModel
 
     static const JsonModel::Schema<VornProblemDetailModel> &schema()
     {
-        static const auto s = JsonModel::Schema<VornProblemDetailModel>{
-            JSON_FIELD(VornProblemDetailModel, pointinfoModel),
-            JSON_FIELD(VornProblemDetailModel, userinfoModel),
-            JSON_FIELD(VornProblemDetailModel, checkinfoModel),
-        }
-                                  .keyRenames({{"pointinfoModel", "recordDetail.pointinfo"},
-                                               {"userinfoModel", "recordDetail.userinfo"},
-                                               {"checkinfoModel", "recordDetail.checkinfo"}});
+        static const auto s =
+            JsonModel::Schema<VornProblemDetailModel>{
+                JSON_FIELD(VornProblemDetailModel, pointinfoModel),
+                JSON_FIELD(VornProblemDetailModel, userinfoModel),
+                JSON_FIELD(VornProblemDetailModel, checkinfoModel),
+            }
+                .keyRenames({{"pointinfoModel", "recordDetail.pointinfo"},
+                             {"userinfoModel", "recordDetail.userinfo"},
+                             {"checkinfoModel", "recordDetail.checkinfo"}});
         return s;
     }
 };

@@ -3,14 +3,14 @@
 #include "patrol/PatrolLook.h"
 #include "patrol/RecordDetailLook.h"
 #include "patrol/VornDevicePatrolViewController.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/DesignScale.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 

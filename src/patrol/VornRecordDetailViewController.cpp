@@ -1,13 +1,13 @@
 #include "patrol/VornRecordDetailViewController.h"
 
 #include "patrol/RecordDetailLook.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/DesignScale.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 void VornRecordDetailViewController::buildCards(const VornProblemDetailModel &model)
 {
@@ -47,8 +47,8 @@ void VornRecordDetailViewController::buildCards(const VornProblemDetailModel &mo
 
     // The result: heading, then the box with the problem text and the photos.
     const double resultTop = cardBottom + 5 * s;
-    m_resultInfoView = addBox(scrollView(), QRectF(0, resultTop, w, 0),
-                              VornColorHelper::colorForViewControllerBackground());
+    m_resultInfoView =
+        addBox(scrollView(), QRectF(0, resultTop, w, 0), VornColorHelper::colorForViewControllerBackground());
     addLine(m_resultInfoView, QRectF(10 * s, 5 * s, lineW, 20 * s), VornFontHelper::fontFor24(), normal, left,
             RecordDetailLook::inspectionHeading(check));
     const double boxW = w - 20 * s;
@@ -57,8 +57,8 @@ void VornRecordDetailViewController::buildCards(const VornProblemDetailModel &mo
     double photoTop = 15 * s;
     if (const auto text = RecordDetailLook::inspectionBoxText(check)) {
         textH = TarnTool::heightForString(*text, VornFontHelper::fontFor28(), boxW - 20 * s);
-        addLine(m_bgView, QRectF(10 * s, 10 * s, boxW - 20 * s, textH), VornFontHelper::fontFor28(), black, left,
-                *text, true);
+        addLine(m_bgView, QRectF(10 * s, 10 * s, boxW - 20 * s, textH), VornFontHelper::fontFor28(), black, left, *text,
+                true);
         photoTop = 20 * s + textH;
     }
     const double q = addPhotoRow(m_bgView, photoTop, boxW, check);

@@ -18,9 +18,9 @@ struct VornRecordHistoryListModel
     static const JsonModel::Schema<VornRecordHistoryListModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornRecordHistoryListModel>{
-            JSON_FIELD(VornRecordHistoryListModel, mid),     JSON_FIELD(VornRecordHistoryListModel, point_id),
-            JSON_FIELD(VornRecordHistoryListModel, plan_id), JSON_FIELD(VornRecordHistoryListModel, status),
-            JSON_FIELD(VornRecordHistoryListModel, ctime),   JSON_FIELD(VornRecordHistoryListModel, name),
+            JSON_FIELD(VornRecordHistoryListModel, mid),      JSON_FIELD(VornRecordHistoryListModel, point_id),
+            JSON_FIELD(VornRecordHistoryListModel, plan_id),  JSON_FIELD(VornRecordHistoryListModel, status),
+            JSON_FIELD(VornRecordHistoryListModel, ctime),    JSON_FIELD(VornRecordHistoryListModel, name),
             JSON_FIELD(VornRecordHistoryListModel, username),
         };
         return s;

@@ -12,9 +12,6 @@
 #include "patrol/VornRecordHistoryHandler.h"
 #include "patrol/VornRecordHistoryTableViewCell.h"
 #include "patrol/VornReportProblemViewController.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
@@ -25,6 +22,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 

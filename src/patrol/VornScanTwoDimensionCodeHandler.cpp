@@ -117,7 +117,8 @@ QString VornScanTwoDimensionCodeHandler::cacheFilePath(int index)
     return QDir(dir).filePath(QStringLiteral("IDImageCache_%1.png").arg(index));
 }
 
-QList<VornScanTwoDimensionCodeHandler::Photo> VornScanTwoDimensionCodeHandler::photosOf(const QList<QObject *> &photoArray)
+QList<VornScanTwoDimensionCodeHandler::Photo>
+VornScanTwoDimensionCodeHandler::photosOf(const QList<QObject *> &photoArray)
 {
     QList<Photo> photos;
     for (int i = 0; i < photoArray.size(); ++i) {

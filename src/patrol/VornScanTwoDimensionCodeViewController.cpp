@@ -1,18 +1,14 @@
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
 
+#include "device/AlertService.h"
+#include "device/CodeScanner.h"
+#include "device/Log.h"
+#include "device/Resources.h"
 #include "patrol/PatrolLook.h"
 #include "patrol/VornCheckDeviceSucceedViewController.h"
 #include "patrol/VornCheckSuccessViewController.h"
 #include "patrol/VornReportProblemViewController.h"
 #include "patrol/VornScanTwoDimensionCodeHandler.h"
-#include "device/AlertService.h"
-#include "device/CodeScanner.h"
-#include "viewkit/ImageView.h"
-#include "device/Log.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
@@ -21,6 +17,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 

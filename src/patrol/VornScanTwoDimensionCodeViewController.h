@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/RequestHandler.h"
+#include "device/CodeScanner.h"
+#include "device/Ticker.h"
 #include "patrol/ScanLine.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
-#include "device/CodeScanner.h"
-#include "device/Ticker.h"
 #include "viewkit/ViewController.h"
 
 #include <QPointer>

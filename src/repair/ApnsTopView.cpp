@@ -17,8 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
-    : QWidget(parent)
+ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
     FrameQuick::setFrame(this, frame);
     const double w = frame.width();
@@ -44,11 +43,14 @@ ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
 
     const double textLeft = 96.5 + 10;
     const double textWidth = w - 90 - 30;
-    m_labelProj = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(18), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelProj =
+        ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(18), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(m_labelProj, QRectF(textLeft, 15, textWidth, 30));
-    m_labelTime = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelTime =
+        ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(m_labelTime, QRectF(textLeft, 45, textWidth, 20));
-    m_labelAdress = ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelAdress =
+        ViewPlacement::plainLabel(panel, VornFontHelper::systemFont(16), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(m_labelAdress, QRectF(textLeft, 65, textWidth, 20));
 
     m_button = new PlainButton(this);
@@ -60,7 +62,8 @@ ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent)
 
 void ApnsTopView::refreshViewAfterGetList(const QJsonObject &answer)
 {
-    const std::optional<QList<OpenOrderModel>> list = RequestHandler::listAt<OpenOrderModel>(QStringLiteral("list"))(answer);
+    const std::optional<QList<OpenOrderModel>> list =
+        RequestHandler::listAt<OpenOrderModel>(QStringLiteral("list"))(answer);
     if (!list || list->isEmpty())
         return;
     const OpenOrderModel &order = list->first();

@@ -136,7 +136,8 @@ void CheckMoreViewController::applyAnswer(const PageState::Ticket &ticket, const
             m_rows += model->list;
             break;
         case PageState::Apply::Drop:
-            Log::line(QStringLiteral("seeMore: the answer for page %1 came after a newer request; dropped").arg(ticket.page));
+            Log::line(
+                QStringLiteral("seeMore: the answer for page %1 came after a newer request; dropped").arg(ticket.page));
             endLoading();
             return;
         }
@@ -187,7 +188,8 @@ int CheckMoreViewController::numberOfSections(TableView *)
 
 TableViewCell *CheckMoreViewController::cellForRow(TableView *table, const IndexPath &indexPath)
 {
-    auto *cell = static_cast<CheckMoreTableViewCell *>(table->dequeueReusableCell(CheckMoreTableViewCell::kReuseIdentifier));
+    auto *cell =
+        static_cast<CheckMoreTableViewCell *>(table->dequeueReusableCell(CheckMoreTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = new CheckMoreTableViewCell;
     if (indexPath.section >= 0 && indexPath.section < m_rows.size())

@@ -1,7 +1,7 @@
 #include "repair/Money.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 std::optional<Money> Money::read(const QString &text, qsizetype &end)
 {

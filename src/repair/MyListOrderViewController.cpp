@@ -13,10 +13,7 @@
 #include "viewkit/NavigationController.h"
 #include "viewkit/Screen.h"
 
-MyListOrderViewController::MyListOrderViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+MyListOrderViewController::MyListOrderViewController(QWidget *parent) : ViewController(parent) {}
 
 MyListOrderViewController::~MyListOrderViewController()
 {
@@ -55,7 +52,8 @@ void MyListOrderViewController::viewDidLoad()
     m_moreView = new MoreDataView(this);
     m_moreView->addRefreshView(m_tableView, [this] { loadMore(); });
 
-    NotificationCenter::defaultCenter().addObserver(this, kNotification, [this](const QVariant &) { pushNotification(); });
+    NotificationCenter::defaultCenter().addObserver(this, kNotification,
+                                                    [this](const QVariant &) { pushNotification(); });
 }
 
 void MyListOrderViewController::refreshData(const QString &type)
@@ -103,7 +101,9 @@ void MyListOrderViewController::loadDataOrder(const PageState::Ticket &ticket)
     // The header shows the loading state; no overlay.
     ScreenRequest::handle<Rows>(
         this,
-        [type, page](HandlerCallback<Rows> done) { VornMyListHandler::loadDataMyListForFinish(type, page, std::move(done)); },
+        [type, page](HandlerCallback<Rows> done) {
+            VornMyListHandler::loadDataMyListForFinish(type, page, std::move(done));
+        },
         [this, ticket](const HandlerResult<Rows> &result) { applyAnswer(ticket, result); }, false);
 }
 
@@ -119,7 +119,8 @@ void MyListOrderViewController::applyAnswer(const PageState::Ticket &ticket,
             m_myListArray += *rows;
             break;
         case PageState::Apply::Drop:
-            Log::line(QStringLiteral("myorder: the answer for page %1 came after a newer request; dropped").arg(ticket.page));
+            Log::line(
+                QStringLiteral("myorder: the answer for page %1 came after a newer request; dropped").arg(ticket.page));
             break;
         }
         m_tableView->reloadData();

@@ -8,10 +8,7 @@
 #include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
-MyListViewController::MyListViewController(QWidget *parent)
-    : ViewController(parent)
-{
-}
+MyListViewController::MyListViewController(QWidget *parent) : ViewController(parent) {}
 
 QString MyListViewController::orderTypeFor(int index)
 {

@@ -81,7 +81,9 @@ QString OrderDetailLook::priceButtonTitle(const VornListDetailModel &order)
 QString OrderDetailLook::reporterCaption(const VornListDetailModel &order)
 {
     const int type = order.uinfo ? order.uinfo->type : 0;
-    return type == 2 ? QStringLiteral("巡更员姓名:") : type == 1 ? QStringLiteral("巡检员姓名:") : QStringLiteral("维修业主:");
+    return type == 2   ? QStringLiteral("巡更员姓名:")
+           : type == 1 ? QStringLiteral("巡检员姓名:")
+                       : QStringLiteral("维修业主:");
 }
 
 QStringList OrderDetailLook::photoPaths(const VornListDetailModel &order)
@@ -168,8 +170,8 @@ OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order
     h.voiceHeight = voice ? 35 : 0;
     h.bubbleFrame = QRectF(kGap, photos > 0 ? y + kGap + side + 15 : y + 20, 120, 35);
     if (residence)
-        h.repairHeight = kCardPad + kRow + kGap + itemHeight + kGap + descHeight + (photos ? 15 + side : 0) + 15
-                         + h.voiceHeight + 15;
+        h.repairHeight = kCardPad + kRow + kGap + itemHeight + kGap + descHeight + (photos ? 15 + side : 0) + 15 +
+                         h.voiceHeight + 15;
     else if (publicArea)
         h.repairHeight = kCardPad + kRow + kGap + descHeight + (photos ? side + 15 : 0) + h.voiceHeight + 15 + 10;
     else
@@ -180,7 +182,8 @@ OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order
 
 double OrderDetailLook::replyRowHeight(const QString &content, double width)
 {
-    const double text = content.isEmpty() ? 0 : TarnTool::heightForString(content, VornFontHelper::systemFont(16), width);
+    const double text =
+        content.isEmpty() ? 0 : TarnTool::heightForString(content, VornFontHelper::systemFont(16), width);
     return 20 + 15 + 10 + text + 10;
 }
 

@@ -14,8 +14,8 @@ constexpr qsizetype kMaxAmrBytes = 1024 * 1024;
 
 struct Decoded
 {
-    QByteArray wav;      // empty when the note cannot be played
-    double seconds = 0;  // 0 when it cannot be read
+    QByteArray wav;     // empty when the note cannot be played
+    double seconds = 0; // 0 when it cannot be read
 };
 
 Decoded decode(const QString &vodBase64);

@@ -15,11 +15,13 @@ struct VornIncomeModel
 
     static const JsonModel::Schema<VornIncomeModel> &schema()
     {
-        static const auto s = JsonModel::Schema<VornIncomeModel>{
-            JSON_FIELD(VornIncomeModel, typeName),
-            JSON_FIELD(VornIncomeModel, endtime),
-            JSON_FIELD(VornIncomeModel, price),
-        }.keyRenames({{"typeName", "typename"}});
+        static const auto s =
+            JsonModel::Schema<VornIncomeModel>{
+                JSON_FIELD(VornIncomeModel, typeName),
+                JSON_FIELD(VornIncomeModel, endtime),
+                JSON_FIELD(VornIncomeModel, price),
+            }
+                .keyRenames({{"typeName", "typename"}});
         return s;
     }
 };

@@ -16,7 +16,8 @@ VornListDetailReplyCell::VornListDetailReplyCell(const QString &reuseIdentifier,
     setSelectionStyleEnabled(false);
     m_picture = new ImageView(this);
     m_picture->setContentMode(ImageView::AspectFill);
-    m_nickname = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
+    m_nickname =
+        ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
     m_time = ViewPlacement::plainLabel(this, VornFontHelper::fontFor24(), VornColorHelper::colorForNormal(),
                                        Qt::AlignRight | Qt::AlignVCenter);
     m_content = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForNormal(),

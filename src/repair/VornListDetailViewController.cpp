@@ -70,10 +70,10 @@ void placeRow(QWidget *card, const OrderDetailLook::Row &row, QLabel **valueOut 
 }
 }
 
-VornListDetailViewController::VornListDetailViewController(QWidget *parent)
-    : ViewController(parent)
+VornListDetailViewController::VornListDetailViewController(QWidget *parent) : ViewController(parent)
 {
-    NotificationCenter::defaultCenter().addObserver(this, kNotification, [this](const QVariant &) { refreshNotification(); });
+    NotificationCenter::defaultCenter().addObserver(this, kNotification,
+                                                    [this](const QVariant &) { refreshNotification(); });
 }
 
 VornListDetailViewController::~VornListDetailViewController()
@@ -293,7 +293,8 @@ void VornListDetailViewController::buildHeader()
         frames.append(Resources::image(QStringLiteral("audio00%1").arg(i)));
     m_imageView->setAnimationImages(frames);
     m_imageView->setAnimationDuration(1000);
-    m_voiceTimeLabel = ViewPlacement::plainLabel(m_voiceBubble, VornFontHelper::fontFor28(), Qt::white, Qt::AlignCenter);
+    m_voiceTimeLabel =
+        ViewPlacement::plainLabel(m_voiceBubble, VornFontHelper::fontFor28(), Qt::white, Qt::AlignCenter);
     ViewPlacement::setFrame(m_voiceTimeLabel, QRectF(120 - 50, 10, 50, 15));
     auto *tap = new TapRecognizer(m_voiceBubble);
     connect(tap, &TapRecognizer::tapped, this, [this] { PlayAudio(); });
@@ -364,7 +365,8 @@ void VornListDetailViewController::buildBottomBar()
         m_handledButton->setTag(kTagHandledButton);
         const bool finished = m_dataDictionary.ser_status == 2;
         m_handledButton->setEnabled(!finished);
-        m_handledButton->setBackgroundColor(finished ? VornColorHelper::colorForNormal() : VornColorHelper::colorForSelect());
+        m_handledButton->setBackgroundColor(finished ? VornColorHelper::colorForNormal()
+                                                     : VornColorHelper::colorForSelect());
         connect(m_handledButton, &PlainButton::clicked, this, [this] { btnClick(kTagHandledButton); });
     }
     bar->show();
@@ -413,7 +415,8 @@ void VornListDetailViewController::startVoiceDecode(const QString &vod)
     QThreadPool::globalInstance()->start([self, generation, vod] {
         const OrderVoice::Decoded note = OrderVoice::decode(vod);
         QMetaObject::invokeMethod(
-            qApp, [self, generation, note] {
+            qApp,
+            [self, generation, note] {
                 if (self)
                     self->voiceDecoded(generation, note);
             },
@@ -551,15 +554,17 @@ void VornListDetailViewController::buildCommentView()
     ViewPlacement::setFrame(m_commentView, QRectF(0, H - 50, W, 40));
     m_commentTextView = new QPlainTextEdit(m_commentView);
     m_commentTextView->setFont(VornFontHelper::systemFont(16));
-    m_commentTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: 1px solid rgb(234,234,234); }"));
+    m_commentTextView->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: 1px solid rgb(234,234,234); }"));
     m_commentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_commentTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ViewPlacement::setFrame(m_commentTextView, QRectF(0, 0, W, 40));
     m_commentTextView->installEventFilter(this);
     // Only a tap or "回复业主" raises the keyboard, never the window's first focus.
     m_commentTextView->setFocusPolicy(Qt::ClickFocus);
-    m_commentPlaceholderLabel = ViewPlacement::plainLabel(m_commentView, VornFontHelper::systemFont(16),
-                                                          VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
+    m_commentPlaceholderLabel =
+        ViewPlacement::plainLabel(m_commentView, VornFontHelper::systemFont(16), VornColorHelper::colorForNormal(),
+                                  Qt::AlignLeft | Qt::AlignVCenter);
     m_commentPlaceholderLabel->setText(QStringLiteral("请输入回复内容"));
     ViewPlacement::setFrame(m_commentPlaceholderLabel, QRectF(10, 0, W - 20, 30));
     connect(m_commentTextView, &QPlainTextEdit::textChanged, this, [this] { updatePlaceholder(); });
@@ -680,7 +685,8 @@ void VornListDetailViewController::changeListMoney()
     box->setStyleSheet(QStringLiteral("#priceBox { border: 1px solid rgb(208,208,208); }"));
     box->setAttribute(Qt::WA_StyledBackground);
     ViewPlacement::setFrame(box, QRectF(15, 35, 220, 44));
-    auto *caption = ViewPlacement::plainLabel(box, VornFontHelper::systemFont(16), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
+    auto *caption =
+        ViewPlacement::plainLabel(box, VornFontHelper::systemFont(16), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
     caption->setText(QStringLiteral("金额（￥）"));
     ViewPlacement::setFrame(caption, QRectF(10, 0, 80, 44));
     m_textFieldMoney = new QLineEdit(box);

@@ -12,21 +12,20 @@ struct VornMyListModel
     QString type;      // "1" private residence, "2" public area
     QString ordertime; // appointment, seconds since 1970
     QString serviceadd;
-    QString status;    // reply state: 0 not yet replied, 1 replied
+    QString status; // reply state: 0 not yet replied, 1 replied
     QString ser_status;
     QString bxname;
 
     static const JsonModel::Schema<VornMyListModel> &schema()
     {
-        static const auto s = JsonModel::Schema<VornMyListModel>{
-            JSON_FIELD(VornMyListModel, strId),
-            JSON_FIELD(VornMyListModel, type),
-            JSON_FIELD(VornMyListModel, ordertime),
-            JSON_FIELD(VornMyListModel, serviceadd),
-            JSON_FIELD(VornMyListModel, status),
-            JSON_FIELD(VornMyListModel, ser_status),
-            JSON_FIELD(VornMyListModel, bxname),
-        }.keyRenames({{"strId", "id"}});
+        static const auto s =
+            JsonModel::Schema<VornMyListModel>{
+                JSON_FIELD(VornMyListModel, strId),     JSON_FIELD(VornMyListModel, type),
+                JSON_FIELD(VornMyListModel, ordertime), JSON_FIELD(VornMyListModel, serviceadd),
+                JSON_FIELD(VornMyListModel, status),    JSON_FIELD(VornMyListModel, ser_status),
+                JSON_FIELD(VornMyListModel, bxname),
+            }
+                .keyRenames({{"strId", "id"}});
         return s;
     }
 };

@@ -57,8 +57,7 @@ double VornMyOrderListTableViewCell::heightFor(const VornMyListModel &model)
     return 0;
 }
 
-VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent)
-    : TableViewCell(kReuseIdentifier, parent)
+VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
     const double s = designScale();
     const double W = Screen::width();
@@ -80,13 +79,14 @@ VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent)
         line->setFont(VornFontHelper::fontFor28());
         line->setProperty("tag", int(kTagNumber) + i);
         ViewPlacement::setFrame(line, QRectF(10 * s, y, i == 0 ? W - 80 * s : W - 20 * s, 20 * s));
-        line->setRuns({{QString::fromUtf8(kCaptions[i]) + (i == 3 ? QStringLiteral("明天 14:00-17:00")
-                                                                  : QStringLiteral("--")),
-                        VornColorHelper::colorForTitle()}});
+        line->setRuns(
+            {{QString::fromUtf8(kCaptions[i]) + (i == 3 ? QStringLiteral("明天 14:00-17:00") : QStringLiteral("--")),
+              VornColorHelper::colorForTitle()}});
         m_lines[i] = line;
         y += 20 * s + 5 * s;
     }
-    m_reply = ViewPlacement::plainLabel(m_card, VornFontHelper::fontFor28(), Qt::red, Qt::AlignRight | Qt::AlignVCenter);
+    m_reply =
+        ViewPlacement::plainLabel(m_card, VornFontHelper::fontFor28(), Qt::red, Qt::AlignRight | Qt::AlignVCenter);
     m_reply->setProperty("tag", int(kTagReply));
     ViewPlacement::setFrame(m_reply, QRectF(W - 70 * s, 5 * s, 60 * s, 20 * s));
     m_reply->setText(QStringLiteral("--"));

@@ -1,10 +1,10 @@
 #include "ui/AddImgView.h"
 
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QPainter>
 
@@ -32,7 +32,14 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
     ViewPlacement::setFrame(m_viewBG, QRectF(0, 0, W, 600));
     auto *alert = new Fill(this, Qt::white);
     setPanel(alert, QRectF(0, H, W, 145 * s));
-    struct Row { const char *title; double y; const char *bg; const char *bgHighlighted; QColor color; };
+    struct Row
+    {
+        const char *title;
+        double y;
+        const char *bg;
+        const char *bgHighlighted;
+        QColor color;
+    };
     const Row rows[] = {
         {"从相册中获取", 10, "Button22_15.png", nullptr, Qt::black},
         {"使用相机拍摄", 49, "Button22_15.png", nullptr, Qt::black},

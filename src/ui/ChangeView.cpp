@@ -1,11 +1,11 @@
 #include "ui/ChangeView.h"
 
+#include "ui/ViewPlacement.h"
+#include "ui/VornFontHelper.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
-#include "ui/ViewPlacement.h"
-#include "ui/VornFontHelper.h"
 
 #include <QPainter>
 

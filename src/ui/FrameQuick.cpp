@@ -52,14 +52,38 @@ void FrameQuick::setFrame(QWidget *view, const QRectF &f)
     view->setGeometry(rounded(clean));
 }
 
-QPointF FrameQuick::origin(const QWidget *view) { return frame(view).topLeft(); }
-QSizeF FrameQuick::size(const QWidget *view) { return frame(view).size(); }
-double FrameQuick::width(const QWidget *view) { return frame(view).width(); }
-double FrameQuick::height(const QWidget *view) { return frame(view).height(); }
-double FrameQuick::left(const QWidget *view) { return frame(view).x(); }
-double FrameQuick::top(const QWidget *view) { return frame(view).y(); }
-double FrameQuick::right(const QWidget *view) { return frame(view).x() + frame(view).width(); }
-double FrameQuick::bottom(const QWidget *view) { return frame(view).y() + frame(view).height(); }
+QPointF FrameQuick::origin(const QWidget *view)
+{
+    return frame(view).topLeft();
+}
+QSizeF FrameQuick::size(const QWidget *view)
+{
+    return frame(view).size();
+}
+double FrameQuick::width(const QWidget *view)
+{
+    return frame(view).width();
+}
+double FrameQuick::height(const QWidget *view)
+{
+    return frame(view).height();
+}
+double FrameQuick::left(const QWidget *view)
+{
+    return frame(view).x();
+}
+double FrameQuick::top(const QWidget *view)
+{
+    return frame(view).y();
+}
+double FrameQuick::right(const QWidget *view)
+{
+    return frame(view).x() + frame(view).width();
+}
+double FrameQuick::bottom(const QWidget *view)
+{
+    return frame(view).y() + frame(view).height();
+}
 
 void FrameQuick::setOrigin(QWidget *view, const QPointF &o)
 {

@@ -1,7 +1,7 @@
 #include "ui/ImageScrollView.h"
 
-#include "viewkit/ImageView.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/ImageView.h"
 
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -35,9 +35,15 @@ void ImageScrollView::setI_delegate(ImgScrollViewDelegate *delegate)
     m_delegate.set(delegate);
 }
 
-QRectF ImageScrollView::imageFrame() const { return subviewFrame(m_imgView); }
+QRectF ImageScrollView::imageFrame() const
+{
+    return subviewFrame(m_imgView);
+}
 
-void ImageScrollView::setImageFrame(const QRectF &frame) { setSubviewFrame(m_imgView, frame); }
+void ImageScrollView::setImageFrame(const QRectF &frame)
+{
+    setSubviewFrame(m_imgView, frame);
+}
 
 void ImageScrollView::setContentWithFrame(const QRectF &rect)
 {
@@ -84,8 +90,8 @@ void ImageScrollView::setZoomScale(double scale)
     // A picture smaller than the page stays in its middle.
     const QPointF centre(zoomed.width() > page.width() ? content.width() / 2 : page.width() / 2,
                          zoomed.height() > page.height() ? content.height() / 2 : page.height() / 2);
-    setSubviewFrame(m_imgView, QRectF(centre.x() - zoomed.width() / 2, centre.y() - zoomed.height() / 2,
-                                     zoomed.width(), zoomed.height()));
+    setSubviewFrame(m_imgView, QRectF(centre.x() - zoomed.width() / 2, centre.y() - zoomed.height() / 2, zoomed.width(),
+                                      zoomed.height()));
     setContentOffset(QPointF((content.width() - page.width()) / 2, (content.height() - page.height()) / 2));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewkit/ScrollView.h"
 #include "ui/WeakDelegate.h"
+#include "viewkit/ScrollView.h"
 
 class ImageScrollView;
 class ImageView;
@@ -22,8 +22,8 @@ class ImageScrollView : public ScrollView
 public:
     struct Fit
     {
-        QRectF rect;     // the picture fitted into the page, centred
-        double maxZoom;  // the zoom that fills the page both ways
+        QRectF rect;    // the picture fitted into the page, centred
+        double maxZoom; // the zoom that fills the page both ways
     };
     // Single precision as on the phone.
     static Fit fit(const QSizeF &page, const QSizeF &picture);

@@ -1,18 +1,17 @@
 #include "ui/NavBarView.h"
 
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 
-NavBarView::NavBarView(QWidget *parent)
-    : QWidget(parent)
+NavBarView::NavBarView(QWidget *parent) : QWidget(parent)
 {
     const double w = Screen::width();
     const double s = designScale();
@@ -46,8 +45,7 @@ NavBarView::NavBarView(QWidget *parent)
     m_labelTitle->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-NavBarView::NavBarView(const QRectF &frame, QWidget *parent)
-    : QWidget(parent)
+NavBarView::NavBarView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
     FrameQuick::setFrame(this, frame);
 }

@@ -44,8 +44,8 @@ void PhotoSheet::cancel()
 {
     const double from = panelFrame().top(), to = ViewPlacement::frameOf(this).height();
     Ticker::cancel(m_slide);
-    m_slide = Ticker::animate(this, kHideMs, [this, from, to](double t) { movePanelTop(from + (to - from) * t); },
-                              [this] { hide(); });
+    m_slide = Ticker::animate(
+        this, kHideMs, [this, from, to](double t) { movePanelTop(from + (to - from) * t); }, [this] { hide(); });
 }
 
 void PhotoSheet::choose(PhotoSource::Kind kind)

@@ -1,12 +1,12 @@
 #include "ui/RefreshView.h"
 
-#include "viewkit/ActivityIndicator.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "device/Ticker.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ActivityIndicator.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -19,17 +19,23 @@ RefreshView::RefreshView()
     m_arrow = Resources::image("RefreshArrow");
     m_refreshIndicator = new ActivityIndicator(this);
     ViewPlacement::setFrame(m_refreshIndicator, QRectF(W / 2 - 100, 20, 20, 20));
-    m_refreshStatusLabel = ViewPlacement::plainLabel(this, VornFontHelper::boldFontWithSize(26),
-                                                    QColor(87, 108, 137), Qt::AlignCenter);
+    m_refreshStatusLabel =
+        ViewPlacement::plainLabel(this, VornFontHelper::boldFontWithSize(26), QColor(87, 108, 137), Qt::AlignCenter);
     ViewPlacement::setFrame(m_refreshStatusLabel, QRectF(0, 12, W, 18));
     m_refreshStatusLabel->setText(QStringLiteral("下拉可以刷新..."));
-    m_refreshLastUpdatedTimeLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontWithSize(24),
-                                                             QColor(87, 108, 137), Qt::AlignCenter);
+    m_refreshLastUpdatedTimeLabel =
+        ViewPlacement::plainLabel(this, VornFontHelper::fontWithSize(24), QColor(87, 108, 137), Qt::AlignCenter);
     ViewPlacement::setFrame(m_refreshLastUpdatedTimeLabel, QRectF(0, 32, W, 16));
 }
 
-QString RefreshView::statusText() const { return m_refreshStatusLabel->text(); }
-QString RefreshView::lastUpdatedText() const { return m_refreshLastUpdatedTimeLabel->text(); }
+QString RefreshView::statusText() const
+{
+    return m_refreshStatusLabel->text();
+}
+QString RefreshView::lastUpdatedText() const
+{
+    return m_refreshLastUpdatedTimeLabel->text();
+}
 
 void RefreshView::setupWithOwner(ScrollView *owner, RefreshViewDelegate *delegate)
 {

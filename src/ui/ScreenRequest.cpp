@@ -22,8 +22,8 @@ void ScreenRequest::send(QWidget *screen, const ZepHttpRequest &request, ZepHttp
         showOverlay(screen, true);
     QPointer<QWidget> guard(screen);
     request.startAsynchronousWithFinished(
-        [guard, overlay, always = std::move(options.always), finished = std::move(finished)](
-            const std::optional<QJsonObject> &answer) {
+        [guard, overlay, always = std::move(options.always),
+         finished = std::move(finished)](const std::optional<QJsonObject> &answer) {
             if (always)
                 always(answer);
             if (!guard)

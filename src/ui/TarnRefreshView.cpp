@@ -1,11 +1,11 @@
 #include "ui/TarnRefreshView.h"
 
-#include "viewkit/ImageView.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -24,7 +24,7 @@ TarnRefreshView::TarnRefreshView()
     const QRectF mascot((W - 150) / 2, 5, 50, 50);
     ViewPlacement::setFrame(m_imgAnimation, mascot);
     m_labelTitle = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(170, 170, 170),
-                                            Qt::AlignLeft | Qt::AlignVCenter);
+                                             Qt::AlignLeft | Qt::AlignVCenter);
     m_labelTitle->setText(QStringLiteral("下拉刷新..."));
     ViewPlacement::setFrame(m_labelTitle, QRectF(mascot.right() + 10, 5, 100, 50));
 }
@@ -34,7 +34,10 @@ TarnRefreshView::~TarnRefreshView()
     Ticker::cancel(m_time);
 }
 
-QString TarnRefreshView::title() const { return m_labelTitle->text(); }
+QString TarnRefreshView::title() const
+{
+    return m_labelTitle->text();
+}
 
 void TarnRefreshView::addWithScrollView(ScrollView *scrollView, std::function<void()> releasePull)
 {

@@ -1,8 +1,8 @@
 #include "ui/TarnShowView.h"
 
-#include "viewkit/Screen.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -68,7 +68,8 @@ QString field(const QDateTime &dt, char letter, int count)
         return count == 2 ? pad(d.year() % 100, 2) : pad(d.year(), count);
     case 'Q':
     case 'q':
-        return count <= 2 ? pad((d.month() - 1) / 3 + 1, count) : QStringLiteral("第%1季度").arg((d.month() - 1) / 3 + 1);
+        return count <= 2 ? pad((d.month() - 1) / 3 + 1, count)
+                          : QStringLiteral("第%1季度").arg((d.month() - 1) / 3 + 1);
     case 'M':
     case 'L':
         if (count <= 2)
@@ -212,7 +213,8 @@ QString TarnTool::timeToStringForShort(double seconds)
 QString TarnTool::timeDayOrWeek(double seconds)
 {
     const qint64 whole = qint64(std::trunc(seconds));
-    const QDate day = QDate::fromString(timeToString(whole, QStringLiteral("yyyy-MM-dd")), QStringLiteral("yyyy-MM-dd"));
+    const QDate day =
+        QDate::fromString(timeToString(whole, QStringLiteral("yyyy-MM-dd")), QStringLiteral("yyyy-MM-dd"));
     const double dayEnd = double(QDateTime(day, QTime(23, 59, 59), shanghai()).toSecsSinceEpoch());
     const double e = dayEnd - todayEnd();
     Log::line(QString::asprintf("%f   %d", e, 86400));
@@ -268,12 +270,14 @@ QSizeF TarnTool::sizeForString(const QString &text, LineBreakMode mode, const QF
 
 double TarnTool::widthForString(const QString &text, const QFont &font, double height)
 {
-    return sizeForString(text, LineBreakMode::CharWrapping, font, QSizeF(std::numeric_limits<double>::max(), height)).width();
+    return sizeForString(text, LineBreakMode::CharWrapping, font, QSizeF(std::numeric_limits<double>::max(), height))
+        .width();
 }
 
 double TarnTool::heightForString(const QString &text, const QFont &font, double width)
 {
-    return sizeForString(text, LineBreakMode::CharWrapping, font, QSizeF(width, std::numeric_limits<double>::max())).height();
+    return sizeForString(text, LineBreakMode::CharWrapping, font, QSizeF(width, std::numeric_limits<double>::max()))
+        .height();
 }
 
 bool TarnTool::validateCamera()

@@ -1,7 +1,7 @@
 #include "ui/ViewPlacement.h"
 
-#include "viewkit/ScrollView.h"
 #include "ui/FrameQuick.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 

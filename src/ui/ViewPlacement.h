@@ -15,8 +15,7 @@ void place(QWidget *parent, QWidget *child, const QRectF &frame);
 void setFrame(QWidget *child, const QRectF &frame);
 QRectF frameOf(const QWidget *child);
 // A label that never interprets its text as markup.
-QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align,
-                   int lines = 1);
+QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align, int lines = 1);
 QColor labelColor(const QLabel *label);
 void setLabelColor(QLabel *label, const QColor &color);
 }

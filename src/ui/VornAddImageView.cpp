@@ -1,11 +1,11 @@
 #include "ui/VornAddImageView.h"
 
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -60,7 +60,8 @@ VornAddImageView::VornAddImageView(QWidget *parent) : PhotoSheet(parent)
     ViewPlacement::setFrame(m_selectButttonView, QRectF(10 * s, 0, gw, 100.5 * s));
     auto *line = new Fill(m_selectButttonView, VornColorHelper::colorForNormal());
     ViewPlacement::setFrame(line, QRectF(0, 50 * s, gw, 0.5));
-    m_photoAlbumButton = sheetButton(m_selectButttonView, QStringLiteral("从手机相册选择"), VornFontHelper::fontFor32());
+    m_photoAlbumButton =
+        sheetButton(m_selectButttonView, QStringLiteral("从手机相册选择"), VornFontHelper::fontFor32());
     ViewPlacement::setFrame(m_photoAlbumButton, QRectF(0, 0, gw, 50 * s));
     m_photoGraphButton = sheetButton(m_selectButttonView, QStringLiteral("拍照"), VornFontHelper::fontFor32());
     ViewPlacement::setFrame(m_photoGraphButton, QRectF(0, 50 * s + 0.5, gw, 50 * s));

@@ -31,12 +31,24 @@ double VornFontHelper::pointsOf(const QFont &font)
     return font.pointSizeF() * logicalDpi() / 72.0;
 }
 
-QFont VornFontHelper::fontWithSize(double designPixels) { return systemFont(designPixels / 2.0, false); }
-QFont VornFontHelper::boldFontWithSize(double designPixels) { return systemFont(designPixels / 2.0, true); }
+QFont VornFontHelper::fontWithSize(double designPixels)
+{
+    return systemFont(designPixels / 2.0, false);
+}
+QFont VornFontHelper::boldFontWithSize(double designPixels)
+{
+    return systemFont(designPixels / 2.0, true);
+}
 
-#define QUORVEL_FONT_PAIR(N) \
-    QFont VornFontHelper::fontFor##N() { return fontWithSize(N); } \
-    QFont VornFontHelper::boldFontFor##N() { return boldFontWithSize(N); }
+#define QUORVEL_FONT_PAIR(N)                                                                                           \
+    QFont VornFontHelper::fontFor##N()                                                                                 \
+    {                                                                                                                  \
+        return fontWithSize(N);                                                                                        \
+    }                                                                                                                  \
+    QFont VornFontHelper::boldFontFor##N()                                                                             \
+    {                                                                                                                  \
+        return boldFontWithSize(N);                                                                                    \
+    }
 
 QUORVEL_FONT_PAIR(20)
 QUORVEL_FONT_PAIR(22)
@@ -58,6 +70,15 @@ QUORVEL_FONT_PAIR(76)
 
 #undef QUORVEL_FONT_PAIR
 
-QFont VornFontHelper::fontForNorm() { return systemFont(14); }
-QFont VornFontHelper::fontForSubTitle() { return systemFont(12); }
-QFont VornFontHelper::fontForService() { return systemFont(15); }
+QFont VornFontHelper::fontForNorm()
+{
+    return systemFont(14);
+}
+QFont VornFontHelper::fontForSubTitle()
+{
+    return systemFont(12);
+}
+QFont VornFontHelper::fontForService()
+{
+    return systemFont(15);
+}

@@ -1,11 +1,11 @@
 #include "ui/VornImageDisplayView.h"
 
-#include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QPainter>
 #include <cmath>
@@ -112,7 +112,8 @@ void VornImageDisplayView::scrollViewDidEndDecelerating()
 {
     if (!m_myScrollView)
         return;
-    m_currentIndex = pageIndexForOffset(m_myScrollView->contentOffset().x(), ViewPlacement::frameOf(m_myScrollView).width());
+    m_currentIndex =
+        pageIndexForOffset(m_myScrollView->contentOffset().x(), ViewPlacement::frameOf(m_myScrollView).width());
     if (m_pageControl)
         m_pageControl->setCurrentPage(m_currentIndex);
 }
@@ -124,17 +125,20 @@ void VornImageDisplayView::tapImageViewTappedWithObject(ImageScrollView *view)
     view->setZoomScale(1);
     const QRectF from = view->imageFrame(), to = view->initRect();
     QPointer<ImageScrollView> page(view);
-    m_closing = Ticker::animate(this, kCloseMs, [page, from, to](double t) {
-        if (page)
-            page->setImageFrame(QRectF(from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t,
-                                       from.width() + (to.width() - from.width()) * t,
-                                       from.height() + (to.height() - from.height()) * t));
-    }, [this, page] {
-        m_closing = 0;
-        if (page)
-            page->rechangeInitRdct();
-        setAlpha(0);
-    });
+    m_closing = Ticker::animate(
+        this, kCloseMs,
+        [page, from, to](double t) {
+            if (page)
+                page->setImageFrame(QRectF(from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t,
+                                           from.width() + (to.width() - from.width()) * t,
+                                           from.height() + (to.height() - from.height()) * t));
+        },
+        [this, page] {
+            m_closing = 0;
+            if (page)
+                page->rechangeInitRdct();
+            setAlpha(0);
+        });
 }
 
 void VornImageDisplayView::paintEvent(QPaintEvent *)

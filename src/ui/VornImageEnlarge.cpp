@@ -1,10 +1,10 @@
 #include "ui/VornImageEnlarge.h"
 
+#include "device/Ticker.h"
+#include "ui/ViewPlacement.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/Screen.h"
-#include "device/Ticker.h"
-#include "ui/ViewPlacement.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -30,16 +30,13 @@ public:
     Ticker::Handle anim = 0;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(alpha * 255)));
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(alpha * 255))); }
 };
 
 QRectF lerp(const QRectF &a, const QRectF &b, double t)
 {
-    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
-                  a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
+    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
+                  a.height() + (b.height() - a.height()) * t);
 }
 }
 
@@ -51,7 +48,10 @@ QRectF VornImageEnlarge::enlargedFrame(const QSizeF &p, const QSizeF &screen)
     return QRectF(0, (screen.height() - h) / 2, screen.width(), h);
 }
 
-QWidget *VornImageEnlarge::currentBackdrop() { return openBackdrop(); }
+QWidget *VornImageEnlarge::currentBackdrop()
+{
+    return openBackdrop();
+}
 
 void VornImageEnlarge::showImage(ImageView *view)
 {
@@ -91,13 +91,16 @@ void VornImageEnlarge::hideImage(QWidget *widget)
     const QRectF from = picture ? ViewPlacement::frameOf(picture) : QRectF();
     const QRectF to = sourceRect();
     const double alphaFrom = backdrop->alpha;
-    Ticker::animate(backdrop, kAnimationMs, [backdrop, picture, from, to, alphaFrom](double t) {
-        if (picture)
-            ViewPlacement::setFrame(picture, lerp(from, to, t));
-        backdrop->alpha = alphaFrom * (1 - t);
-        backdrop->update();
-    }, [backdrop] {
-        backdrop->hide();
-        backdrop->deleteLater();
-    });
+    Ticker::animate(
+        backdrop, kAnimationMs,
+        [backdrop, picture, from, to, alphaFrom](double t) {
+            if (picture)
+                ViewPlacement::setFrame(picture, lerp(from, to, t));
+            backdrop->alpha = alphaFrom * (1 - t);
+            backdrop->update();
+        },
+        [backdrop] {
+            backdrop->hide();
+            backdrop->deleteLater();
+        });
 }

@@ -1,13 +1,13 @@
 #include "ui/VornNotDataView.h"
 
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
-#include "viewkit/ScrollView.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,8 +49,7 @@ VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : PromptO
 }
 
 VornNotDataView *VornNotDataView::showView(QWidget *parent, const QRectF &frame, const QString &ts,
-                                           const QString &becauser, const QString &sure, bool close,
-                                           ClickBlock click)
+                                           const QString &becauser, const QString &sure, bool close, ClickBlock click)
 {
     auto *v = new VornNotDataView(frame);
     v->refreshTS(ts, becauser, sure, close);
@@ -60,8 +59,8 @@ VornNotDataView *VornNotDataView::showView(QWidget *parent, const QRectF &frame,
 }
 
 VornNotDataView *VornNotDataView::showView(QWidget *parent, const QRectF &frame, const QString &imageName,
-                                           const QString &ts, const QString &becauser, const QString &sure,
-                                           bool close, ClickBlock click)
+                                           const QString &ts, const QString &becauser, const QString &sure, bool close,
+                                           ClickBlock click)
 {
     auto *v = new VornNotDataView(frame);
     v->refreshTS(ts, imageName, becauser, sure, close);
@@ -137,10 +136,15 @@ void VornNotDataView::refreshTS(const QString &ts, const QString &imageName, con
 QWidget *VornNotDataView::viewWithTag(int tag) const
 {
     switch (tag) {
-    case 120: return m_picture;
-    case 121: return m_title;
-    case 122: return m_reason;
-    case 123: return m_button;
-    default: return nullptr;
+    case 120:
+        return m_picture;
+    case 121:
+        return m_title;
+    case 122:
+        return m_reason;
+    case 123:
+        return m_button;
+    default:
+        return nullptr;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPointer>
 #include "ui/PromptOverlay.h"
+#include <QPointer>
 
 #include <QWidget>
 #include <functional>
@@ -18,12 +18,10 @@ class VornNotDataView : public PromptOverlay
     Q_OBJECT
 public:
     // An empty text leaves its part hidden. Each call adds one more overlay.
-    static VornNotDataView *showView(QWidget *parent, const QRectF &frame, const QString &ts,
-                                     const QString &becauser, const QString &sure, bool close,
-                                     ClickBlock click);
-    static VornNotDataView *showView(QWidget *parent, const QRectF &frame, const QString &imageName,
-                                     const QString &ts, const QString &becauser, const QString &sure,
-                                     bool close, ClickBlock click);
+    static VornNotDataView *showView(QWidget *parent, const QRectF &frame, const QString &ts, const QString &becauser,
+                                     const QString &sure, bool close, ClickBlock click);
+    static VornNotDataView *showView(QWidget *parent, const QRectF &frame, const QString &imageName, const QString &ts,
+                                     const QString &becauser, const QString &sure, bool close, ClickBlock click);
     // Removes every overlay directly in view; a scroll view scrolls again.
     static void hideView(QWidget *view);
     // A list's empty state: the overlay with a picture and a title over

@@ -1,11 +1,11 @@
 #include "ui/VornNotNetwork.h"
 
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,8 +26,7 @@ VornNotNetwork::VornNotNetwork(const QRectF &frame, QWidget *parent) : PromptOve
     const QRectF first(10, pic.bottom() + 10, w - 20, 20);
     ViewPlacement::setFrame(m_first, first);
 
-    m_second = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(64, 64, 64),
-                                         Qt::AlignCenter, 2);
+    m_second = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(64, 64, 64), Qt::AlignCenter, 2);
     m_second->setText(QStringLiteral("请检查网络设置或稍后再试"));
     const QRectF second(10, first.bottom() + 10, first.width(), 20);
     ViewPlacement::setFrame(m_second, second);

@@ -65,8 +65,8 @@ void VornPageController::sourceArray(int count)
 void VornPageController::reloadView()
 {
     for (int i = 0; i < m_dots.size(); ++i) {
-        static_cast<Dot *>(m_dots[i])->fill = (40 + i == 40 + m_page) ? VornColorHelper::colorForSelect()
-                                                                      : VornColorHelper::colorForWhite();
+        static_cast<Dot *>(m_dots[i])->fill =
+            (40 + i == 40 + m_page) ? VornColorHelper::colorForSelect() : VornColorHelper::colorForWhite();
         m_dots[i]->update();
     }
 }

@@ -1,7 +1,7 @@
 #include "ui/VornTapImageView.h"
 
-#include "viewkit/GestureRecognizers.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/GestureRecognizers.h"
 
 VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : ImageView(parent)
 {

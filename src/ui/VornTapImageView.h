@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewkit/ImageView.h"
 #include "ui/WeakDelegate.h"
+#include "viewkit/ImageView.h"
 
 class VornTapImageView;
 

@@ -13,8 +13,7 @@ AlertService::Presenter AlertView::presenter()
     return [](int id, const Alert &alert, QWidget *host) -> QWidget * { return new AlertView(id, alert, host); };
 }
 
-AlertView::AlertView(int id, const Alert &alert, QWidget *host)
-    : QWidget(host), m_id(id)
+AlertView::AlertView(int id, const Alert &alert, QWidget *host) : QWidget(host), m_id(id)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(host->rect());

@@ -15,8 +15,7 @@ QPointer<AppWindow> &currentWindow()
 }
 }
 
-AppWindow::AppWindow(ViewController *root, QWidget *parent)
-    : QWidget(parent)
+AppWindow::AppWindow(ViewController *root, QWidget *parent) : QWidget(parent)
 {
     const QSizeF s = Screen::size();
     setFixedSize(qRound(s.width()), qRound(s.height()));

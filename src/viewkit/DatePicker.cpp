@@ -113,10 +113,13 @@ void DatePicker::settle(Wheel wheel)
 {
     const double from = m_pos[wheel];
     const double to = std::clamp(std::round(from), 0.0, double(count(wheel) - 1));
-    m_settle = Ticker::animate(this, kSettleMs, [this, wheel, from, to](double t) {
-        m_pos[wheel] = from + (to - from) * t;
-        update();
-    }, [this] { commit(); });
+    m_settle = Ticker::animate(
+        this, kSettleMs,
+        [this, wheel, from, to](double t) {
+            m_pos[wheel] = from + (to - from) * t;
+            update();
+        },
+        [this] { commit(); });
 }
 
 void DatePicker::commit()

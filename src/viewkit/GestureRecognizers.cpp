@@ -9,7 +9,10 @@ TapRecognizer::TapRecognizer(QWidget *target) : QObject(target), m_target(target
     target->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
-QWidget *TapRecognizer::view() const { return m_target; }
+QWidget *TapRecognizer::view() const
+{
+    return m_target;
+}
 
 bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
 {
@@ -47,7 +50,9 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
 }
 
 LongPressRecognizer::LongPressRecognizer(QWidget *target, int minimumDurationMs)
-    : QObject(target), m_target(target), m_minimum(minimumDurationMs)
+    : QObject(target),
+      m_target(target),
+      m_minimum(minimumDurationMs)
 {
     target->installEventFilter(this);
 }

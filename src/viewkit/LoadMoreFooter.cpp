@@ -5,7 +5,9 @@
 #include <QPainter>
 
 LoadMoreFooter::LoadMoreFooter(ScrollView *scrollView, std::function<void()> action)
-    : QWidget(scrollView), m_scroll(scrollView), m_action(std::move(action))
+    : QWidget(scrollView),
+      m_scroll(scrollView),
+      m_action(std::move(action))
 {
     connect(scrollView, &ScrollView::didScroll, this, &LoadMoreFooter::onScroll);
     connect(scrollView, &ScrollView::didEndDragging, this, &LoadMoreFooter::onEndDragging);
@@ -40,8 +42,7 @@ void LoadMoreFooter::reposition()
     const QMarginsF in = m_scroll->contentInset();
     const double ownBottom = m_state == Loading ? kHeight : 0;
     // Below the rows, or just below the visible area when the rows are few.
-    const double y = qMax(m_scroll->contentSize().height(),
-                          m_scroll->height() - in.top() - (in.bottom() - ownBottom));
+    const double y = qMax(m_scroll->contentSize().height(), m_scroll->height() - in.top() - (in.bottom() - ownBottom));
     m_scroll->addSubview(this, QRectF(0, y, m_scroll->width(), kHeight));
 }
 

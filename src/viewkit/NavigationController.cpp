@@ -5,8 +5,7 @@
 
 #include <QMetaObject>
 
-NavigationController::NavigationController(ViewController *root, QWidget *parent)
-    : ViewController(parent)
+NavigationController::NavigationController(ViewController *root, QWidget *parent) : ViewController(parent)
 {
     if (root)
         setViewControllers({root}, false);

@@ -31,7 +31,7 @@ public:
     ViewController *visibleViewController() const;
 
     // The first screen from the bottom (the root first) of that class or a subclass.
-    template<class T>
+    template <class T>
     T *lowestViewControllerOf() const
     {
         for (ViewController *vc : m_stack) {
@@ -44,7 +44,7 @@ public:
     // Classes in list order: the lowest screen of the first class that has one.
     ViewController *lowestViewControllerOf(const QList<const QMetaObject *> &classes) const;
 
-    template<class T>
+    template <class T>
     bool topIs() const
     {
         return dynamic_cast<T *>(topViewController()) != nullptr;

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-PlainButton::PlainButton(QWidget *parent)
-    : QPushButton(parent)
+PlainButton::PlainButton(QWidget *parent) : QPushButton(parent)
 {
     setFlat(true);
     setFocusPolicy(Qt::NoFocus);
@@ -80,7 +79,7 @@ PlainButton::State PlainButton::currentState() const
     return Normal;
 }
 
-template<class T>
+template <class T>
 T PlainButton::pick(const QMap<State, T> &map) const
 {
     const State s = currentState();

@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    template<class T>
+    template <class T>
     T pick(const QMap<State, T> &map) const;
 
     QMap<State, QPixmap> m_images;

@@ -10,10 +10,22 @@ QSizeF &current()
 }
 }
 
-QSizeF Screen::size() { return current(); }
-double Screen::width() { return current().width(); }
-double Screen::height() { return current().height(); }
-void Screen::setSize(const QSizeF &size) { current() = size; }
+QSizeF Screen::size()
+{
+    return current();
+}
+double Screen::width()
+{
+    return current().width();
+}
+double Screen::height()
+{
+    return current().height();
+}
+void Screen::setSize(const QSizeF &size)
+{
+    current() = size;
+}
 
 bool Screen::setSizeFromText(const QString &text)
 {

@@ -16,8 +16,14 @@ QList<QPointer<ScreenTransition>> &running()
 }
 }
 
-int ScreenTransition::durationMs() { return duration(); }
-void ScreenTransition::setDurationMs(int ms) { duration() = qMax(0, ms); }
+int ScreenTransition::durationMs()
+{
+    return duration();
+}
+void ScreenTransition::setDurationMs(int ms)
+{
+    duration() = qMax(0, ms);
+}
 
 int ScreenTransition::runningCount()
 {
@@ -61,7 +67,9 @@ void ScreenTransition::finishAll()
 }
 
 ScreenTransition::ScreenTransition(QObject *owner, const QList<Move> &moves, std::function<void()> done)
-    : QObject(owner), m_moves(moves), m_done(std::move(done))
+    : QObject(owner),
+      m_moves(moves),
+      m_done(std::move(done))
 {
     running().append(this);
 }

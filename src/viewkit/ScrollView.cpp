@@ -7,9 +7,9 @@
 
 namespace {
 constexpr double kDragThreshold = 6;
-constexpr double kFlickSpeed = 250;    // points per second
+constexpr double kFlickSpeed = 250;      // points per second
 constexpr double kMomentumDecay = 0.998; // per ms
-constexpr double kBounceShare = 0.25;  // per frame
+constexpr double kBounceShare = 0.25;    // per frame
 
 double rubber(double raw, double lo, double hi, bool bounces)
 {
@@ -113,12 +113,12 @@ void ScrollView::setContentOffset(const QPointF &offset, bool animated)
         return;
     }
     const QPointF from = m_offset;
-    m_motion = Ticker::animate(this, 300, [this, from, offset](double t) {
-        applyOffset(from + (offset - from) * t);
-    }, [this] {
-        m_motion = 0;
-        emit didEndScrollingAnimation();
-    });
+    m_motion = Ticker::animate(
+        this, 300, [this, from, offset](double t) { applyOffset(from + (offset - from) * t); },
+        [this] {
+            m_motion = 0;
+            emit didEndScrollingAnimation();
+        });
 }
 
 void ScrollView::applyOffset(const QPointF &offset)
@@ -184,19 +184,18 @@ void ScrollView::animateContentInset(const QMarginsF &inset, int ms, std::functi
     m_insetTarget = inset;
     auto lerp = [](const QMarginsF &a, const QMarginsF &b, double t) {
         return QMarginsF(a.left() + (b.left() - a.left()) * t, a.top() + (b.top() - a.top()) * t,
-                         a.right() + (b.right() - a.right()) * t,
-                         a.bottom() + (b.bottom() - a.bottom()) * t);
+                         a.right() + (b.right() - a.right()) * t, a.bottom() + (b.bottom() - a.bottom()) * t);
     };
     QPointer<ScrollView> self(this);
-    m_insetAnim = Ticker::animate(this, ms, [this, from, inset, lerp](double t) {
-        setContentInset(lerp(from, inset, t));
-    }, [this, self, done] {
-        m_insetAnim = 0;
-        if (!m_dragging && !Ticker::isActive(m_motion) && restingOffset(m_offset, m_inset) != m_offset)
-            startBounce();
-        if (done)
-            done();
-    });
+    m_insetAnim = Ticker::animate(
+        this, ms, [this, from, inset, lerp](double t) { setContentInset(lerp(from, inset, t)); },
+        [this, self, done] {
+            m_insetAnim = 0;
+            if (!m_dragging && !Ticker::isActive(m_motion) && restingOffset(m_offset, m_inset) != m_offset)
+                startBounce();
+            if (done)
+                done();
+        });
 }
 
 bool ScrollView::canScrollHorizontally() const
@@ -351,12 +350,12 @@ void ScrollView::startPaging(QPointF v)
     const QPointF from = m_offset;
     const QPointF to(target * w, restingOffset(m_offset, m_insetTarget).y());
     stopMotion();
-    m_motion = Ticker::animate(this, 250, [this, from, to](double t) {
-        applyOffset(from + (to - from) * t);
-    }, [this] {
-        m_motion = 0;
-        emit didEndDecelerating();
-    });
+    m_motion = Ticker::animate(
+        this, 250, [this, from, to](double t) { applyOffset(from + (to - from) * t); },
+        [this] {
+            m_motion = 0;
+            emit didEndDecelerating();
+        });
 }
 
 ScrollView *ScrollView::outerScrollView() const

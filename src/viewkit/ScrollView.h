@@ -122,7 +122,11 @@ private:
     QPointF m_dragStartOffset;
     bool m_lockX = false;
     bool m_lockY = false;
-    struct Sample { qint64 t; QPointF pos; };
+    struct Sample
+    {
+        qint64 t;
+        QPointF pos;
+    };
     QList<Sample> m_samples;
 
     bool m_pressed = false;

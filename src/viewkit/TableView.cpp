@@ -147,8 +147,8 @@ QRectF TableView::rectForRow(const IndexPath &ip) const
 
 IndexPath TableView::indexPathForRowAt(const QPointF &p) const
 {
-    auto it = std::upper_bound(m_items.begin(), m_items.end(), p.y(),
-                               [](double y, const Item &item) { return y < item.y; });
+    auto it =
+        std::upper_bound(m_items.begin(), m_items.end(), p.y(), [](double y, const Item &item) { return y < item.y; });
     if (it == m_items.begin())
         return {-1, -1};
     --it;
@@ -191,8 +191,7 @@ QWidget *TableView::buildItem(const Item &it)
         cell->setHighlighted(m_selected == cell->m_indexPath);
         return cell;
     }
-    return it.kind == Header ? m_source->viewForHeader(this, it.section)
-                             : m_source->viewForFooter(this, it.section);
+    return it.kind == Header ? m_source->viewForHeader(this, it.section) : m_source->viewForFooter(this, it.section);
 }
 
 void TableView::layoutContent()
@@ -203,14 +202,13 @@ void TableView::layoutContent()
     const double top = contentOffset().y();
     const double bottom = top + height();
     // First and one past the last item that touch the visible band.
-    auto first = std::upper_bound(m_items.begin(), m_items.end(), top,
-                                  [](double y, const Item &item) { return y < item.y; });
+    auto first =
+        std::upper_bound(m_items.begin(), m_items.end(), top, [](double y, const Item &item) { return y < item.y; });
     if (first != m_items.begin())
         --first;
     while (first != m_items.end() && first->y + first->h <= top)
         ++first;
-    auto last = std::lower_bound(first, m_items.end(), bottom,
-                                 [](const Item &item, double y) { return item.y < y; });
+    auto last = std::lower_bound(first, m_items.end(), bottom, [](const Item &item, double y) { return item.y < y; });
     const int lo = int(first - m_items.begin());
     const int hi = int(last - m_items.begin());
 

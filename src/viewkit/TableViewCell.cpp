@@ -3,7 +3,8 @@
 #include <QPainter>
 
 TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
-    : QWidget(parent), m_reuseId(reuseIdentifier)
+    : QWidget(parent),
+      m_reuseId(reuseIdentifier)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -97,7 +98,6 @@ void TableViewCell::paintEvent(QPaintEvent *)
     if (m_separator) {
         // A hairline: one device pixel.
         const double line = 1.0 / devicePixelRatioF();
-        p.fillRect(QRectF(m_separatorInset, height() - line, width() - m_separatorInset, line),
-                   QColor(200, 199, 204));
+        p.fillRect(QRectF(m_separatorInset, height() - line, width() - m_separatorInset, line), QColor(200, 199, 204));
     }
 }

@@ -1,15 +1,14 @@
 #include "viewkit/ViewController.h"
 
-#include "viewkit/AppWindow.h"
 #include "device/Log.h"
+#include "viewkit/AppWindow.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/Screen.h"
 #include "viewkit/ScreenTransition.h"
 
 #include <QShowEvent>
 
-ViewController::ViewController(QWidget *parent)
-    : QWidget(parent)
+ViewController::ViewController(QWidget *parent) : QWidget(parent)
 {
     const QSizeF s = Screen::size();
     resize(qRound(s.width()), qRound(s.height()));
@@ -46,8 +45,14 @@ bool ViewController::isOnScreen() const
     return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared;
 }
 
-int ViewController::transitionDuration() { return ScreenTransition::durationMs(); }
-void ViewController::setTransitionDuration(int ms) { ScreenTransition::setDurationMs(ms); }
+int ViewController::transitionDuration()
+{
+    return ScreenTransition::durationMs();
+}
+void ViewController::setTransitionDuration(int ms)
+{
+    ScreenTransition::setDurationMs(ms);
+}
 
 ViewController *ViewController::containerRoot()
 {

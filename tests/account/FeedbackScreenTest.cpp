@@ -1,8 +1,8 @@
 #include "AccountTestSupport.h"
 
 #include "account/FeedbackViewController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QApplication>
 #include <QClipboard>

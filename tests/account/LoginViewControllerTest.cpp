@@ -4,11 +4,11 @@
 #include "core/Md5.h"
 #include "core/PasswordVerifier.h"
 #include "core/Session.h"
+#include "device/PushClient.h"
+#include "ui/FrameQuick.h"
 #include "viewkit/AppWindow.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ProgressOverlay.h"
-#include "device/PushClient.h"
-#include "ui/FrameQuick.h"
 
 #include <QLineEdit>
 #include <QTest>

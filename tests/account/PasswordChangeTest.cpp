@@ -3,8 +3,8 @@
 #include "account/ChangePasswordViewController.h"
 #include "core/Md5.h"
 #include "core/PasswordVerifier.h"
-#include "viewkit/PlainButton.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +27,7 @@ protected:
         QTest::keyClicks(screen->textFieldConfirm(), confirm);
         return screen;
     }
-    void submit(ChangePasswordViewController *screen)
-    {
-        QTest::mouseClick(screen->confirmButton(), Qt::LeftButton);
-    }
+    void submit(ChangePasswordViewController *screen) { QTest::mouseClick(screen->confirmButton(), Qt::LeftButton); }
     bool waitForAnswer(QPointer<ChangePasswordViewController> screen)
     {
         return spinUntil([&] { return !screen || !overlayShown(screen); });
@@ -123,7 +120,9 @@ TEST_F(PasswordChange, RefusalAndFailureKeepTheScreenAndThePassword)
         QString alert;
     };
     const QList<Outcome> outcomes{
-        {"refused with a message", {200, "application/json", R"({"status":1,"msg":"原密码错误"})"}, "提示/原密码错误/确定"},
+        {"refused with a message",
+         {200, "application/json", R"({"status":1,"msg":"原密码错误"})"},
+         "提示/原密码错误/确定"},
         {"no answer", {200, "application/json", ""}, "提示//确定"},
         {"server error", {500, "text/plain", "boom"}, "提示/修改密码失败/确定"},
     };

@@ -2,10 +2,10 @@
 
 #include "account/LoginViewController.h"
 #include "chat/ChatDBManage.h"
-#include "viewkit/AppWindow.h"
 #include "device/ImageDownloader.h"
-#include "viewkit/PlainButton.h"
 #include "device/PushClient.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/PlainButton.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -128,14 +128,14 @@ TEST_F(PrivateFiles, ModesAfterAFreshSignIn)
         ChatDBManage store(ChatDBManage::defaultPath());
         ImageDownloader images(ImageDownloader::defaultCacheDir());
         s_service->answer("pictures/face.png", fake::Reply{200, "image/png", [] {
-                              QImage face(8, 8, QImage::Format_RGB32);
-                              face.fill(Qt::darkCyan);
-                              QByteArray png;
-                              QBuffer buffer(&png);
-                              buffer.open(QIODevice::WriteOnly);
-                              face.save(&buffer, "PNG");
-                              return png.toStdString();
-                          }()});
+                                                               QImage face(8, 8, QImage::Format_RGB32);
+                                                               face.fill(Qt::darkCyan);
+                                                               QByteArray png;
+                                                               QBuffer buffer(&png);
+                                                               buffer.open(QIODevice::WriteOnly);
+                                                               face.save(&buffer, "PNG");
+                                                               return png.toStdString();
+                                                           }()});
         bool loaded = false;
         images.load(QUrl(QString::fromStdString("http://" + s_service->hostPort() + "/pictures/face.png")), &images,
                     [&](const QImage &image) { loaded = !image.isNull(); });

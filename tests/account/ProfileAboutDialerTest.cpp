@@ -4,9 +4,9 @@
 #include "account/PersonalInforViewController.h"
 #include "core/Verification.h"
 #include "device/Dialer.h"
+#include "quorvel_config.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "quorvel_config.h"
 
 #include <QLabel>
 #include <QTest>
@@ -44,14 +44,22 @@ TEST_F(Profile, FillingFollowsNullMissingAndPresent)
         QString pictureUrl; // empty: the placeholder stays
     };
     const QList<Case> cases{
-        {"all present", R"({"name":"张三","phone":"13800000000","job":"保安","ename":"绿洲花园","picurl":"/upload/a.png"})",
-         {"张三", "13800000000", "保安", "绿洲花园"}, pictureURL("/upload/a.png")},
-        {"null phone keeps the dash", R"({"name":"张三","phone":null,"job":"保安","ename":"绿洲花园","picurl":null})",
-         {"张三", "--", "保安", "绿洲花园"}, ""},
-        {"missing job empties the row", R"({"name":"张三","phone":"138","ename":"绿洲花园","picurl":""})",
-         {"张三", "138", "", "绿洲花园"}, ""},
-        {"numbers shown as text, markup as typed", R"({"name":"<b>李四</b>","phone":13800000000,"job":null,"ename":"x"})",
-         {"<b>李四</b>", "13800000000", "--", "x"}, ""},
+        {"all present",
+         R"({"name":"张三","phone":"13800000000","job":"保安","ename":"绿洲花园","picurl":"/upload/a.png"})",
+         {"张三", "13800000000", "保安", "绿洲花园"},
+         pictureURL("/upload/a.png")},
+        {"null phone keeps the dash",
+         R"({"name":"张三","phone":null,"job":"保安","ename":"绿洲花园","picurl":null})",
+         {"张三", "--", "保安", "绿洲花园"},
+         ""},
+        {"missing job empties the row",
+         R"({"name":"张三","phone":"138","ename":"绿洲花园","picurl":""})",
+         {"张三", "138", "", "绿洲花园"},
+         ""},
+        {"numbers shown as text, markup as typed",
+         R"({"name":"<b>李四</b>","phone":13800000000,"job":null,"ename":"x"})",
+         {"<b>李四</b>", "13800000000", "--", "x"},
+         ""},
         {"info of other keys only", R"({"status":0})", {"", "", "", ""}, ""},
     };
     for (const Case &c : cases) {
@@ -123,10 +131,20 @@ TEST_F(DialerTest, OnlyTelephoneNumbersAreDialledAndOnlyAfterConfirmation)
         bool accepted;
     };
     const QList<Case> cases{
-        {"4000000000", true},     {"+8613800000000", true}, {"010-12345678", true}, {"400-000-0000", true},
-        {"", false},              {"+", false},             {"-123", false},        {"123-", false},
-        {"12--34", false},        {"1+23", false},          {"123 456", false},     {"123;rm -rf", false},
-        {"javascript:alert(1)", false}, {"１２３", false} /* full-width digits */,
+        {"4000000000", true},
+        {"+8613800000000", true},
+        {"010-12345678", true},
+        {"400-000-0000", true},
+        {"", false},
+        {"+", false},
+        {"-123", false},
+        {"123-", false},
+        {"12--34", false},
+        {"1+23", false},
+        {"123 456", false},
+        {"123;rm -rf", false},
+        {"javascript:alert(1)", false},
+        {"１２３", false} /* full-width digits */,
         {QString(40, '1'), false},
     };
     for (const Case &c : cases) {
@@ -158,7 +176,8 @@ TEST_F(DialerTest, OnlyTelephoneNumbersAreDialledAndOnlyAfterConfirmation)
 TEST_F(DialerTest, AboutAndProfileCallTheServiceNumberEachTap)
 {
     const QString tel = QStringLiteral("tel:") + QString::fromUtf8(QuorvelConfig::kServicePhone);
-    s_service->answerJson(kPath, R"({"status":0,"info":{"name":"张三","phone":"138","job":"保安","ename":"绿洲花园"}})");
+    s_service->answerJson(kPath,
+                          R"({"status":0,"info":{"name":"张三","phone":"138","job":"保安","ename":"绿洲花园"}})");
     auto *profile = push<PersonalInforViewController>();
     ASSERT_TRUE(spinUntil([&] { return !overlayShown(profile); }));
     saveShot(m_window, "profile");

@@ -7,9 +7,9 @@
 #include "account/MoreViewController.h"
 #include "account/PersonalInforViewController.h"
 #include "core/Session.h"
-#include "viewkit/PlainButton.h"
 #include "device/PushClient.h"
 #include "ui/NavBarView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QTest>
 
@@ -28,10 +28,7 @@ protected:
         QTest::mouseClick(table, Qt::LeftButton, {}, r.center().toPoint() - table->contentOffset().toPoint());
         QCoreApplication::processEvents();
     }
-    static PlainButton *backButton(ViewController *screen)
-    {
-        return screen->findChild<NavBarView *>()->btnLeft();
-    }
+    static PlainButton *backButton(ViewController *screen) { return screen->findChild<NavBarView *>()->btnLeft(); }
 };
 
 TEST_F(SettingsScreen, EachRowOpensItsScreenAndItsBackButtonReturns)

@@ -4,18 +4,18 @@
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"
 #include "account/VornFirstViewController.h"
-#include "patrol/VornALLLineViewController.h"
-#include "viewkit/AppWindow.h"
-#include "viewkit/ImageView.h"
 #include "device/LocationService.h"
-#include "viewkit/NavigationController.h"
 #include "device/NotificationCenter.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/ScrollView.h"
+#include "patrol/VornALLLineViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/ScrollView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,9 +44,7 @@ QJsonObject record(const QString &type, const QString &manageExtra = QString())
 class FirstPaintOf : public QObject
 {
 public:
-    FirstPaintOf(const QWidget *window, std::function<void()> seen)
-        : m_window(window)
-        , m_seen(std::move(seen))
+    FirstPaintOf(const QWidget *window, std::function<void()> seen) : m_window(window), m_seen(std::move(seen))
     {
         qApp->installEventFilter(this);
     }
@@ -165,12 +163,18 @@ TEST_F(Hub, SignedOutTheLoginIsDrawnFirst)
 TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
 {
     s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
-    const QStringList opens = {"VornALLLineViewController:2", "VornALLLineViewController:1",
-                               "OwnersRepairViewController:comeFromViewController", "ChatListViewController",
-                               "PostNoticeViewController", "GuestVerificationViewController",
-                               "VornOnjobPersonnelViewController", "ContactsViewController"};
-    const QString all1 = R"(,"rule_sign":1,"rule_check":1,"rule_repair":1,"rule_msg":1,"rule_inform":1,"rule_erweima":1,"rule_member":1)";
-    const QString all0 = R"(,"rule_sign":0,"rule_check":0,"rule_repair":0,"rule_msg":0,"rule_inform":0,"rule_erweima":0,"rule_member":0)";
+    const QStringList opens = {"VornALLLineViewController:2",
+                               "VornALLLineViewController:1",
+                               "OwnersRepairViewController:comeFromViewController",
+                               "ChatListViewController",
+                               "PostNoticeViewController",
+                               "GuestVerificationViewController",
+                               "VornOnjobPersonnelViewController",
+                               "ContactsViewController"};
+    const QString all1 =
+        R"(,"rule_sign":1,"rule_check":1,"rule_repair":1,"rule_msg":1,"rule_inform":1,"rule_erweima":1,"rule_member":1)";
+    const QString all0 =
+        R"(,"rule_sign":0,"rule_check":0,"rule_repair":0,"rule_msg":0,"rule_inform":0,"rule_erweima":0,"rule_member":0)";
     // The refusal texts themselves are checked with the rights table.
     const bool o = true, x = false;
     struct Case
@@ -261,9 +265,10 @@ TEST_F(Hub, FillingFromAnswersAndBadgesComingAndGoing)
     EXPECT_EQ(hub->nameLabel()->textFormat(), Qt::PlainText);
 
     // Refused and failed loads keep what is shown and say why.
-    for (const auto &[reply, message] : {std::pair{fake::Reply{200, "application/json", R"({"status":0,"minfo":null})"}, "暂无更多数据"},
-                                         std::pair{fake::Reply{200, "application/json", R"({"status":1})"}, "暂无更多数据"},
-                                         std::pair{fake::Reply{500, "text/plain", "x"}, "请求失败，请稍后重试"}}) {
+    for (const auto &[reply, message] :
+         {std::pair{fake::Reply{200, "application/json", R"({"status":0,"minfo":null})"}, "暂无更多数据"},
+          std::pair{fake::Reply{200, "application/json", R"({"status":1})"}, "暂无更多数据"},
+          std::pair{fake::Reply{500, "text/plain", "x"}, "请求失败，请稍后重试"}}) {
         AlertService::instance().closeAllForTesting();
         s_service->answer(kHubPath, reply);
         hub->getFirstViewData();

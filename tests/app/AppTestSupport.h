@@ -4,7 +4,6 @@
 
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
-#include "fakeservice/FakeService.h"
 #include "device/AlertService.h"
 #include "device/AnalyticsClient.h"
 #include "device/Clock.h"
@@ -14,6 +13,7 @@
 #include "device/PushClient.h"
 #include "device/Ticker.h"
 #include "device/UserDefaults.h"
+#include "fakeservice/FakeService.h"
 #include "viewkit/ViewController.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,8 @@ using clients_test::runUntil;
 // The login record of a staff member with every right.
 inline void signIn(const QString &staffId = QStringLiteral("101"))
 {
-    const QJsonObject manage{{"id", staffId}, {"eid", "8"}, {"account", "zhangwei"}, {"name", "张伟"},
-                             {"rule_sign", 1}, {"rule_check", 1}, {"rule_repair", 1}, {"rule_msg", 1},
+    const QJsonObject manage{{"id", staffId},    {"eid", "8"},        {"account", "zhangwei"}, {"name", "张伟"},
+                             {"rule_sign", 1},   {"rule_check", 1},   {"rule_repair", 1},      {"rule_msg", 1},
                              {"rule_inform", 1}, {"rule_erweima", 1}, {"rule_member", 1}};
     UserDefaults::standard().setObject(QJsonObject{{"status", 0}, {"type", 2}, {"manage", manage}},
                                        QStringLiteral("userInfo"));
@@ -66,11 +66,11 @@ public:
 
     EventRecorder()
     {
-        for (const QString &name : {QStringLiteral("OwnersRepairViewController"), QStringLiteral("VornListDetailViewController"),
-                                    QStringLiteral("MyListOrderViewControllerNotification"),
-                                    QStringLiteral("ChatListViewControllerRefreshMessage"),
-                                    QStringLiteral("ChatViewControllerRefreshMessage"),
-                                    QStringLiteral("ViewControllerRefreshMessage")}) {
+        for (const QString &name :
+             {QStringLiteral("OwnersRepairViewController"), QStringLiteral("VornListDetailViewController"),
+              QStringLiteral("MyListOrderViewControllerNotification"),
+              QStringLiteral("ChatListViewControllerRefreshMessage"),
+              QStringLiteral("ChatViewControllerRefreshMessage"), QStringLiteral("ViewControllerRefreshMessage")}) {
             NotificationCenter::defaultCenter().addObserver(this, name, [this, name](const QVariant &object) {
                 events.append({name, object});
             });

@@ -16,7 +16,8 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
     notifications.setApplicationIconBadgeNumber(5);
     LogLines log;
     launch();
-    ASSERT_TRUE(runUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
+    ASSERT_TRUE(
+        runUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
 
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(analytics.isStarted());
@@ -45,7 +46,8 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
 
     // A custom message (no "aps") and the closing of the connection are only logged.
     ASSERT_TRUE(PushClient::sendPayload(R"({"title":"hello"})", nullptr, push.socketName()));
-    ASSERT_TRUE(runUntil([&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
     push.stop();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("关闭连接 is PushNetworkDidCloseNotification")));
 }
@@ -54,11 +56,7 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
 class FrameAndLog : public QObject
 {
 public:
-    explicit FrameAndLog(const QWidget *const *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit FrameAndLog(const QWidget *const *window) : m_window(window) { qApp->installEventFilter(this); }
 
 private:
     testsupport::LogCapture m_capture;
@@ -71,8 +69,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && w && *m_window && ((*m_window)->isAncestorOf(w) || w == *m_window)
-            && !entries.contains(kFrame))
+        if (event->type() == QEvent::Paint && w && *m_window && ((*m_window)->isAncestorOf(w) || w == *m_window) &&
+            !entries.contains(kFrame))
             entries.append(kFrame);
         return false;
     }
@@ -150,7 +148,8 @@ TEST_F(DelegateFixture, AliasCallbackStoresTheRegistrationIdAndLogsTheAnswer)
     delegate->tagsAliasCallback(1, {QStringLiteral("a"), QStringLiteral("b")}, QString());
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID());
     UserDefaults::resetForTesting();
-    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID()) << "written to disk";
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID())
+        << "written to disk";
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("rescode: 1, \ntags: (a, b), \nalias: \n")});
 }
 
@@ -203,12 +202,9 @@ TEST_F(DelegateFixture, QtApplicationStatesDriveTheActiveFlag)
         int pendingAfter; // a series is scheduled before each step
     };
     // Resigning active (focus elsewhere) keeps the flag and the series.
-    const Step steps[] = {{Qt::ApplicationActive, true, 0},
-                          {Qt::ApplicationInactive, true, 61},
-                          {Qt::ApplicationActive, true, 0},
-                          {Qt::ApplicationSuspended, false, 0},
-                          {Qt::ApplicationHidden, false, 61},
-                          {Qt::ApplicationActive, true, 0}};
+    const Step steps[] = {{Qt::ApplicationActive, true, 0},   {Qt::ApplicationInactive, true, 61},
+                          {Qt::ApplicationActive, true, 0},   {Qt::ApplicationSuspended, false, 0},
+                          {Qt::ApplicationHidden, false, 61}, {Qt::ApplicationActive, true, 0}};
     for (const Step &s : steps) {
         notifications.cancelAll();
         for (int i = 0; i <= 120; i += 2)
@@ -258,9 +254,16 @@ TEST(PushPayloadTest, IntegersAreReadLikeTheServerWritesThem)
         QJsonValue value;
         int expected;
     };
-    const Case cases[] = {{2, 2},         {2.9, 2},         {QStringLiteral("202"), 202}, {QStringLiteral(" 7x"), 7},
-                          {QStringLiteral("x7"), 0}, {QJsonValue(), 0}, {true, 0}, {1e20, 0},
-                          {QStringLiteral("99999999999"), 0}, {QJsonObject{{"a", 1}}, 0}};
+    const Case cases[] = {{2, 2},
+                          {2.9, 2},
+                          {QStringLiteral("202"), 202},
+                          {QStringLiteral(" 7x"), 7},
+                          {QStringLiteral("x7"), 0},
+                          {QJsonValue(), 0},
+                          {true, 0},
+                          {1e20, 0},
+                          {QStringLiteral("99999999999"), 0},
+                          {QJsonObject{{"a", 1}}, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(PushPayload::integerValue(c.value), c.expected) << c.value.toVariant().toString().toStdString();
 }

@@ -1,16 +1,16 @@
-#include "support/TestSupport.h"
 #include "AppTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "account/VornFirstViewController.h"
 #include "device/Clock.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "repair/ApnsTopView.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnShowView.h"
 #include "ui/TarnTool.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -139,18 +139,36 @@ TEST(ApnsTopViewTest, ShowsTheFirstOrderOfTheList)
 {
     Clock::setNowForTesting(QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC)); // 09:00 in Shanghai
     const double due = QDateTime(QDate(2024, 3, 5), QTime(6, 30), Qt::UTC).toSecsSinceEpoch();
-    const QJsonObject residence{{"id", "1"}, {"type", 1}, {"bxname", "灯不亮"}, {"ordertime", due + 0.7},
-                                {"serviceadd", "2栋101"}, {"content", "客厅"}};
+    const QJsonObject residence{
+        {"id", "1"},        {"type", 1}, {"bxname", "灯不亮"}, {"ordertime", due + 0.7}, {"serviceadd", "2栋101"},
+        {"content", "客厅"}};
     const BannerCase cases[] = {
-        {"residence", {{"status", 0}, {"list", QJsonArray{residence, QJsonObject{{"bxname", "second"}}}}}, "灯不亮", true,
-         TarnTool::timeToString(due), "2栋101"},
-        {"public area", {{"list", QJsonArray{QJsonObject{{"type", 2}, {"bxname", "x"}, {"content", "电梯故障"}}}}}, "公区报修",
-         false, "", "电梯故障"},
-        {"nulls", {{"list", QJsonArray{QJsonObject{{"type", 1}, {"bxname", QJsonValue()}, {"ordertime", QJsonValue()}}}}}, "",
-         true, "", ""},
+        {"residence",
+         {{"status", 0}, {"list", QJsonArray{residence, QJsonObject{{"bxname", "second"}}}}},
+         "灯不亮",
+         true,
+         TarnTool::timeToString(due),
+         "2栋101"},
+        {"public area",
+         {{"list", QJsonArray{QJsonObject{{"type", 2}, {"bxname", "x"}, {"content", "电梯故障"}}}}},
+         "公区报修",
+         false,
+         "",
+         "电梯故障"},
+        {"nulls",
+         {{"list", QJsonArray{QJsonObject{{"type", 1}, {"bxname", QJsonValue()}, {"ordertime", QJsonValue()}}}}},
+         "",
+         true,
+         "",
+         ""},
         {"empty list", {{"list", QJsonArray{}}}, "", true, "", ""},
         {"null list", {{"list", QJsonValue()}}, "", true, "", ""},
-        {"markup stays text", {{"list", QJsonArray{QJsonObject{{"type", 1}, {"bxname", "<b>x</b>"}}}}}, "<b>x</b>", true, "", ""},
+        {"markup stays text",
+         {{"list", QJsonArray{QJsonObject{{"type", 1}, {"bxname", "<b>x</b>"}}}}},
+         "<b>x</b>",
+         true,
+         "",
+         ""},
     };
     for (const BannerCase &c : cases) {
         QWidget host;

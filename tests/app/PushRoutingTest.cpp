@@ -2,10 +2,10 @@
 
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
-#include "viewkit/NavigationController.h"
 #include "repair/MyListViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "repair/VornListDetailViewController.h"
+#include "viewkit/NavigationController.h"
 
 #include <QJsonArray>
 
@@ -65,55 +65,174 @@ const QJsonObject kRingingChat{{"type", 7}, {"unread", 4}, {"f_id", "9"}};
 
 const RouteCase kRoutes[] = {
     {"new order, active, hub on top", text({{"type", 2}, {"tag", 0}}), Top::Hub, true, kNewOrderSounds, 0, {}, 0, true},
-    {"new order, active, repair home on top", text({{"type", 2}, {"tag", 0}}), Top::RepairHome, true, kNewOrderSounds, 0,
-     {{"OwnersRepairViewController", QStringLiteral("CHAT")}}, 0, false},
+    {"new order, active, repair home on top",
+     text({{"type", 2}, {"tag", 0}}),
+     Top::RepairHome,
+     true,
+     kNewOrderSounds,
+     0,
+     {{"OwnersRepairViewController", QStringLiteral("CHAT")}},
+     0,
+     false},
     {"new order, background, hub on top", text({{"type", 2}, {"tag", 0}}), Top::Hub, false, {}, 61, {}, 0, true},
-    {"new order, background, repair home on top", text({{"type", 2}, {"tag", 0}}), Top::RepairHome, false, {}, 61,
-     {{"OwnersRepairViewController", QStringLiteral("CHAT")}}, 0, false},
-    {"new order, active, order detail on top", text({{"type", 2}, {"tag", 0}}), Top::OrderDetail, true, kNewOrderSounds, 0, {},
-     0, true},
+    {"new order, background, repair home on top",
+     text({{"type", 2}, {"tag", 0}}),
+     Top::RepairHome,
+     false,
+     {},
+     61,
+     {{"OwnersRepairViewController", QStringLiteral("CHAT")}},
+     0,
+     false},
+    {"new order, active, order detail on top",
+     text({{"type", 2}, {"tag", 0}}),
+     Top::OrderDetail,
+     true,
+     kNewOrderSounds,
+     0,
+     {},
+     0,
+     true},
     {"order cancelled, active", text({{"type", 2}, {"tag", 109}}), Top::Hub, true, kAlertSounds, 0, {}, 109, false},
-    {"order cancelled, background, order list on top", text({{"type", 2}, {"tag", 109}}), Top::OrderList, false, kAlertSounds,
-     0, {}, 109, false},
+    {"order cancelled, background, order list on top",
+     text({{"type", 2}, {"tag", 109}}),
+     Top::OrderList,
+     false,
+     kAlertSounds,
+     0,
+     {},
+     109,
+     false},
     {"type and tag as text", text({{"type", "2"}, {"tag", "109"}}), Top::Hub, true, kAlertSounds, 0, {}, 109, false},
-    {"owner's message, hub on top", text({{"type", 2}, {"tag", 202}, {"str", "88"}}), Top::Hub, false, kAlertSounds, 0, {}, 202,
+    {"owner's message, hub on top",
+     text({{"type", 2}, {"tag", 202}, {"str", "88"}}),
+     Top::Hub,
+     false,
+     kAlertSounds,
+     0,
+     {},
+     202,
      false},
-    {"owner's message, an order detail on top", text({{"type", 2}, {"tag", 202}, {"str", "88"}}), Top::OrderDetail, true,
-     kAlertSounds, 0, {{"VornListDetailViewController", QVariant()}}, 0, false},
+    {"owner's message, an order detail on top",
+     text({{"type", 2}, {"tag", 202}, {"str", "88"}}),
+     Top::OrderDetail,
+     true,
+     kAlertSounds,
+     0,
+     {{"VornListDetailViewController", QVariant()}},
+     0,
+     false},
     {"repair event of another tag", text({{"type", 2}, {"tag", 5}}), Top::Hub, true, {}, 0, {}, 0, false},
-    {"ringing chat, active, hub on top", text(kRingingChat), Top::Hub, true, kAlertSounds, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", 4}, {"f_id", "9"}}}}, 0, false},
-    {"ringing chat, background, hub on top", text(kRingingChat), Top::Hub, false, {}, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", 4}, {"f_id", "9"}}}}, 0, false},
-    {"ringing chat, active, conversation list on top", text(kRingingChat), Top::ChatList, true, kAlertSounds, 0,
-     {{"ChatListViewControllerRefreshMessage", QVariant()}}, 0, false},
-    {"chat, active, conversation on top", text(kChat), Top::Chat, true, {}, 0, {{"ChatViewControllerRefreshMessage", kChat}}, 0,
+    {"ringing chat, active, hub on top",
+     text(kRingingChat),
+     Top::Hub,
+     true,
+     kAlertSounds,
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", 4}, {"f_id", "9"}}}},
+     0,
      false},
-    {"chat, repair home on top", text(kChat), Top::RepairHome, true, {}, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", "12"}, {"f_id", "77"}}}}, 0, false},
-    {"chat without f_id", text({{"type", 1}, {"unread", "2"}}), Top::Hub, true, {}, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", "2"}}}}, 0, false},
-    {"chat with unread as an object", text({{"type", 1}, {"unread", QJsonObject{{"x", 1}}}, {"f_id", "5"}}), Top::Hub, true, {},
-     0, {{"ViewControllerRefreshMessage", QJsonObject{{"f_id", "5"}}}}, 0, false},
-    {"pjson that does not parse", QStringLiteral("{\"type\":2,\"tag\":0"), Top::Hub, true, {}, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject()}}, 0, false},
-    {"pjson not text", QJsonObject{{"type", 2}, {"tag", 0}}, Top::Hub, true, {}, 0,
-     {{"ViewControllerRefreshMessage", QJsonObject()}}, 0, false},
-    {"pjson an array", QStringLiteral("[2,0]"), Top::ChatList, true, {}, 0, {{"ChatListViewControllerRefreshMessage", QVariant()}},
-     0, false},
-    {"pjson unparseable, conversation on top", QStringLiteral("oops"), Top::Chat, true, {}, 0,
-     {{"ChatViewControllerRefreshMessage", QVariant()}}, 0, false},
+    {"ringing chat, background, hub on top",
+     text(kRingingChat),
+     Top::Hub,
+     false,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", 4}, {"f_id", "9"}}}},
+     0,
+     false},
+    {"ringing chat, active, conversation list on top",
+     text(kRingingChat),
+     Top::ChatList,
+     true,
+     kAlertSounds,
+     0,
+     {{"ChatListViewControllerRefreshMessage", QVariant()}},
+     0,
+     false},
+    {"chat, active, conversation on top",
+     text(kChat),
+     Top::Chat,
+     true,
+     {},
+     0,
+     {{"ChatViewControllerRefreshMessage", kChat}},
+     0,
+     false},
+    {"chat, repair home on top",
+     text(kChat),
+     Top::RepairHome,
+     true,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", "12"}, {"f_id", "77"}}}},
+     0,
+     false},
+    {"chat without f_id",
+     text({{"type", 1}, {"unread", "2"}}),
+     Top::Hub,
+     true,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject{{"unread", "2"}}}},
+     0,
+     false},
+    {"chat with unread as an object",
+     text({{"type", 1}, {"unread", QJsonObject{{"x", 1}}}, {"f_id", "5"}}),
+     Top::Hub,
+     true,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject{{"f_id", "5"}}}},
+     0,
+     false},
+    {"pjson that does not parse",
+     QStringLiteral("{\"type\":2,\"tag\":0"),
+     Top::Hub,
+     true,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject()}},
+     0,
+     false},
+    {"pjson not text",
+     QJsonObject{{"type", 2}, {"tag", 0}},
+     Top::Hub,
+     true,
+     {},
+     0,
+     {{"ViewControllerRefreshMessage", QJsonObject()}},
+     0,
+     false},
+    {"pjson an array",
+     QStringLiteral("[2,0]"),
+     Top::ChatList,
+     true,
+     {},
+     0,
+     {{"ChatListViewControllerRefreshMessage", QVariant()}},
+     0,
+     false},
+    {"pjson unparseable, conversation on top",
+     QStringLiteral("oops"),
+     Top::Chat,
+     true,
+     {},
+     0,
+     {{"ChatViewControllerRefreshMessage", QVariant()}},
+     0,
+     false},
 };
 
 class PushRouting : public DelegateFixture, public ::testing::WithParamInterface<RouteCase>
-{
-};
+{};
 
 TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
 {
     const RouteCase &c = GetParam();
-    service.answerJson("index.php/Repair/getRepairList",
-                       R"({"status":0,"list":[{"id":"1","type":1,"bxname":"水管","ordertime":1700000000,"serviceadd":"1栋"}]})");
+    service.answerJson(
+        "index.php/Repair/getRepairList",
+        R"({"status":0,"list":[{"id":"1","type":1,"bxname":"水管","ordertime":1700000000,"serviceadd":"1栋"}]})");
     launch();
     if (ViewController *screen = screenFor(c.top))
         delegate->nav()->pushViewController(screen, false);
@@ -178,7 +297,8 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
         QElapsedTimer t;
         t.start();
         // A repair home on top reloads the open orders itself, on the event.
-        const bool homeReloads = !c.events.isEmpty() && c.events[0].name == QStringLiteral("OwnersRepairViewController");
+        const bool homeReloads =
+            !c.events.isEmpty() && c.events[0].name == QStringLiteral("OwnersRepairViewController");
         runUntil([&] {
             return t.elapsed() > 100 && (!homeReloads || !service.requestsTo("index.php/Repair/getRepairList").empty());
         });
@@ -214,8 +334,7 @@ const AlertCase kAlerts[] = {
 };
 
 class PushAlerts : public DelegateFixture, public ::testing::WithParamInterface<AlertCase>
-{
-};
+{};
 
 TEST_P(PushAlerts, ClosingTheAlert)
 {
@@ -227,8 +346,8 @@ TEST_P(PushAlerts, ClosingTheAlert)
     EventRecorder recorder;
     LogLines log;
 
-    const QJsonObject pjson = c.tag == 109 ? QJsonObject{{"type", 2}, {"tag", 109}}
-                                           : QJsonObject{{"type", 2}, {"tag", 202}, {"str", 4521}};
+    const QJsonObject pjson =
+        c.tag == 109 ? QJsonObject{{"type", 2}, {"tag", 109}} : QJsonObject{{"type", 2}, {"tag", 202}, {"str", 4521}};
     delegate->didReceiveRemoteNotification(notificationWith(pjson));
     ASSERT_TRUE(AlertService::instance().answerLast(c.button));
 
@@ -263,10 +382,15 @@ TEST_F(DelegateFixture, EveryOrderListTabReloadsAfterACancelledOrder)
     launch();
     auto *list = new MyListViewController;
     delegate->nav()->pushViewController(list, false);
-    ASSERT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 3);
+    ASSERT_EQ(
+        NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 3);
     delegate->nav()->popViewControllerAnimated(false);
-    runUntil([] { return NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")) == 0; });
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 0);
+    runUntil([] {
+        return NotificationCenter::defaultCenter().observerCount(
+                   QStringLiteral("MyListOrderViewControllerNotification")) == 0;
+    });
+    EXPECT_EQ(
+        NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 0);
 }
 
 }

@@ -3,8 +3,8 @@
 #include "support/ServiceFixture.h"
 
 #include "core/ZepHttpRequest.h"
-#include "fakeservice/FakeService.h"
 #include "device/Log.h"
+#include "fakeservice/FakeService.h"
 
 #include <QWidget>
 

@@ -5,8 +5,7 @@
 namespace {
 
 class HTTPRequestTest : public CoreTest
-{
-};
+{};
 
 TEST_F(HTTPRequestTest, TestDicChecksTheChatSendAnswer)
 {

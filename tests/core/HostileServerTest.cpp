@@ -38,7 +38,7 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
     {
         const char *what;
         fake::Reply reply;
-        bool answered; // the finished callback, with status 0
+        bool answered;      // the finished callback, with status 0
         const char *logged; // a line starting so, for the failures
         int withinMs;
     };
@@ -87,9 +87,9 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
             EXPECT_EQ(outcome->answer->value("manage").toObject().value("id").toString(), "101");
         } else {
             EXPECT_TRUE(outcome->failed());
-            EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(),
-                                    [&](const QString &l) { return l.startsWith(QString::fromUtf8(c.logged)); }))
-                << m_log.join('\n').toStdString();
+            EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(), [&](const QString &l) {
+                return l.startsWith(QString::fromUtf8(c.logged));
+            })) << m_log.join('\n').toStdString();
         }
     }
 }

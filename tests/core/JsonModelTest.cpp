@@ -13,10 +13,12 @@ struct PointModel
 
     static const JsonModel::Schema<PointModel> &schema()
     {
-        static const auto s = JsonModel::Schema<PointModel>{
-            JSON_FIELD(PointModel, point_id),
-            JSON_FIELD(PointModel, name),
-        }.keyRenames({{"point_id", "id"}});
+        static const auto s =
+            JsonModel::Schema<PointModel>{
+                JSON_FIELD(PointModel, point_id),
+                JSON_FIELD(PointModel, name),
+            }
+                .keyRenames({{"point_id", "id"}});
         return s;
     }
 };
@@ -34,12 +36,14 @@ struct RecordModel
 
     static const JsonModel::Schema<RecordModel> &schema()
     {
-        static const auto s = JsonModel::Schema<RecordModel>{
-            JSON_FIELD(RecordModel, status),      JSON_FIELD(RecordModel, count),
-            JSON_FIELD(RecordModel, note),        JSON_FIELD(RecordModel, num),
-            JSON_FIELD(RecordModel, photos),      JSON_FIELD(RecordModel, pointinfoModel),
-            JSON_FIELD(RecordModel, owner),       JSON_FIELD(RecordModel, deviceArray),
-        }.keyRenames({{"pointinfoModel", "recordDetail.pointinfo"}, {"deviceArray", "list"}});
+        static const auto s =
+            JsonModel::Schema<RecordModel>{
+                JSON_FIELD(RecordModel, status), JSON_FIELD(RecordModel, count),
+                JSON_FIELD(RecordModel, note),   JSON_FIELD(RecordModel, num),
+                JSON_FIELD(RecordModel, photos), JSON_FIELD(RecordModel, pointinfoModel),
+                JSON_FIELD(RecordModel, owner),  JSON_FIELD(RecordModel, deviceArray),
+            }
+                .keyRenames({{"pointinfoModel", "recordDetail.pointinfo"}, {"deviceArray", "list"}});
         return s;
     }
 };
@@ -55,8 +59,8 @@ struct ProfileModel
 
     static const JsonModel::Schema<ProfileModel> &schema()
     {
-        static const auto s = JsonModel::Schema<ProfileModel>{JSON_FIELD(ProfileModel, phone)}.keyRenames(
-            {{"phone", "info.phone"}});
+        static const auto s =
+            JsonModel::Schema<ProfileModel>{JSON_FIELD(ProfileModel, phone)}.keyRenames({{"phone", "info.phone"}});
         return s;
     }
 };
@@ -90,9 +94,17 @@ TEST(JsonModel, NumbersBecomeDecimalText)
         const char *json;
         const char *text;
     } cases[] = {
-        {"3", "3"},       {"3.0", "3"},     {"-7", "-7"},   {"2.5", "2.5"},     {"0.1", "0.1"},
-        {"1e3", "1000"},  {"1e20", "100000000000000000000"}, {"1234567890123", "1234567890123"},
-        {"true", "1"},    {"\"08\"", "08"}, {"-0.25", "-0.25"},
+        {"3", "3"},
+        {"3.0", "3"},
+        {"-7", "-7"},
+        {"2.5", "2.5"},
+        {"0.1", "0.1"},
+        {"1e3", "1000"},
+        {"1e20", "100000000000000000000"},
+        {"1234567890123", "1234567890123"},
+        {"true", "1"},
+        {"\"08\"", "08"},
+        {"-0.25", "-0.25"},
     };
     for (const auto &c : cases) {
         const auto m = JsonModel::fromJson<RecordModel>(parse(("{\"count\":" + std::string(c.json) + "}").c_str()));

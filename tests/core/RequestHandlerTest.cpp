@@ -87,8 +87,7 @@ TEST(AnswerForms, StatusAndCode)
 }
 
 class RequestHandlerSend : public ServiceTest
-{
-};
+{};
 
 TEST_F(RequestHandlerSend, CallsBackOnceWithModelOrFailure)
 {

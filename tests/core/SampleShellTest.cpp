@@ -39,7 +39,7 @@ TEST_F(SampleShellTest, LoginDependsOnAccountAndDigest)
         int status;
         int type;
     } cases[] = {
-        {"zhangwei", "123456", 0, 2}, {"lina", "123456", 0, 0}, {"wangqiang", "123456", 0, 1},
+        {"zhangwei", "123456", 0, 2},  {"lina", "123456", 0, 0},    {"wangqiang", "123456", 0, 1},
         {"zhangwei", "654321", 1, -1}, {"nobody", "123456", 1, -1},
     };
     for (const auto &c : cases) {
@@ -69,16 +69,21 @@ TEST_F(SampleShellTest, HubLocationPasswordFeedbackAndProfile)
     EXPECT_EQ(CodeAnswer(*location).code(), 200);
     EXPECT_GT(CodeAnswer(*location).timeInterval(), 0);
 
-    const auto wrongOld = post("index.php/Home/Managenew/updatepwd",
-                               {{"account", "wangqiang"}, {"mid", "103"}, {"oldpassword", md5Hex("000000")},
-                                {"password", md5Hex("abcdef")}, {"type", "1"}});
+    const auto wrongOld = post("index.php/Home/Managenew/updatepwd", {{"account", "wangqiang"},
+                                                                      {"mid", "103"},
+                                                                      {"oldpassword", md5Hex("000000")},
+                                                                      {"password", md5Hex("abcdef")},
+                                                                      {"type", "1"}});
     EXPECT_EQ(StatusAnswer(*wrongOld).msg(), "原密码错误");
-    const auto changed = post("index.php/Home/Managenew/updatepwd",
-                              {{"account", "wangqiang"}, {"mid", "103"}, {"oldpassword", md5Hex("123456")},
-                               {"password", md5Hex("abcdef")}, {"type", "1"}});
+    const auto changed = post("index.php/Home/Managenew/updatepwd", {{"account", "wangqiang"},
+                                                                     {"mid", "103"},
+                                                                     {"oldpassword", md5Hex("123456")},
+                                                                     {"password", md5Hex("abcdef")},
+                                                                     {"type", "1"}});
     EXPECT_EQ(StatusAnswer(*changed).status(), 0);
 
-    EXPECT_EQ(StatusAnswer(*post("index.php/Home/Managenew/face", {{"mid", "101"}, {"content", "电梯有异响"}})).status(), 0);
+    EXPECT_EQ(
+        StatusAnswer(*post("index.php/Home/Managenew/face", {{"mid", "101"}, {"content", "电梯有异响"}})).status(), 0);
     EXPECT_NE(StatusAnswer(*post("index.php/Home/Managenew/face", {{"mid", "101"}, {"content", ""}})).status(), 0);
 
     const auto profile = post("index.php/Home/Managenew/userinfo", {{"mid", "102"}, {"type", "0"}});

@@ -1,6 +1,6 @@
+#include "core/Session.h"
 #include "core/LoginRecord.h"
 #include "core/PasswordVerifier.h"
-#include "core/Session.h"
 #include "device/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -32,15 +32,16 @@ struct PushLog
     }
     Session::Push push()
     {
-        return {[this](const QString &alias, QObject *context, Session::AliasCallback callback) {
-                    calls.append(QString("alias '%1' %2%3").arg(alias, name(context), callback ? " answered" : ""));
-                    lastCallback = std::move(callback);
-                },
-                [this](const QStringList &tags, const QString &alias, QObject *context, Session::AliasCallback callback) {
-                    calls.append(QString("tags (%1) alias '%2' %3%4")
-                                     .arg(tags.join(','), alias, name(context), callback ? " answered" : ""));
-                    lastCallback = std::move(callback);
-                }};
+        return {
+            [this](const QString &alias, QObject *context, Session::AliasCallback callback) {
+                calls.append(QString("alias '%1' %2%3").arg(alias, name(context), callback ? " answered" : ""));
+                lastCallback = std::move(callback);
+            },
+            [this](const QStringList &tags, const QString &alias, QObject *context, Session::AliasCallback callback) {
+                calls.append(QString("tags (%1) alias '%2' %3%4")
+                                 .arg(tags.join(','), alias, name(context), callback ? " answered" : ""));
+                lastCallback = std::move(callback);
+            }};
     }
 };
 
@@ -75,13 +76,21 @@ TEST_F(SessionTest, SignInStoresTheRecordAndSetsTheAliasesInOrder)
         QStringList calls;
     };
     const Case cases[] = {
-        {"staff id, app's callback with its owner", R"({"status":0,"manage":{"id":101}})", Case::Owner,
+        {"staff id, app's callback with its owner",
+         R"({"status":0,"manage":{"id":101}})",
+         Case::Owner,
          {"alias 'zhangwei' none", "alias '101' owner answered"}},
-        {"staff id as text, no callback set", R"({"status":0,"manage":{"id":"7"}})", Case::NoCallback,
+        {"staff id as text, no callback set",
+         R"({"status":0,"manage":{"id":"7"}})",
+         Case::NoCallback,
          {"alias 'zhangwei' none", "alias '7' app"}},
-        {"no staff id: the account is the only alias", R"({"status":0,"type":2})", Case::Owner,
+        {"no staff id: the account is the only alias",
+         R"({"status":0,"type":2})",
+         Case::Owner,
          {"alias 'zhangwei' none"}},
-        {"the callback's owner is gone: no staff alias", R"({"status":0,"manage":{"id":101}})", Case::OwnerGone,
+        {"the callback's owner is gone: no staff alias",
+         R"({"status":0,"manage":{"id":101}})",
+         Case::OwnerGone,
          {"alias 'zhangwei' none"}},
     };
     for (const Case &c : cases) {

@@ -126,7 +126,8 @@ TEST_F(UrlAndSettingTest, PlainHttpToAnotherMachineIsNeverSent)
 {
     if (QuorvelConfig::kAllowCleartext)
         GTEST_SKIP() << "built with plain http allowed";
-    const auto outcome = runRequest(ZepHttpRequest(QStringLiteral("http://192.0.2.1:1/index.php/Home/Managenew/login")));
+    const auto outcome =
+        runRequest(ZepHttpRequest(QStringLiteral("http://192.0.2.1:1/index.php/Home/Managenew/login")));
     EXPECT_TRUE(outcome->failed());
     EXPECT_TRUE(logged("Request refused: 192.0.2.1 is not an https address, nor this machine"));
 }

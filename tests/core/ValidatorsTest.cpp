@@ -12,11 +12,25 @@ TEST(Validators, MobilePhoneNumber)
         QString text;
         bool accepted;
     } cases[] = {
-        {"13812345678", true},  {"14012345678", true},  {"15012345678", true},  {"15912345678", true},
-        {"18012345678", true},  {"18912345678", true},  {"15412345678", false}, {"16012345678", false},
-        {"17012345678", false}, {"12012345678", false}, {"1381234567", false},  {"138123456789", false},
-        {"138,1234567", false}, {"1381234567 ", false}, {" 13812345678", false}, {"138 12345678", false},
-        {"", false},            {"1381234567８", false}, {"13812345678\n", false},
+        {"13812345678", true},
+        {"14012345678", true},
+        {"15012345678", true},
+        {"15912345678", true},
+        {"18012345678", true},
+        {"18912345678", true},
+        {"15412345678", false},
+        {"16012345678", false},
+        {"17012345678", false},
+        {"12012345678", false},
+        {"1381234567", false},
+        {"138123456789", false},
+        {"138,1234567", false},
+        {"1381234567 ", false},
+        {" 13812345678", false},
+        {"138 12345678", false},
+        {"", false},
+        {"1381234567８", false},
+        {"13812345678\n", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isMobilePhoneNumber(c.text), c.accepted) << c.text.toStdString();
@@ -29,9 +43,8 @@ TEST(Validators, Integer)
         QString text;
         bool accepted;
     } cases[] = {
-        {"0", true},   {"7", true},     {"123456789", true}, {"1234567890", false}, {"", false},
-        {"-1", false}, {"+1", false},   {"1.5", false},      {" 12", false},        {"12\n", false},
-        {"١٢", false}, {"12a", false},
+        {"0", true},   {"7", true},    {"123456789", true}, {"1234567890", false}, {"", false},   {"-1", false},
+        {"+1", false}, {"1.5", false}, {" 12", false},      {"12\n", false},       {"١٢", false}, {"12a", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isInteger(c.text), c.accepted) << c.text.toStdString();

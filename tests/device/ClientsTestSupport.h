@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 namespace clients_test {

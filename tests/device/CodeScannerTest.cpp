@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "CodePictures.h"
-#include "fakeservice/SamplePatrol.h"
 #include "device/CameraFeed.h"
 #include "device/CodeScanner.h"
 #include "device/Ticker.h"
 #include "device/VideoPreview.h"
 #include "device/ZbarDecoder.h"
+#include "fakeservice/SamplePatrol.h"
 
 #include <gtest/gtest.h>
 

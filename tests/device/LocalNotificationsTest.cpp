@@ -87,12 +87,9 @@ TEST_F(LocalNotificationsTest, CancelMatchesKeyAndValueExactly)
         bool cancelled;
     };
     const Case cases[] = {
-        {"the series mark", {{"key", "1"}}, true},
-        {"with more keys", {{"key", "1"}, {"other", 5}}, true},
-        {"the number 1", {{"key", 1}}, false},
-        {"another value", {{"key", "10"}}, false},
-        {"another key", {{"id", "1"}}, false},
-        {"no user info", {}, false},
+        {"the series mark", {{"key", "1"}}, true}, {"with more keys", {{"key", "1"}, {"other", 5}}, true},
+        {"the number 1", {{"key", 1}}, false},     {"another value", {{"key", "10"}}, false},
+        {"another key", {{"id", "1"}}, false},     {"no user info", {}, false},
     };
     for (const Case &c : cases)
         center->scheduleAfter(5, "", c.userInfo);

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <limits>
-#include <thread>
 #include <memory>
+#include <thread>
 
 using namespace clients_test;
 
@@ -23,7 +23,9 @@ struct Fix
 std::shared_ptr<QList<Fix>> collect(LocationService &s)
 {
     auto fixes = std::make_shared<QList<Fix>>();
-    QObject::connect(&s, &LocationService::didUpdateLocation, &s, [fixes](double lat, double lng) { fixes->append({lat, lng}); });
+    QObject::connect(&s, &LocationService::didUpdateLocation, &s, [fixes](double lat, double lng) {
+        fixes->append({lat, lng});
+    });
     return fixes;
 }
 

@@ -21,15 +21,9 @@ TEST(AnalyticsClient, VersionCheckShowsAnAlertOnlyForANewerVersion)
         bool alert;
     };
     const Case cases[] = {
-        {"", "1.0.0", false},
-        {"1.0.0", "1.0.0", false},
-        {"0.9", "1.0.0", false},
-        {"1.0", "1.0.0", false},
-        {"1.0.1", "1.0.0", true},
-        {"2", "1.9.9", true},
-        {"1.2.0", "", true},
-        {"1.2.0beta", "1.0.0", false},
-        {"newest", "1.0.0", false},
+        {"", "1.0.0", false},    {"1.0.0", "1.0.0", false},     {"0.9", "1.0.0", false},
+        {"1.0", "1.0.0", false}, {"1.0.1", "1.0.0", true},      {"2", "1.9.9", true},
+        {"1.2.0", "", true},     {"1.2.0beta", "1.0.0", false}, {"newest", "1.0.0", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.latest) + " vs " + c.appVersion);
@@ -39,7 +33,7 @@ TEST(AnalyticsClient, VersionCheckShowsAnAlertOnlyForANewerVersion)
         client.setLatestVersion(c.latest);
         client.checkUpdate("发现新版本", "稍后更新", "立即下载");
         if (*c.appVersion)
-            client.setAppVersion(c.appVersion); // set after the check, as at launch
+            client.setAppVersion(c.appVersion);                       // set after the check, as at launch
         EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty()); // never inside the call
         drainEvents();
         const auto *open = AlertService::instance().lastOpen();

@@ -181,8 +181,7 @@ namespace {
 class Squatters
 {
 public:
-    Squatters(const QString &name, const QByteArray &opening)
-        : m_name(name), m_opening(opening)
+    Squatters(const QString &name, const QByteArray &opening) : m_name(name), m_opening(opening)
     {
         for (int i = 0; i < PushTransport::kMaxConnections; ++i)
             connectOne();
@@ -274,7 +273,8 @@ const QByteArray kGoodPayload = R"({"aps":{"alert":"业主留言"},"pjson":"{\"t
 
 const SendCase kSendCases[] = {
     {"receiver accepting", Receiver::Accepting, kGoodPayload, true, "", 1, 1000},
-    {"receiver gone: no socket", Receiver::NoSocket, kGoodPayload, false, "no running app on %1: no socket there", 0, 1000},
+    {"receiver gone: no socket", Receiver::NoSocket, kGoodPayload, false, "no running app on %1: no socket there", 0,
+     1000},
     {"receiver gone: its socket file left by a crash", Receiver::StaleSocketFile, kGoodPayload, false,
      "no running app on %1: nothing listens on the socket (left by an app that ended)", 0, 1000},
     // An idle client gives its slot to a sender at once.
@@ -305,7 +305,8 @@ TEST(PushSender, ResultAndReasonForEachReceiver)
         const QString name = dir.filePath("push");
         PushClient app;
         QList<QJsonObject> received;
-        QObject::connect(&app, &PushClient::remoteNotificationReceived, &app, [&](const QJsonObject &p) { received << p; });
+        QObject::connect(&app, &PushClient::remoteNotificationReceived, &app,
+                         [&](const QJsonObject &p) { received << p; });
         std::unique_ptr<QLocalServer> odd;
         std::unique_ptr<Squatters> squatters;
         switch (c.receiver) {
@@ -434,12 +435,30 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         QString err; // its beginning, with %1 for the socket name
     };
     const Case cases[] = {
-        {"receiver accepting", Receiver::Accepting, {"--push", QString::fromUtf8(kGoodPayload)}, 0, "push delivered\n", ""},
-        {"receiver gone", Receiver::NoSocket, {"--push", QString::fromUtf8(kGoodPayload)}, 1, "",
+        {"receiver accepting",
+         Receiver::Accepting,
+         {"--push", QString::fromUtf8(kGoodPayload)},
+         0,
+         "push delivered\n",
+         ""},
+        {"receiver gone",
+         Receiver::NoSocket,
+         {"--push", QString::fromUtf8(kGoodPayload)},
+         1,
+         "",
          "push not delivered: no running app on %1: no socket there\n"},
-        {"receiver full", Receiver::FullOfUnfinishedPayloads, {"--push", QString::fromUtf8(kGoodPayload)}, 1, "",
+        {"receiver full",
+         Receiver::FullOfUnfinishedPayloads,
+         {"--push", QString::fromUtf8(kGoodPayload)},
+         1,
+         "",
          "push not delivered: the running app is busy: all its 8 push connections are taken"},
-        {"payload refused", Receiver::Accepting, {"--push", "{\"aps\":"}, 1, "", "push not delivered: payload refused: not JSON"},
+        {"payload refused",
+         Receiver::Accepting,
+         {"--push", "{\"aps\":"},
+         1,
+         "",
+         "push not delivered: payload refused: not JSON"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,7 +466,8 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         const QString name = dir.filePath("push");
         PushClient app;
         QList<QJsonObject> received;
-        QObject::connect(&app, &PushClient::remoteNotificationReceived, &app, [&](const QJsonObject &p) { received << p; });
+        QObject::connect(&app, &PushClient::remoteNotificationReceived, &app,
+                         [&](const QJsonObject &p) { received << p; });
         std::unique_ptr<Squatters> squatters;
         if (c.receiver != Receiver::NoSocket) {
             app.setSocketName(name);
@@ -517,10 +537,14 @@ TEST(PushClientStart, ConnectionEventsAndASecondInstance)
     QTemporaryDir dir;
     QStringList events;
     auto watch = [&events](PushClient &c, const QString &who) {
-        QObject::connect(&c, &PushClient::networkDidSetup, &c, [&events, who](const QString &n) { events << who + ":" + n; });
-        QObject::connect(&c, &PushClient::networkDidRegister, &c, [&events, who](const QString &n) { events << who + ":" + n; });
-        QObject::connect(&c, &PushClient::networkDidLogin, &c, [&events, who](const QString &n) { events << who + ":" + n; });
-        QObject::connect(&c, &PushClient::networkDidClose, &c, [&events, who](const QString &n) { events << who + ":" + n; });
+        QObject::connect(&c, &PushClient::networkDidSetup, &c,
+                         [&events, who](const QString &n) { events << who + ":" + n; });
+        QObject::connect(&c, &PushClient::networkDidRegister, &c,
+                         [&events, who](const QString &n) { events << who + ":" + n; });
+        QObject::connect(&c, &PushClient::networkDidLogin, &c,
+                         [&events, who](const QString &n) { events << who + ":" + n; });
+        QObject::connect(&c, &PushClient::networkDidClose, &c,
+                         [&events, who](const QString &n) { events << who + ":" + n; });
     };
     PushClient first;
     first.setSocketName(dir.filePath("push"));
@@ -558,14 +582,16 @@ TEST(PushClientStart, TakesOverTheSocketFileOfACrashedRun)
     client.start();
     ASSERT_TRUE(client.isReceiving());
     QList<QJsonObject> received;
-    QObject::connect(&client, &PushClient::remoteNotificationReceived, &client, [&](const QJsonObject &o) { received << o; });
+    QObject::connect(&client, &PushClient::remoteNotificationReceived, &client,
+                     [&](const QJsonObject &o) { received << o; });
     ASSERT_TRUE(PushClient::sendPayload(compact(newOrderPayload()), nullptr, path));
     EXPECT_TRUE(runUntil([&] { return !received.isEmpty(); }));
 }
 
 TEST(PushClientRegistration, IdIsStablePerInstallAndRepairedWhenDamaged)
 {
-    const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("push-registration-id");
+    const QString file =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("push-registration-id");
     QFile::remove(file);
     QString id;
     {
@@ -617,14 +643,66 @@ TEST(PushClientTagsAlias, AnswersLaterWithTheValuesAskedFor)
     };
     const QString tooLong(41, 'a');
     const Case cases[] = {
-        {"alias of a staff id", [](PushClient &c, QObject *o, auto cb) { c.setAlias("12", o, cb); }, 0, {}, "12", {"old"}, "12"},
-        {"alias of an account", [](PushClient &c, QObject *o, auto cb) { c.setAlias("wang.li@estate_1", o, cb); }, 0, {}, "wang.li@estate_1", {"old"}, "wang.li@estate_1"},
-        {"logout: one empty tag and an empty alias", [](PushClient &c, QObject *o, auto cb) { c.setTags({""}, "", o, cb); }, 0, {""}, "", {}, ""},
-        {"tags and alias", [](PushClient &c, QObject *o, auto cb) { c.setTags({"a", "b", "a"}, "7", o, cb); }, 0, {"a", "b", "a"}, "7", {"a", "b"}, "7"},
-        {"alias with a space", [](PushClient &c, QObject *o, auto cb) { c.setAlias("a b", o, cb); }, PushClient::ResultInvalidAlias, {}, "a b", {"old"}, "start"},
-        {"alias too long", [tooLong](PushClient &c, QObject *o, auto cb) { c.setAlias(tooLong, o, cb); }, PushClient::ResultInvalidAlias, {}, tooLong, {"old"}, "start"},
-        {"empty tag among others", [](PushClient &c, QObject *o, auto cb) { c.setTags({"a", ""}, "7", o, cb); }, PushClient::ResultInvalidTags, {"a", ""}, "7", {"old"}, "start"},
-        {"tag with a newline", [](PushClient &c, QObject *o, auto cb) { c.setTags({"a\nb"}, "7", o, cb); }, PushClient::ResultInvalidTags, {"a\nb"}, "7", {"old"}, "start"},
+        {"alias of a staff id",
+         [](PushClient &c, QObject *o, auto cb) { c.setAlias("12", o, cb); },
+         0,
+         {},
+         "12",
+         {"old"},
+         "12"},
+        {"alias of an account",
+         [](PushClient &c, QObject *o, auto cb) { c.setAlias("wang.li@estate_1", o, cb); },
+         0,
+         {},
+         "wang.li@estate_1",
+         {"old"},
+         "wang.li@estate_1"},
+        {"logout: one empty tag and an empty alias",
+         [](PushClient &c, QObject *o, auto cb) { c.setTags({""}, "", o, cb); },
+         0,
+         {""},
+         "",
+         {},
+         ""},
+        {"tags and alias",
+         [](PushClient &c, QObject *o, auto cb) {
+             c.setTags({"a", "b", "a"}, "7", o, cb);
+         },
+         0,
+         {"a", "b", "a"},
+         "7",
+         {"a", "b"},
+         "7"},
+        {"alias with a space",
+         [](PushClient &c, QObject *o, auto cb) { c.setAlias("a b", o, cb); },
+         PushClient::ResultInvalidAlias,
+         {},
+         "a b",
+         {"old"},
+         "start"},
+        {"alias too long",
+         [tooLong](PushClient &c, QObject *o, auto cb) { c.setAlias(tooLong, o, cb); },
+         PushClient::ResultInvalidAlias,
+         {},
+         tooLong,
+         {"old"},
+         "start"},
+        {"empty tag among others",
+         [](PushClient &c, QObject *o, auto cb) {
+             c.setTags({"a", ""}, "7", o, cb);
+         },
+         PushClient::ResultInvalidTags,
+         {"a", ""},
+         "7",
+         {"old"},
+         "start"},
+        {"tag with a newline",
+         [](PushClient &c, QObject *o, auto cb) { c.setTags({"a\nb"}, "7", o, cb); },
+         PushClient::ResultInvalidTags,
+         {"a\nb"},
+         "7",
+         {"old"},
+         "start"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -632,7 +710,9 @@ TEST(PushClientTagsAlias, AnswersLaterWithTheValuesAskedFor)
         QObject owner;
         client.setTags({"old"}, "start", nullptr, {});
         QList<Answer> answers;
-        c.call(client, &owner, [&](int code, const QStringList &tags, const QString &alias) { answers.append({code, tags, alias}); });
+        c.call(client, &owner, [&](int code, const QStringList &tags, const QString &alias) {
+            answers.append({code, tags, alias});
+        });
         EXPECT_TRUE(answers.isEmpty()); // never inside the call
         drainEvents();
         ASSERT_EQ(answers.size(), 1);

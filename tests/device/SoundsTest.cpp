@@ -37,8 +37,10 @@ TEST_F(SoundsTest, EachRequestIsLoggedAndRecordedInOrder)
         {"alert sound", [] { SystemSounds::play(1007); }, "1007", "sound 1007"},
         {"vibration by number", [] { SystemSounds::play(SystemSounds::kVibrate); }, "vibrate", "vibrate"},
         {"vibration", [] { Vibration::vibrate(); }, "vibrate", "vibrate"},
-        {"named with extension", [] { SystemSounds::playFile("HaveNewListPick.wav"); }, "HaveNewListPick.wav", "sound HaveNewListPick.wav"},
-        {"named without extension", [] { SystemSounds::playFile("PickListFail"); }, "PickListFail", "sound PickListFail"},
+        {"named with extension", [] { SystemSounds::playFile("HaveNewListPick.wav"); }, "HaveNewListPick.wav",
+         "sound HaveNewListPick.wav"},
+        {"named without extension", [] { SystemSounds::playFile("PickListFail"); }, "PickListFail",
+         "sound PickListFail"},
         {"unknown number", [] { SystemSounds::play(1234); }, "", "sound 1234: unknown"},
         {"missing file", [] { SystemSounds::playFile("Nothing.wav"); }, "", "sound Nothing.wav: missing"},
         {"a path is only a name", [] { SystemSounds::playFile("../sounds/system_1007.wav"); }, "", "missing"},
@@ -69,7 +71,7 @@ TEST_F(SoundsTest, HistoryKeepsTheLatestEntriesOnly)
 TEST(SoundResources, AreShortMonoPcm)
 {
     const char *names[] = {"HaveNewListPick", "BeginPickList", "StopPickList", "PickListSucceed",
-                           "PickListFail", "system_1007", "system_4095"};
+                           "PickListFail",    "system_1007",   "system_4095"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         QFile f(QStringLiteral(":/sounds/%1.wav").arg(name));

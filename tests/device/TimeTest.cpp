@@ -225,11 +225,14 @@ TEST_P(BothClocks, AnimationStoppedFromItsOwnStepRunsNoFurtherStep)
     auto handle = std::make_shared<Ticker::Handle>(0);
     QList<double> steps;
     bool done = false;
-    *handle = Ticker::animate(&owner, 300, [&, handle](double t) {
-        steps << t;
-        if (steps.size() == 3)
-            Ticker::cancel(*handle);
-    }, [&] { done = true; });
+    *handle = Ticker::animate(
+        &owner, 300,
+        [&, handle](double t) {
+            steps << t;
+            if (steps.size() == 3)
+                Ticker::cancel(*handle);
+        },
+        [&] { done = true; });
     passTime(400, [&] { return steps.size() >= 3; });
     idle(100);
     EXPECT_EQ(steps.size(), 3);

@@ -10,8 +10,6 @@
 #include "patrol/VornProblemDetailViewController.h"
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornRecordHistoryViewController.h"
-#include "viewkit/DatePicker.h"
-#include "viewkit/TableView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ImageScrollView.h"
 #include "ui/TarnRefreshView.h"
@@ -19,6 +17,8 @@
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/DatePicker.h"
+#include "viewkit/TableView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +44,8 @@ protected:
             return nullptr;
         finger->tap(login->textFieldUserName());
         // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(spinUntil(
-            [&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        EXPECT_TRUE(
+            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
         QTest::keyClicks(login->textFieldUserName(), QStringLiteral("zhangwei"));
         finger->tap(login->textFieldUserPas());
         QTest::keyClicks(login->textFieldUserPas(), QStringLiteral("123456"));

@@ -4,23 +4,23 @@
 
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
-#include "fakeservice/FakeService.h"
 #include "device/AlertService.h"
-#include "viewkit/AlertView.h"
-#include "viewkit/AppWindow.h"
 #include "device/Dialer.h"
 #include "device/LocalNotifications.h"
 #include "device/LocationService.h"
-#include "viewkit/NavigationController.h"
 #include "device/NetworkAccess.h"
-#include "viewkit/PlainButton.h"
 #include "device/PushClient.h"
-#include "viewkit/ScreenTransition.h"
 #include "device/SystemSounds.h"
 #include "device/Ticker.h"
 #include "device/UserDefaults.h"
-#include "viewkit/ViewController.h"
+#include "fakeservice/FakeService.h"
 #include "ui/NavBarView.h"
+#include "viewkit/AlertView.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/ScreenTransition.h"
+#include "viewkit/ViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,7 @@ public:
     static constexpr int kHoldMs = 60;
     static constexpr int kFrameMs = 16;
 
-    explicit Finger(QWidget *window)
-        : m_window(window)
-    {
-    }
+    explicit Finger(QWidget *window) : m_window(window) {}
 
     QPoint on(const QWidget *w, QPointF local) const { return w->mapTo(m_window, local.toPoint()); }
     QPoint centreOf(const QWidget *w) const { return on(w, QRectF(w->rect()).center()); }
@@ -109,9 +106,8 @@ inline QString openAlertTexts()
 // the system's part as text.
 inline QByteArray pushPayload(const QJsonObject &pjson)
 {
-    const QJsonObject notification{
-        {"aps", QJsonObject{{"alert", "新消息"}, {"sound", "default"}}},
-        {"pjson", QString::fromUtf8(QJsonDocument(pjson).toJson(QJsonDocument::Compact))}};
+    const QJsonObject notification{{"aps", QJsonObject{{"alert", "新消息"}, {"sound", "default"}}},
+                                   {"pjson", QString::fromUtf8(QJsonDocument(pjson).toJson(QJsonDocument::Compact))}};
     return QJsonDocument(notification).toJson(QJsonDocument::Compact);
 }
 
@@ -195,7 +191,7 @@ protected:
 
     // The visible screen is a T at rest (slides over, appeared, at the
     // window's top left) and no alert is open unless `alertExpected`.
-    template<class T>
+    template <class T>
     T *waitForScreen(bool alertExpected = false)
     {
         expectAlive();
@@ -204,8 +200,9 @@ protected:
         auto settled = [this]() -> T * {
             ViewController *vc = window()->visibleViewController();
             auto *t = dynamic_cast<T *>(vc);
-            if (!t || t->appearance() != ViewController::Appearance::Appeared || ScreenTransition::runningCount() != 0
-                || t->mapTo(window(), QPoint(0, 0)) != QPoint(0, 0) || !t->isVisible())
+            if (!t || t->appearance() != ViewController::Appearance::Appeared ||
+                ScreenTransition::runningCount() != 0 || t->mapTo(window(), QPoint(0, 0)) != QPoint(0, 0) ||
+                !t->isVisible())
                 return nullptr;
             return t;
         };

@@ -14,15 +14,11 @@
 #include "desk/GuestVerificationViewController.h"
 #include "desk/PostNoticeViewController.h"
 #include "desk/VornOnjobPersonnelViewController.h"
+#include "device/CameraFeed.h"
 #include "patrol/VornALLLineViewController.h"
 #include "patrol/VornDevicePatrolTableViewCell.h"
 #include "patrol/VornDevicePatrolViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
-#include "device/CameraFeed.h"
-#include "viewkit/LoadMoreFooter.h"
-#include "viewkit/ScrollView.h"
-#include "viewkit/TableView.h"
-#include "viewkit/TableViewCell.h"
 #include "repair/ApnsTopView.h"
 #include "repair/MyListViewController.h"
 #include "repair/OwnersRepairViewController.h"
@@ -31,6 +27,10 @@
 #include "ui/MoreDataView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/UserInfoButton.h"
+#include "viewkit/LoadMoreFooter.h"
+#include "viewkit/ScrollView.h"
+#include "viewkit/TableView.h"
+#include "viewkit/TableViewCell.h"
 
 #include "quorvel_config.h"
 
@@ -73,8 +73,8 @@ protected:
         finger->tap(login->textFieldUserName());
         EXPECT_EQ(QApplication::focusWidget(), login->textFieldUserName());
         // The keyboard comes up and the form moves out of its way.
-        EXPECT_TRUE(spinUntil(
-            [&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        EXPECT_TRUE(
+            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
         QTest::keyClicks(login->textFieldUserName(), account);
         finger->tap(login->textFieldUserPas());
         EXPECT_EQ(QApplication::focusWidget(), login->textFieldUserPas());
@@ -96,8 +96,8 @@ protected:
         return spinUntil([&] {
             const ScrollView *page = hub->scrollView();
             const double y = page->contentOffset().y();
-            return !page->isDragging() && !page->isDecelerating() && y >= page->minOffset().y()
-                   && y <= page->maxOffset().y() && !hub->isLoading();
+            return !page->isDragging() && !page->isDecelerating() && y >= page->minOffset().y() &&
+                   y <= page->maxOffset().y() && !hub->isLoading();
         });
     }
 
@@ -117,7 +117,7 @@ protected:
         return waitForScreen<MoreViewController>();
     }
 
-    template<class T>
+    template <class T>
     T *openSettingsRow(MoreViewController *more, const QString &text)
     {
         TableViewCell *row = settingsRow(more, text);
@@ -219,8 +219,8 @@ TEST_F(Roads, EachTileOpensItsScreenAndItsBackButtonReturnsToTheHub)
     VornFirstViewController *hub = signInByTyping(QStringLiteral("zhangwei"), QStringLiteral("123456"));
     ASSERT_NE(hub, nullptr);
     const char *const screens[VornFirstViewController::kTileCount] = {
-        "VornALLLineViewController",      "VornALLLineViewController",       "OwnersRepairViewController",
-        "ChatListViewController",         "PostNoticeViewController",        "GuestVerificationViewController",
+        "VornALLLineViewController",        "VornALLLineViewController", "OwnersRepairViewController",
+        "ChatListViewController",           "PostNoticeViewController",  "GuestVerificationViewController",
         "VornOnjobPersonnelViewController", "ContactsViewController"};
     for (int i = 0; i < VornFirstViewController::kTileCount; ++i) {
         SCOPED_TRACE(screens[i]);
@@ -448,9 +448,9 @@ TEST_F(Roads, PatrolAndInspectionFromTheDaysTasksToTheScannerAndBack)
         auto settled = [&](int rows) {
             return spinUntil([&] {
                 const int state = tasks->refreshView()->state();
-                return tasks->lineArray().size() == rows && !tasks->pageState().isLoading()
-                       && state != TarnRefreshView::Opening && state != TarnRefreshView::Loading
-                       && !tasks->moreView()->footer()->isLoading();
+                return tasks->lineArray().size() == rows && !tasks->pageState().isLoading() &&
+                       state != TarnRefreshView::Opening && state != TarnRefreshView::Loading &&
+                       !tasks->moreView()->footer()->isLoading();
             });
         };
         ASSERT_TRUE(settled(6));
@@ -469,8 +469,8 @@ TEST_F(Roads, PatrolAndInspectionFromTheDaysTasksToTheScannerAndBack)
         for (int i = 0; i < 8 && requestCount("index.php/Home/Guardtour/missionList") == pulled; ++i) {
             finger->drag(high, high + QPoint(0, 400), 20);
             spinUntil([&] {
-                return requestCount("index.php/Home/Guardtour/missionList") > pulled
-                       || (!table->isDragging() && !table->isDecelerating() && !table->isAnimatingInset());
+                return requestCount("index.php/Home/Guardtour/missionList") > pulled ||
+                       (!table->isDragging() && !table->isDecelerating() && !table->isAnimatingInset());
             });
         }
         ASSERT_TRUE(settled(6));
@@ -487,18 +487,19 @@ TEST_F(Roads, PatrolAndInspectionFromTheDaysTasksToTheScannerAndBack)
         // Loaded, and the pull header closed again.
         ASSERT_TRUE(spinUntil([&] {
             const TableView *list = points->patrolTableView();
-            return points->patrolArray().size() == 6 && list->contentInset().top() == 0 && !list->isAnimatingInset()
-                   && list->contentOffset().y() == 0;
+            return points->patrolArray().size() == 6 && list->contentInset().top() == 0 && !list->isAnimatingInset() &&
+                   list->contentOffset().y() == 0;
         }));
         saveShot(window(), QStringLiteral("e2e-patrol-points-%1").arg(road.kind));
 
         // "检查" with the camera feed: the label goes out and the result of the kind opens.
         const QString code = codes.filePath(QString::fromLatin1(road.label) + QStringLiteral(".png"));
-        ASSERT_TRUE(CodePictures::onPage(CodePictures::qrCode(QString::fromLatin1(road.label), 6), {640, 480}, {200, 120})
-                        .save(code));
+        ASSERT_TRUE(
+            CodePictures::onPage(CodePictures::qrCode(QString::fromLatin1(road.label), 6), {640, 480}, {200, 120})
+                .save(code));
         CameraFeed::setFeedFile(code);
-        auto *pending = qobject_cast<VornDevicePatrolTableViewCell *>(
-            points->patrolTableView()->cellForRow({0, road.pointRow}));
+        auto *pending =
+            qobject_cast<VornDevicePatrolTableViewCell *>(points->patrolTableView()->cellForRow({0, road.pointRow}));
         ASSERT_NE(pending, nullptr);
         ASSERT_TRUE(pending->checkButton()->isVisible());
         const std::size_t reads = requestCount("index.php/Home/Guardtour/readDevice");

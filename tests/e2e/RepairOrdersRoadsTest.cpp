@@ -64,8 +64,8 @@ protected:
             return nullptr;
         finger->tap(login->textFieldUserName());
         // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(spinUntil(
-            [&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        EXPECT_TRUE(
+            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
         QTest::keyClicks(login->textFieldUserName(), "zhangwei");
         finger->tap(login->textFieldUserPas());
         QTest::keyClicks(login->textFieldUserPas(), "123456");
@@ -80,8 +80,8 @@ protected:
     // Rows there, the header closed again and the pages at rest.
     static bool loaded(const MyListOrderViewController *page)
     {
-        return !page->pageState().isLoading() && !page->myListArray().isEmpty()
-               && page->refreshView()->state() == TarnRefreshView::Idle && !page->tableView()->isDecelerating();
+        return !page->pageState().isLoading() && !page->myListArray().isEmpty() &&
+               page->refreshView()->state() == TarnRefreshView::Idle && !page->tableView()->isDecelerating();
     }
 
     QStringList toastTexts() const
@@ -121,9 +121,8 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
         finger->tap(orders->changeView()->arrBtnTitle().at(tab));
         ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(tab)); }));
         EXPECT_EQ(orders->shownTab(), orders->tabs().at(tab));
-        ASSERT_TRUE(spinUntil([&] {
-            return orders->changeView()->scrollView()->contentOffset().x() == tab * Screen::width();
-        }));
+        ASSERT_TRUE(spinUntil(
+            [&] { return orders->changeView()->scrollView()->contentOffset().x() == tab * Screen::width(); }));
         EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
         saveShot(window(), QStringLiteral("e2e-my-orders-%1").arg(tab + 1));
     }

@@ -4,17 +4,17 @@
 #include "patrol/VornALLLineViewController.h"
 #include "patrol/VornDayButtonView.h"
 #include "patrol/VornHistoryCalendarViewController.h"
-#include "viewkit/DatePicker.h"
-#include "viewkit/PlainButton.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DatePicker.h"
+#include "viewkit/PlainButton.h"
 
 #include <QJsonArray>
-#include <QTimeZone>
 #include <QLabel>
+#include <QTimeZone>
 
 using namespace patroltest;
 
@@ -84,8 +84,8 @@ TEST(HistoryCalendarMonth, GridArithmeticOfMonths)
 
 TEST(HistoryCalendarMonth, DayStatesOfTheExampleAndOtherValues)
 {
-    const QJsonObject history{{"2016-03-05", -1}, {"2016-03-06", 1}, {"2016-03-07", "2"}, {"2016-03-08", 5},
-                              {"2016-04-05", -1}};
+    const QJsonObject history{
+        {"2016-03-05", -1}, {"2016-03-06", 1}, {"2016-03-07", "2"}, {"2016-03-08", 5}, {"2016-04-05", -1}};
     const QList<DDCalendarView::Day> cells = DDCalendarView::days(2016, 3, history);
     struct Case
     {
@@ -94,9 +94,9 @@ TEST(HistoryCalendarMonth, DayStatesOfTheExampleAndOtherValues)
         QColor color;
     };
     const Case cases[] = {
-        {5, "异常", VornColorHelper::colorForSelect()},    {6, "正常", VornColorHelper::colorForParkGreen()},
+        {5, "异常", VornColorHelper::colorForSelect()},      {6, "正常", VornColorHelper::colorForParkGreen()},
         {7, "进行中", VornColorHelper::colorForParkGreen()}, {8, " ", VornColorHelper::colorForNormal()},
-        {1, " ", VornColorHelper::colorForNormal()},       {31, " ", VornColorHelper::colorForNormal()},
+        {1, " ", VornColorHelper::colorForNormal()},         {31, " ", VornColorHelper::colorForNormal()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.day);
@@ -142,8 +142,9 @@ protected:
 
 TEST_F(HistoryCalendar, MarchOfTheExample)
 {
-    s_service->answerJson(kCheckHistory, historyJson(QJsonObject{
-                                             {"2016-03-05", -1}, {"2016-03-06", 1}, {"2016-03-07", 2}, {"2016-03-08", 5}}));
+    s_service->answerJson(
+        kCheckHistory,
+        historyJson(QJsonObject{{"2016-03-05", -1}, {"2016-03-06", 1}, {"2016-03-07", 2}, {"2016-03-08", 5}}));
     for (unsigned kind : {2u, 1u}) {
         SCOPED_TRACE(kind);
         s_service->clearRequests();

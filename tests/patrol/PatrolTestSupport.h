@@ -3,17 +3,17 @@
 #include "support/ServiceFixture.h"
 
 #include "core/UserData.h"
+#include "device/AlertService.h"
+#include "device/Clock.h"
+#include "device/Ticker.h"
+#include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SamplePatrol.h"
-#include "device/AlertService.h"
 #include "viewkit/AppWindow.h"
-#include "device/Clock.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/ProgressOverlay.h"
 #include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
-#include "device/Ticker.h"
-#include "device/UserDefaults.h"
 #include "viewkit/ViewController.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "PatrolTestSupport.h"
 
 #include "CodePictures.h"
+#include "device/CameraFeed.h"
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolInfoView.h"
 #include "patrol/VornDevicePatrolTableViewCell.h"
@@ -9,8 +10,6 @@
 #include "patrol/VornProblemDetailViewController.h"
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
-#include "device/CameraFeed.h"
-#include "viewkit/PlainButton.h"
 #include "ui/DesignScale.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnRefreshView.h"
@@ -18,6 +17,7 @@
 #include "ui/UserInfoButton.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QCameraDevice>
 #include <QLabel>

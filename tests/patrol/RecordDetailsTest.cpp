@@ -7,17 +7,17 @@
 #include "patrol/VornProblemDetailViewController.h"
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornReportProblemViewController.h"
-#include "viewkit/PlainButton.h"
 #include "ui/DesignScale.h"
-#include "ui/TarnTool.h"
 #include "ui/FrameQuick.h"
+#include "ui/ImageScrollView.h"
 #include "ui/NavBarView.h"
+#include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornPageController.h"
-#include "ui/ImageScrollView.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 #include <QTimeZone>
@@ -30,9 +30,9 @@ const std::string kRecordDetail = "index.php/Home/Guardtour/recordDetail";
 
 QJsonObject checkinfo(std::initializer_list<std::pair<QString, QString>> fields)
 {
-    QJsonObject check{{"status", "0"}, {"content", ""}, {"img1", ""},  {"img2", ""},  {"img3", ""},
-                      {"ctime", "1457229600"}, {"verify", "0"}, {"verify_time", ""}, {"mark", ""},
-                      {"verify_man", ""}, {"lng", "0"}, {"lat", "0"}};
+    QJsonObject check{{"status", "0"}, {"content", ""},         {"img1", ""},    {"img2", ""},
+                      {"img3", ""},    {"ctime", "1457229600"}, {"verify", "0"}, {"verify_time", ""},
+                      {"mark", ""},    {"verify_man", ""},      {"lng", "0"},    {"lat", "0"}};
     for (const auto &[k, v] : fields)
         check[k] = v;
     return check;
@@ -132,11 +132,26 @@ TEST(RecordDetailLook, ResultsAndReviewStates)
     };
     const Review reviews[] = {
         {"0", "", "", "", "待审核", VornColorHelper::colorForSelect(), {}},
-        {"-1", "1457240400", "照片不清楚", "刘经理", "审核不通过", VornColorHelper::colorForSelect(),
+        {"-1",
+         "1457240400",
+         "照片不清楚",
+         "刘经理",
+         "审核不通过",
+         VornColorHelper::colorForSelect(),
          {"照片不清楚", "审核人：刘经理", "审核时间：" + time}},
-        {"-1", "1457240400", "", "", "审核不通过", VornColorHelper::colorForSelect(),
+        {"-1",
+         "1457240400",
+         "",
+         "",
+         "审核不通过",
+         VornColorHelper::colorForSelect(),
          {"--", "审核人：--", "审核时间：" + time}},
-        {"1", "1457240400", "", "刘经理", "审核通过", VornColorHelper::colorForParkGreen(),
+        {"1",
+         "1457240400",
+         "",
+         "刘经理",
+         "审核通过",
+         VornColorHelper::colorForParkGreen(),
          {"审核人：刘经理", "审核时间：" + time}},
         {"1", "", "", "", "审核通过", VornColorHelper::colorForParkGreen(), {"审核人：--", "审核时间：--"}},
         {"7", "", "", "王", "其他", VornColorHelper::colorForSelect(), {"审核人：王", "审核时间：--"}},
@@ -152,7 +167,8 @@ TEST(RecordDetailLook, ResultsAndReviewStates)
 
     // Photo paths: "from img1 upward", but a gap is skipped.
     const auto gap = checkModel({{"img2", "Uploads/a.png"}, {"img3", "Uploads/b.png"}});
-    EXPECT_EQ(RecordDetailLook::addImage(RecordDetailLook::dictImage(gap)), (QStringList{"Uploads/a.png", "Uploads/b.png"}));
+    EXPECT_EQ(RecordDetailLook::addImage(RecordDetailLook::dictImage(gap)),
+              (QStringList{"Uploads/a.png", "Uploads/b.png"}));
     EXPECT_EQ(RecordDetailLook::dictImage(gap).keys(), (QStringList{"image2", "image3"}));
 }
 
@@ -291,8 +307,8 @@ TEST_F(RecordDetails, PatrolRecordWithoutPositionMovesTheTimeUp)
     const Case cases[] = {{"0", "0", false}, {"22.54", "114.06", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lat);
-        auto *screen = open<VornPatrolCheckRecordDetailViewController>(
-            detailJson(checkinfo({{"lat", c.lat}, {"lng", c.lng}})));
+        auto *screen =
+            open<VornPatrolCheckRecordDetailViewController>(detailJson(checkinfo({{"lat", c.lat}, {"lng", c.lng}})));
         QWidget *card = screen->deviceInfoView();
         ASSERT_NE(labelWith(card, "消防水泵签到成功"), nullptr);
         ASSERT_NE(labelWith(card, "签到点: 1号楼B1"), nullptr);
@@ -316,8 +332,12 @@ TEST_F(RecordDetails, PhotosFillOneRowAndOpenTheViewerAtTheTappedOne)
         int photos, tapped;
     };
     const Case cases[] = {
-        {"three", checkinfo({{"status", "1"}, {"content", "漏水"}, {"img1", "Uploads/record/building.png"},
-                             {"img2", "Uploads/record/extinguisher.png"}, {"img3", "Uploads/record/leak.png"}}),
+        {"three",
+         checkinfo({{"status", "1"},
+                    {"content", "漏水"},
+                    {"img1", "Uploads/record/building.png"},
+                    {"img2", "Uploads/record/extinguisher.png"},
+                    {"img3", "Uploads/record/leak.png"}}),
          3, 2},
         // The first is missing: the second photo shown is still the viewer's second page.
         {"with a gap", checkinfo({{"img2", "Uploads/record/extinguisher.png"}, {"img3", "Uploads/record/leak.png"}}), 2,
@@ -328,9 +348,10 @@ TEST_F(RecordDetails, PhotosFillOneRowAndOpenTheViewerAtTheTappedOne)
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(kind);
             const std::string json = detailJson(c.check);
-            RecordDetailScreen *screen = kind == 0   ? static_cast<RecordDetailScreen *>(open<VornRecordDetailViewController>(json))
-                                         : kind == 1 ? static_cast<RecordDetailScreen *>(open<VornPatrolCheckRecordDetailViewController>(json))
-                                                     : open<VornProblemDetailViewController>(json);
+            RecordDetailScreen *screen =
+                kind == 0   ? static_cast<RecordDetailScreen *>(open<VornRecordDetailViewController>(json))
+                : kind == 1 ? static_cast<RecordDetailScreen *>(open<VornPatrolCheckRecordDetailViewController>(json))
+                            : open<VornProblemDetailViewController>(json);
             const QList<VornTapImageView *> photos = screen->photoViews();
             ASSERT_EQ(photos.size(), c.photos);
             const double boxWidth = ViewPlacement::frameOf(photos.first()->parentWidget()).width();
@@ -338,9 +359,9 @@ TEST_F(RecordDetails, PhotosFillOneRowAndOpenTheViewerAtTheTappedOne)
             for (int i = 0; i < photos.size(); ++i) {
                 EXPECT_EQ(photos[i]->tag(), 20001 + i);
                 EXPECT_NEAR(FrameQuick::width(photos[i]), q, 1e-9);
-                EXPECT_LE(FrameQuick::right(photos[i]), boxWidth) << "inside the box " << FrameQuick::left(photos[i]) << " " << q;
-                EXPECT_EQ(photos[i]->imageUrl().path(),
-                          "/" + RecordDetailLook::addImage(screen->dictImage()).at(i));
+                EXPECT_LE(FrameQuick::right(photos[i]), boxWidth)
+                    << "inside the box " << FrameQuick::left(photos[i]) << " " << q;
+                EXPECT_EQ(photos[i]->imageUrl().path(), "/" + RecordDetailLook::addImage(screen->dictImage()).at(i));
             }
             EXPECT_EQ(screen->imageDisplay()->alpha(), 0.0);
             VornTapImageView *tapped = photos[c.tapped];
@@ -351,7 +372,8 @@ TEST_F(RecordDetails, PhotosFillOneRowAndOpenTheViewerAtTheTappedOne)
             EXPECT_EQ(screen->imageDisplay()->currentIndex(), c.tapped);
             EXPECT_EQ(screen->imageDisplay()->pageControl()->page(), c.tapped);
             ASSERT_NE(screen->imageDisplay()->page(c.photos - 1), nullptr);
-            EXPECT_FALSE(screen->imageDisplay()->page(c.tapped)->imgView()->image().isNull()) << "the thumbnail's picture";
+            EXPECT_FALSE(screen->imageDisplay()->page(c.tapped)->imgView()->image().isNull())
+                << "the thumbnail's picture";
             if (kind == 2)
                 saveShot(m_window, QStringLiteral("record-detail-viewer-%1").arg(c.photos));
             close();
@@ -373,14 +395,30 @@ TEST_F(RecordDetails, ProblemReviewStatesEndTheCard)
     };
     const QString reviewed = "审核时间：" + TarnTool::timeToStringForSecond(1457240400);
     const Case cases[] = {
-        {"pending, long text", checkinfo({{"status", "2"}, {"content", longText}}), "待审核",
-         VornColorHelper::colorForSelect(), {}},
-        {"rejected", checkinfo({{"status", "2"}, {"content", "门锁坏了"}, {"verify", "-1"}, {"mark", "请重拍"},
-                                {"verify_man", "刘经理"}, {"verify_time", "1457240400"}}),
-         "审核不通过", VornColorHelper::colorForSelect(), {"请重拍", "审核人：刘经理", reviewed}},
-        {"approved", checkinfo({{"status", "2"}, {"content", "门锁坏了"}, {"verify", "1"}, {"verify_man", "刘经理"},
-                                {"img1", "Uploads/record/leak.png"}}),
-         "审核通过", VornColorHelper::colorForParkGreen(), {"审核人：刘经理", "审核时间：--"}},
+        {"pending, long text",
+         checkinfo({{"status", "2"}, {"content", longText}}),
+         "待审核",
+         VornColorHelper::colorForSelect(),
+         {}},
+        {"rejected",
+         checkinfo({{"status", "2"},
+                    {"content", "门锁坏了"},
+                    {"verify", "-1"},
+                    {"mark", "请重拍"},
+                    {"verify_man", "刘经理"},
+                    {"verify_time", "1457240400"}}),
+         "审核不通过",
+         VornColorHelper::colorForSelect(),
+         {"请重拍", "审核人：刘经理", reviewed}},
+        {"approved",
+         checkinfo({{"status", "2"},
+                    {"content", "门锁坏了"},
+                    {"verify", "1"},
+                    {"verify_man", "刘经理"},
+                    {"img1", "Uploads/record/leak.png"}}),
+         "审核通过",
+         VornColorHelper::colorForParkGreen(),
+         {"审核人：刘经理", "审核时间：--"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,7 +465,8 @@ TEST_F(RecordDetails, RefusalsAndAnEmptyRecord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         s_service->answer(kRecordDetail, c.reply);
-        auto *screen = push<VornRecordDetailViewController>([](VornRecordDetailViewController *vc) { vc->setPoint_id("1"); });
+        auto *screen =
+            push<VornRecordDetailViewController>([](VornRecordDetailViewController *vc) { vc->setPoint_id("1"); });
         ASSERT_TRUE(spinUntil([&] { return !screen->isLoading(); }));
         if (*c.alert) {
             EXPECT_EQ(lastAlert(), QStringLiteral("提示/%1/确定").arg(c.alert));
@@ -470,7 +509,8 @@ TEST_F(RecordDetails, BackRoads)
             problem->setComeTypeInt(c.comeType);
             screen = problem;
         }
-        nav()->setViewControllers({m_root, new VornDevicePatrolViewController, new VornReportProblemViewController, screen});
+        nav()->setViewControllers(
+            {m_root, new VornDevicePatrolViewController, new VornReportProblemViewController, screen});
         QCoreApplication::processEvents();
         ASSERT_TRUE(spinUntil([&] { return !screen->isLoading(); }));
         PlainButton other;

@@ -7,17 +7,17 @@
 #include "patrol/VornRecordHistoryTableViewCell.h"
 #include "patrol/VornRecordHistoryViewController.h"
 #include "patrol/VornReportProblemViewController.h"
-#include "viewkit/LoadMoreFooter.h"
-#include "viewkit/PlainButton.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/LoadMoreFooter.h"
+#include "viewkit/PlainButton.h"
 
 #include <QJsonArray>
-#include <QTimeZone>
 #include <QLabel>
+#include <QTimeZone>
 
 using namespace patroltest;
 
@@ -32,15 +32,20 @@ qint64 shanghai(int y, int m, int d, int h, int min)
 
 QJsonObject record(const QString &id, const QString &status, qint64 ctime = 1457229600, const QString &username = "")
 {
-    return QJsonObject{{"mid", "101"},       {"point_id", "301"}, {"plan_id", "P" + id}, {"status", status},
-                       {"ctime", QString::number(ctime)}, {"name", "张伟" + id}, {"username", username}};
+    return QJsonObject{{"mid", "101"},
+                       {"point_id", "301"},
+                       {"plan_id", "P" + id},
+                       {"status", status},
+                       {"ctime", QString::number(ctime)},
+                       {"name", "张伟" + id},
+                       {"username", username}};
 }
 
 fake::Reply page(const QString &label, const QString &name, const QJsonArray &list)
 {
-    const QJsonObject answer{{"status", 0},
-                             {"recordHistory", QJsonObject{{"pointinfo", QJsonObject{{"labelID", label}, {"name", name}}},
-                                                           {"list", list}}}};
+    const QJsonObject answer{
+        {"status", 0},
+        {"recordHistory", QJsonObject{{"pointinfo", QJsonObject{{"labelID", label}, {"name", name}}}, {"list", list}}}};
     return fake::Reply{200, "application/json", QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString()};
 }
 
@@ -93,8 +98,10 @@ TEST_F(RecordHistory, RequestFieldsPagingAndPullDown)
     EXPECT_EQ(list->navBar()->labelTitle()->text(), "历史记录");
     ASSERT_EQ(requestCount(kRecordHistory), 1u);
     const fake::RecordedRequest first = lastRequest(kRecordHistory);
-    EXPECT_EQ(first.fields, (std::map<std::string, std::string>{
-                                {"point_id", "301"}, {"page", "0"}, {"phonetype", "ios"}, {"appversion", first.field("appversion")}}));
+    EXPECT_EQ(
+        first.fields,
+        (std::map<std::string, std::string>{
+            {"point_id", "301"}, {"page", "0"}, {"phonetype", "ios"}, {"appversion", first.field("appversion")}}));
     EXPECT_FALSE(first.hasField("mid"));
     EXPECT_EQ(planIds(list), (QStringList{"P1", "P2"}));
     EXPECT_EQ(list->page(), 0);

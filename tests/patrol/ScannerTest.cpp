@@ -1,18 +1,18 @@
 #include "PatrolTestSupport.h"
 
 #include "CodePictures.h"
+#include "device/CameraFeed.h"
+#include "device/CodeScanner.h"
 #include "patrol/ScanLine.h"
 #include "patrol/VornCheckDeviceSucceedViewController.h"
 #include "patrol/VornCheckSuccessViewController.h"
 #include "patrol/VornReportProblemViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
-#include "device/CameraFeed.h"
-#include "device/CodeScanner.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnTool.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,14 +1,11 @@
 #include "PatrolTestSupport.h"
 
+#include "device/Resources.h"
 #include "patrol/PatrolLook.h"
 #include "patrol/VornALLLineViewController.h"
 #include "patrol/VornDevicePatrolLineTableViewCell.h"
 #include "patrol/VornDevicePatrolViewController.h"
 #include "patrol/VornHistoryCalendarViewController.h"
-#include "viewkit/ImageView.h"
-#include "viewkit/LoadMoreFooter.h"
-#include "viewkit/PlainButton.h"
-#include "device/Resources.h"
 #include "ui/DesignScale.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -17,6 +14,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/LoadMoreFooter.h"
+#include "viewkit/PlainButton.h"
 
 #include <QLabel>
 

@@ -102,7 +102,8 @@ TEST_F(IncomeList, TotalsAndRowsAsExactDecimals)
     };
     std::vector<fake::Reply> replies;
     for (const Case &c : cases) {
-        QJsonObject answer = page(c.money, {row("水电", 100, "35"), row("门窗", 300, 12.345), row("管道", 200, QJsonValue::Null)});
+        QJsonObject answer =
+            page(c.money, {row("水电", 100, "35"), row("门窗", 300, 12.345), row("管道", 200, QJsonValue::Null)});
         if (c.money.isUndefined())
             answer.remove("money");
         replies.push_back(jsonReply(answer));
@@ -141,8 +142,8 @@ TEST_F(IncomeList, NoMoreOrdersRefusalsAndTransportFailures)
     saveShot(window(), "income-empty");
 
     // Rows, then a pull-up answered 401: rows stay, the total is shown again.
-    s_service->answerSequence(kSeeMore, {jsonReply(page("80.00", {row("水电", 100, "35")})),
-                                         jsonReply({{"status", 401}, {"msg", ""}})});
+    s_service->answerSequence(
+        kSeeMore, {jsonReply(page("80.00", {row("水电", 100, "35")})), jsonReply({{"status", 401}, {"msg", ""}})});
     pullDown(income->tableView());
     Ticker::advance(300);
     ASSERT_TRUE(waitLoaded(income));

@@ -1,10 +1,10 @@
 #include "OrdersTestSupport.h"
 
 #include "repair/VornListDetailViewController.h"
+#include "ui/ViewPlacement.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
-#include "ui/ViewPlacement.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,7 +71,8 @@ TEST_F(OrderActions, ReplyFieldsAndEveryAnswer)
         const std::size_t n = requestCount(kReply);
         detail->replyWithContent("下午到");
         EXPECT_FALSE(overlayShown(detail)) << "no overlay for a reply";
-        EXPECT_EQ(toastAfter(detail, kReply, n + 1), c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
+        EXPECT_EQ(toastAfter(detail, kReply, n + 1),
+                  c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
         const fake::RecordedRequest r = lastRequest(kReply);
         EXPECT_EQ(r.path, "/index.php/Repair/reply");
         EXPECT_EQ(r.field("id"), "1001");
@@ -211,8 +212,12 @@ TEST_F(OrderActions, HandledAsksFirstAndEveryAnswer)
         fake::Reply reply;
         const char *toast;
     } cases[] = {
-        {status(1), "订单已完成或取消"}, {status(2), "订单还未报价"}, {status(3), "已经支付"},
-        {status(4), "支付失败"},         {status(8), ""},              {fake::Reply{500, "text/plain", ""}, "请求失败"},
+        {status(1), "订单已完成或取消"},
+        {status(2), "订单还未报价"},
+        {status(3), "已经支付"},
+        {status(4), "支付失败"},
+        {status(8), ""},
+        {fake::Reply{500, "text/plain", ""}, "请求失败"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.toast);
@@ -227,7 +232,8 @@ TEST_F(OrderActions, HandledAsksFirstAndEveryAnswer)
         detail->Tap(VornListDetailViewController::kTagHandled);
         AlertService::instance().answerLast(1);
         EXPECT_FALSE(overlayShown(detail));
-        EXPECT_EQ(toastAfter(detail, kFinish, n + 1), c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
+        EXPECT_EQ(toastAfter(detail, kFinish, n + 1),
+                  c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
         EXPECT_EQ(lastRequest(kFinish).field("id"), "1001");
         EXPECT_EQ(nav()->topViewController(), detail);
     }
@@ -240,7 +246,8 @@ TEST_F(OrderActions, AfterHandledExactlyThisScreenLeavesWhereverItIs)
     {
         const char *name;
         Then then;
-    } cases[] = {{"on top", Then::Nothing}, {"another screen pushed over it", Then::PushOther}, {"left by back", Then::Back}};
+    } cases[] = {
+        {"on top", Then::Nothing}, {"another screen pushed over it", Then::PushOther}, {"left by back", Then::Back}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         s_service->answer(kFinish, status(0));

@@ -15,8 +15,8 @@
 #include "viewkit/TableView.h"
 
 #include <QFile>
-#include <QTest>
 #include <QPalette>
+#include <QTest>
 
 #include "quorvel_config.h"
 
@@ -34,10 +34,20 @@ QString sampleVod()
 
 QJsonObject info(int type, int serStatus = 1)
 {
-    return {{"type", type}, {"ser_status", serStatus}, {"ctime", 1419840000}, {"price", "0.00"},
+    return {{"type", type},
+            {"ser_status", serStatus},
+            {"ctime", 1419840000},
+            {"price", "0.00"},
             {"uinfo", QJsonObject{{"type", 0}, {"name", "陈晓梅"}, {"userid", "13912345678"}}},
-            {"ordertime", 1419850000}, {"serviceadd", "阳光花园3栋801"}, {"bxname", "水管"},
-            {"content", "滴水"}, {"img1", ""}, {"img2", ""}, {"img3", ""}, {"vod", ""}, {"checkid", 0},
+            {"ordertime", 1419850000},
+            {"serviceadd", "阳光花园3栋801"},
+            {"bxname", "水管"},
+            {"content", "滴水"},
+            {"img1", ""},
+            {"img2", ""},
+            {"img3", ""},
+            {"vod", ""},
+            {"checkid", 0},
             {"reply_list", QJsonArray{}}};
 }
 QJsonObject answer(const QJsonObject &info)
@@ -113,8 +123,8 @@ TEST_F(OrderDetail, TheRequestAndTheSampleOrderWithEverySection)
     const QStringList photoFiles = {"pipe", "tile", "lamp"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(detail->photoViews().at(i)->imageUrl(), QUrl(pictureURL("Uploads/repair/" + photoFiles[i] + ".png")));
-        detail->photoViews().at(i)->setImage(QPixmap(QString::fromStdString(fake::FakeService::sampleImageDir()) +
-                                                     "/repair/" + photoFiles[i] + ".png"));
+        detail->photoViews().at(i)->setImage(
+            QPixmap(QString::fromStdString(fake::FakeService::sampleImageDir()) + "/repair/" + photoFiles[i] + ".png"));
     }
     saveShot(window(), "detail-residence");
 
@@ -219,11 +229,12 @@ TEST_F(OrderDetail, SectionRulesTable)
     EXPECT_EQ(empty.reporterRows.at(0).caption, "维修业主:");
     EXPECT_TRUE(empty.repairRows.isEmpty());
     // A long address wraps and the card grows with it.
-    const OrderDetailLook::Header longAddress = OrderDetailLook::header(
-        model(with(info(1), {{"serviceadd", QString(60, QChar(0x697C))}})), W);
+    const OrderDetailLook::Header longAddress =
+        OrderDetailLook::header(model(with(info(1), {{"serviceadd", QString(60, QChar(0x697C))}})), W);
     EXPECT_GT(longAddress.reporterHeight, home.reporterHeight + 15);
     // Reporter captions by kind.
-    EXPECT_EQ(OrderDetailLook::reporterCaption(model(with(info(1), {{"uinfo", QJsonObject{{"type", 1}}}}))), "巡检员姓名:");
+    EXPECT_EQ(OrderDetailLook::reporterCaption(model(with(info(1), {{"uinfo", QJsonObject{{"type", 1}}}}))),
+              "巡检员姓名:");
     EXPECT_EQ(OrderDetailLook::reporterCaption(model(with(info(1), {{"uinfo", QJsonValue::Null}}))), "维修业主:");
     // The order time keeps its calendar year on 29 December.
     EXPECT_EQ(OrderDetailLook::orderTimeText(1419840000), "下单时间: 2014-12-29 16:00");
@@ -239,8 +250,9 @@ TEST_F(OrderDetail, MissingTextsAndANullReporterLeaveBlanksAndRefusedLoadsKeepTh
     bare.remove("bxname");
     bare.insert("content", QJsonValue::Null);
     bare.insert("uinfo", QJsonValue::Null);
-    s_service->answerSequence(kOrderDetail, {jsonReply(answer(bare)), jsonReply({{"status", 1}, {"msg", "订单不存在"}}),
-                                             fake::Reply{200, "application/json", "[]"}, fake::Reply{500, "text/plain", ""}});
+    s_service->answerSequence(kOrderDetail,
+                              {jsonReply(answer(bare)), jsonReply({{"status", 1}, {"msg", "订单不存在"}}),
+                               fake::Reply{200, "application/json", "[]"}, fake::Reply{500, "text/plain", ""}});
     VornListDetailViewController *detail = open("9");
     EXPECT_EQ(detail->reporterTexts().mid(0, 4), QStringList({"维修业主:", "", "联系电话:", ""}));
     EXPECT_EQ(detail->repairProject()->text(), "");
@@ -323,15 +335,19 @@ TEST_F(OrderDetail, VoicePlayStopSecondTapAndFinishKeepTheIconInStep)
         {"tap plays", [&] { detail->PlayAudio(); }, true},
         {"second tap stops", [&] { detail->PlayAudio(); }, false},
         {"third tap plays again", [&] { detail->PlayAudio(); }, true},
-        {"the note ends", [&] {
+        {"the note ends",
+         [&] {
              auto finished = output->finished;
              finished();
-         }, false},
+         },
+         false},
         {"tap after the end plays", [&] { detail->PlayAudio(); }, true},
-        {"a reload keeps it playing", [&] {
+        {"a reload keeps it playing",
+         [&] {
              detail->loadData();
              spinUntil([&] { return !overlayShown(detail); });
-         }, true},
+         },
+         true},
         {"leaving stops it", [&] { nav()->pushViewController(new ViewController, false); }, false},
     };
     for (const Step &s : steps) {

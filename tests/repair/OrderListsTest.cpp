@@ -1,11 +1,11 @@
 #include "OrdersTestSupport.h"
 
+#include "device/NotificationCenter.h"
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"
 #include "repair/VornListDetailViewController.h"
 #include "repair/VornMyListHandler.h"
 #include "repair/VornMyOrderListTableViewCell.h"
-#include "device/NotificationCenter.h"
 #include "ui/ChangeView.h"
 #include "ui/DesignScale.h"
 #include "ui/MoreDataView.h"
@@ -23,7 +23,7 @@ namespace {
 
 QJsonObject order(const QString &id, const QString &type, const QString &status = "0")
 {
-    return {{"id", id}, {"type", type}, {"ordertime", "1419840000"}, {"serviceadd", "地址" + id},
+    return {{"id", id},         {"type", type},      {"ordertime", "1419840000"}, {"serviceadd", "地址" + id},
             {"status", status}, {"ser_status", "1"}, {"bxname", "项目" + id}};
 }
 QJsonObject listAnswer(const QJsonArray &rows)
@@ -197,7 +197,8 @@ TEST_F(OrderLists, HandlerAnswersBecomeRecordsOrTheNoMoreDataError)
     } cases[] = {
         {"list", jsonReply(listAnswer(orders("x", 2))), 2, ""},
         {"empty list", jsonReply(listAnswer({})), 0, ""},
-        {"status 401", jsonReply({{"status", 401}, {"msg", "暂无更多数据"}, {"list", QJsonValue::Null}}), -1, "暂无更多数据"},
+        {"status 401", jsonReply({{"status", 401}, {"msg", "暂无更多数据"}, {"list", QJsonValue::Null}}), -1,
+         "暂无更多数据"},
         {"no list", jsonReply({{"status", 0}}), -1, "暂无更多数据"},
         {"list not an array", jsonReply({{"status", 0}, {"list", "x"}}), -1, "暂无更多数据"},
         {"not JSON", fake::Reply{200, "application/json", "[1,2]"}, -1, "暂无更多数据"},
@@ -207,7 +208,8 @@ TEST_F(OrderLists, HandlerAnswersBecomeRecordsOrTheNoMoreDataError)
         SCOPED_TRACE(c.name);
         s_service->answer(kMyOrder, c.reply);
         std::optional<HandlerResult<QList<VornMyListModel>>> got;
-        VornMyListHandler::loadDataMyListForFinish("2", "3", [&](const HandlerResult<QList<VornMyListModel>> &r) { got = r; });
+        VornMyListHandler::loadDataMyListForFinish("2", "3",
+                                                   [&](const HandlerResult<QList<VornMyListModel>> &r) { got = r; });
         ASSERT_TRUE(spinUntil([&] { return got.has_value(); }));
         EXPECT_EQ(lastRequest(kMyOrder).field("type"), "2");
         EXPECT_EQ(lastRequest(kMyOrder).field("page"), "3");
@@ -223,7 +225,8 @@ TEST_F(OrderLists, HandlerAnswersBecomeRecordsOrTheNoMoreDataError)
     // The record's fields, the id renamed.
     s_service->answer(kMyOrder, jsonReply(listAnswer({order("77", "2", "1")})));
     std::optional<HandlerResult<QList<VornMyListModel>>> got;
-    VornMyListHandler::loadDataMyListForFinish("1", "0", [&](const HandlerResult<QList<VornMyListModel>> &r) { got = r; });
+    VornMyListHandler::loadDataMyListForFinish("1", "0",
+                                               [&](const HandlerResult<QList<VornMyListModel>> &r) { got = r; });
     ASSERT_TRUE(spinUntil([&] { return got.has_value(); }));
     const VornMyListModel m = std::get<QList<VornMyListModel>>(*got).at(0);
     EXPECT_EQ(m.strId, "77");
@@ -302,8 +305,9 @@ TEST_F(OrderLists, AReusedRowShowsNothingOfTheOrderBefore)
     cell.refreshView(full);
     EXPECT_EQ(cell.lineText(VornMyOrderListTableViewCell::kTagItem), "维修项目：项目1");
     cell.refreshView(bare);
-    for (int tag : {int(VornMyOrderListTableViewCell::kTagType), int(VornMyOrderListTableViewCell::kTagItem),
-                    int(VornMyOrderListTableViewCell::kTagAppointment), int(VornMyOrderListTableViewCell::kTagAddress)}) {
+    for (int tag :
+         {int(VornMyOrderListTableViewCell::kTagType), int(VornMyOrderListTableViewCell::kTagItem),
+          int(VornMyOrderListTableViewCell::kTagAppointment), int(VornMyOrderListTableViewCell::kTagAddress)}) {
         SCOPED_TRACE(tag);
         EXPECT_FALSE(cell.lineText(tag).contains("1")) << cell.lineText(tag).toStdString();
     }

@@ -2,13 +2,13 @@
 
 using testsupport::saveShot;
 
+#include "device/Ticker.h"
+#include "ui/ChangeView.h"
+#include "ui/ViewPlacement.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
-#include "device/Ticker.h"
 #include "viewkit/ViewController.h"
-#include "ui/ChangeView.h"
-#include "ui/ViewPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST_F(Strip, TitlesShareTheScreensWidth)
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(view->titleFrame(i).x(), i * w);
         EXPECT_DOUBLE_EQ(ViewPlacement::frameOf(view->arrBtnTitle()[i]).width(), w);
-        EXPECT_EQ(view->arrBtnTitle()[i]->titleColor(), i == 0 ? ChangeView::selectedColor() : ChangeView::normalColor());
+        EXPECT_EQ(view->arrBtnTitle()[i]->titleColor(),
+                  i == 0 ? ChangeView::selectedColor() : ChangeView::normalColor());
     }
     EXPECT_EQ(view->indicatorFrame(), QRectF(0, 39, w, 1));
     EXPECT_EQ(view->selectedButton(), view->arrBtnTitle()[0]);
@@ -122,7 +123,11 @@ TEST_F(Strip, SwipesMoveTheSelectionAndTheIndicatorFollowsTheFinger)
 
 TEST(ChangeViewArithmetic, PageIndexCutsBothToWholeNumbers)
 {
-    struct Case { double x, w; int index; };
+    struct Case
+    {
+        double x, w;
+        int index;
+    };
     for (Case c : {Case{640, 320, 2}, Case{639.9, 320, 1}, Case{750, 375, 2}, Case{0, 0, 0}, Case{827.9, 414, 1}})
         EXPECT_EQ(ChangeView::pageIndex(c.x, c.w), c.index) << c.x << " " << c.w;
 }

@@ -1,15 +1,15 @@
 #include "support/TestSupport.h"
 
-#include "viewkit/AppWindow.h"
-#include "viewkit/NavigationController.h"
-#include "viewkit/PlainButton.h"
 #include "device/Resources.h"
-#include "viewkit/Screen.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ private:
 
 TEST(DesignScale, OnlyTheTwoWidePhonesStretch)
 {
-    const struct {
+    const struct
+    {
         double width;
         double scale;
     } cases[] = {{320, 1.0}, {375, 1.171875}, {414, 1.29375}, {768, 1.0}, {360, 1.0}, {0, 1.0}};
@@ -185,15 +186,16 @@ TEST(FrameQuick, SettersKeepTheRestOfTheFrame)
 
 TEST(VornFontHelper, DesignPixelsAreHalvedNamedStylesAreNot)
 {
-    const struct {
+    const struct
+    {
         QFont font;
         double points;
         bool bold;
     } cases[] = {
-        {VornFontHelper::fontFor28(), 14, false},     {VornFontHelper::fontFor20(), 10, false},
-        {VornFontHelper::fontFor50(), 25, false},     {VornFontHelper::boldFontFor76(), 38, true},
-        {VornFontHelper::boldFontFor32(), 16, true},  {VornFontHelper::fontWithSize(25), 12.5, false},
-        {VornFontHelper::fontForNorm(), 14, false},   {VornFontHelper::fontForSubTitle(), 12, false},
+        {VornFontHelper::fontFor28(), 14, false},      {VornFontHelper::fontFor20(), 10, false},
+        {VornFontHelper::fontFor50(), 25, false},      {VornFontHelper::boldFontFor76(), 38, true},
+        {VornFontHelper::boldFontFor32(), 16, true},   {VornFontHelper::fontWithSize(25), 12.5, false},
+        {VornFontHelper::fontForNorm(), 14, false},    {VornFontHelper::fontForSubTitle(), 12, false},
         {VornFontHelper::fontForService(), 15, false},
     };
     for (const auto &c : cases) {

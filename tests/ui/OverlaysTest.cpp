@@ -2,15 +2,15 @@
 
 using testsupport::saveShot;
 
-#include "viewkit/ImageView.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
-#include "viewkit/TableView.h"
 #include "device/Ticker.h"
 #include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornNotDataView.h"
 #include "ui/VornNotNetwork.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,11 @@ TEST_F(Overlays, EmptyStateShowsWhatItIsGiven)
 TEST_F(Overlays, EmptyStateButtonRunsItsCallbackOnceThenGoes)
 {
     QList<PlainButton *> pressed;
-    QPointer<VornNotDataView> v = VornNotDataView::showView(
-        &screen, {0, 64, 320, 504}, "暂无数据", "网络不太好", "重新加载", false,
-        [&](PlainButton *b) { pressed << b; EXPECT_TRUE(v && v->parentWidget()); });
+    QPointer<VornNotDataView> v = VornNotDataView::showView(&screen, {0, 64, 320, 504}, "暂无数据", "网络不太好",
+                                                            "重新加载", false, [&](PlainButton *b) {
+                                                                pressed << b;
+                                                                EXPECT_TRUE(v && v->parentWidget());
+                                                            });
     saveShot(&screen, "VornNotDataView");
     PlainButton other;
     v->btnClick(&other); // not the overlay's button: ignored
@@ -92,7 +94,8 @@ TEST_F(Overlays, EmptyStateButtonRunsItsCallbackOnceThenGoes)
     EXPECT_TRUE(screen.findChildren<VornNotDataView *>().isEmpty());
 
     // The named-picture form moves the picture; a missing callback is fine.
-    auto *w = VornNotDataView::showView(&screen, {0, 64, 320, 504}, "Vorn_DevicePatrol_NOData", "暂无任务", "", "好", false, {});
+    auto *w = VornNotDataView::showView(&screen, {0, 64, 320, 504}, "Vorn_DevicePatrol_NOData", "暂无任务", "", "好",
+                                        false, {});
     EXPECT_EQ(ViewPlacement::frameOf(w->picture()), QRectF(110, 145, 100, 100));
     EXPECT_FALSE(w->picture()->image().isNull());
     w->button()->click();

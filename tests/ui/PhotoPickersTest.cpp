@@ -3,14 +3,14 @@
 using testsupport::saveShot;
 
 #include "device/PhotoSource.h"
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "device/Ticker.h"
 #include "ui/AddImgView.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornAddImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,11 @@ using testsupport::saveShot;
 
 TEST(PhotoShrink, LongerSideEndsAtMost512)
 {
-    struct Case { QSize in; QSize out; };
+    struct Case
+    {
+        QSize in;
+        QSize out;
+    };
     for (Case c : {Case{{3264, 2448}, {512, 384}}, Case{{2448, 3264}, {384, 512}}, Case{{1000, 1000}, {512, 512}},
                    Case{{400, 300}, {400, 300}}, Case{{512, 100}, {512, 100}}, Case{{5000, 3}, {512, 1}}}) {
         QImage in(c.in, QImage::Format_RGB32);
@@ -58,16 +62,16 @@ protected:
     void pickersAnswer(bool cancel)
     {
         PhotoSource::setAvailabilityForTesting([](PhotoSource::Kind) { return true; });
-        PhotoSource::setProviderForTesting([this, cancel](PhotoSource::Kind k, QWidget *presenter,
-                                                          std::function<void(const QImage &)> picked) {
-            opened << k;
-            presenters << presenter;
-            if (cancel)
-                return;
-            QImage photo(3264, 2448, QImage::Format_RGB32);
-            photo.fill(Qt::darkCyan);
-            picked(photo);
-        });
+        PhotoSource::setProviderForTesting(
+            [this, cancel](PhotoSource::Kind k, QWidget *presenter, std::function<void(const QImage &)> picked) {
+                opened << k;
+                presenters << presenter;
+                if (cancel)
+                    return;
+                QImage photo(3264, 2448, QImage::Format_RGB32);
+                photo.fill(Qt::darkCyan);
+                picked(photo);
+            });
     }
     QList<PhotoSource::Kind> opened;
     QList<QWidget *> presenters;
@@ -76,8 +80,13 @@ protected:
 
 TEST_F(Sheets, PanelSizesFollowTheDesignScale)
 {
-    struct Case { QSizeF screen; double panel, button; };
-    for (Case c : {Case{{320, 568}, 180, 50}, Case{{375, 667}, 210.9375, 58.59375}, Case{{414, 736}, 232.875, 64.6875}}) {
+    struct Case
+    {
+        QSizeF screen;
+        double panel, button;
+    };
+    for (Case c :
+         {Case{{320, 568}, 180, 50}, Case{{375, 667}, 210.9375, 58.59375}, Case{{414, 736}, 232.875, 64.6875}}) {
         Screen::setSize(c.screen);
         VornAddImageView sheet;
         EXPECT_DOUBLE_EQ(sheet.panelFrame().height(), c.panel);
@@ -155,9 +164,8 @@ TEST_F(Sheets, APhotoForAScreenThatIsGoneIsDropped)
     auto *sheet = new VornAddImageView(screen);
     sheet->setDelegate(screen);
     std::function<void(const QImage &)> later;
-    PhotoSource::setProviderForTesting([&](PhotoSource::Kind, QWidget *, std::function<void(const QImage &)> picked) {
-        later = picked;
-    });
+    PhotoSource::setProviderForTesting(
+        [&](PhotoSource::Kind, QWidget *, std::function<void(const QImage &)> picked) { later = picked; });
     sheet->photoAlbumButton()->click();
     delete screen;
     ASSERT_TRUE(later);

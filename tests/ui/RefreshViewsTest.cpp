@@ -2,15 +2,15 @@
 
 using testsupport::saveShot;
 
+#include "device/Ticker.h"
+#include "ui/MoreDataView.h"
+#include "ui/RefreshView.h"
+#include "ui/TarnRefreshView.h"
 #include "viewkit/ActivityIndicator.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/LoadMoreFooter.h"
 #include "viewkit/Screen.h"
 #include "viewkit/TableView.h"
-#include "device/Ticker.h"
-#include "ui/MoreDataView.h"
-#include "ui/RefreshView.h"
-#include "ui/TarnRefreshView.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +67,17 @@ TEST_F(TarnRefresh, PullsBelowAndAboveTheThreshold)
     EXPECT_EQ(table.subviewFrame(header), QRectF(0, -60, 320, 60));
     EXPECT_EQ(header->state(), TarnRefreshView::Idle);
 
-    struct Step { double pull; int state; const char *text; bool mascot; };
+    struct Step
+    {
+        double pull;
+        int state;
+        const char *text;
+        bool mascot;
+    };
     // 55 arms and disarms in the same step; only past 60 it stays armed.
-    for (Step s : {Step{30, 0, "下拉刷新...", false}, Step{55, 0, "下拉刷新...", false}, Step{60, 0, "下拉刷新...", false},
-                   Step{61, 1, "释放刷新...", true}, Step{58, 0, "下拉刷新...", false}}) {
+    for (Step s :
+         {Step{30, 0, "下拉刷新...", false}, Step{55, 0, "下拉刷新...", false}, Step{60, 0, "下拉刷新...", false},
+          Step{61, 1, "释放刷新...", true}, Step{58, 0, "下拉刷新...", false}}) {
         pullTo(s.pull);
         EXPECT_EQ(header->state(), s.state) << s.pull;
         EXPECT_EQ(header->title(), QString::fromUtf8(s.text)) << s.pull;
@@ -227,7 +234,12 @@ TEST_F(OlderRefresh, CallsTheDelegateFromSixtyPointsAndReturnsToTheTop)
     Delegate d;
     header->setupWithOwner(&table, &d);
     EXPECT_EQ(table.subviewFrame(header), QRectF(0, -60, 320, 60));
-    struct Case { double pull; int calls; const char *text; };
+    struct Case
+    {
+        double pull;
+        int calls;
+        const char *text;
+    };
     for (Case c : {Case{59, 0, "下拉可以刷新..."}, Case{60, 1, "下拉可以刷新..."}, Case{61, 2, "松开即刷新..."}}) {
         pullTo(c.pull);
         EXPECT_EQ(header->statusText(), QString::fromUtf8(c.text)) << c.pull;

@@ -1,11 +1,11 @@
-#include "viewkit/AppWindow.h"
+#include "ui/TarnTool.h"
 #include "device/Clock.h"
 #include "device/Log.h"
+#include "ui/VornFontHelper.h"
+#include "viewkit/AppWindow.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/ScreenTransition.h"
 #include "viewkit/ViewController.h"
-#include "ui/TarnTool.h"
-#include "ui/VornFontHelper.h"
 
 #include "support/TestSupport.h"
 
@@ -61,7 +61,8 @@ private:
 TEST_F(TarnDates, RelativeTextsAroundTheYearEnd)
 {
     now(2023, 12, 31, 10, 0); // a Sunday; in New York still 30 December
-    const struct {
+    const struct
+    {
         double moment;
         const char *full;
         const char *shortForm;
@@ -99,16 +100,13 @@ TEST_F(TarnDates, DayOrWeekSaysYesterdayForAnyMomentOfYesterday)
     now(2024, 1, 1, 10, 0);
     testsupport::LogCapture log;
     QStringList &logged = log.lines;
-    const struct {
+    const struct
+    {
         double moment;
         const char *text;
     } cases[] = {
-        {at(2023, 12, 31, 0, 0, 0), "昨天"},
-        {at(2023, 12, 31, 23, 59, 59), "昨天"},
-        {at(2024, 1, 1, 0, 0, 0), "周一"},
-        {at(2024, 1, 1, 23, 0), "周一"},
-        {at(2023, 12, 30, 12, 0), "周六"},
-        {at(2024, 1, 3, 12, 0), "周三"},
+        {at(2023, 12, 31, 0, 0, 0), "昨天"}, {at(2023, 12, 31, 23, 59, 59), "昨天"}, {at(2024, 1, 1, 0, 0, 0), "周一"},
+        {at(2024, 1, 1, 23, 0), "周一"},     {at(2023, 12, 30, 12, 0), "周六"},      {at(2024, 1, 3, 12, 0), "周三"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TarnTool::timeDayOrWeek(c.moment), QString::fromUtf8(c.text));
@@ -119,7 +117,8 @@ TEST_F(TarnDates, DayOrWeekSaysYesterdayForAnyMomentOfYesterday)
 TEST_F(TarnDates, FormatsWithUnicodePatternLetters)
 {
     const qint64 moment = shanghaiTime(2024, 3, 5, 14, 7, 9).toSecsSinceEpoch();
-    const struct {
+    const struct
+    {
         const char *pattern;
         const char *text;
     } cases[] = {

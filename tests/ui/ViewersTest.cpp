@@ -2,8 +2,6 @@
 
 using testsupport::saveShot;
 
-#include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "device/Ticker.h"
 #include "ui/ImageScrollView.h"
 #include "ui/ViewPlacement.h"
@@ -12,6 +10,8 @@ using testsupport::saveShot;
 #include "ui/VornImageEnlarge.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,11 @@ void click(QWidget *window, QPoint pos)
     if (!w)
         w = window;
     const QPointF local = w->mapFrom(window, QPointF(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -66,11 +68,15 @@ struct Taps : TapImageViewDelegate
 
 TEST(ViewerArithmetic, FitIntoThePage)
 {
-    struct Case { QSizeF picture; QRectF fitted; double maxZoom; };
+    struct Case
+    {
+        QSizeF picture;
+        QRectF fitted;
+        double maxZoom;
+    };
     const QSizeF page(320, 568);
     for (Case c : {Case{{1000, 3000}, {65.333, 0, 189.333, 568}, 1.690},
-                   Case{{3000, 1000}, {0, 230.667, 320, 106.667}, 5.325},
-                   Case{{640, 1136}, {0, 0, 320, 568}, 1.0}}) {
+                   Case{{3000, 1000}, {0, 230.667, 320, 106.667}, 5.325}, Case{{640, 1136}, {0, 0, 320, 568}, 1.0}}) {
         const ImageScrollView::Fit f = ImageScrollView::fit(page, c.picture);
         EXPECT_NEAR(f.rect.x(), c.fitted.x(), 0.01);
         EXPECT_NEAR(f.rect.y(), c.fitted.y(), 0.01);
@@ -82,7 +88,11 @@ TEST(ViewerArithmetic, FitIntoThePage)
 
 TEST(ViewerArithmetic, NearestPageAndEnlargedFrameAndDots)
 {
-    struct Case { double pages; int index; };
+    struct Case
+    {
+        double pages;
+        int index;
+    };
     for (Case c : {Case{0, 0}, Case{0.49, 0}, Case{0.5, 1}, Case{1.4, 1}, Case{1.5, 2}, Case{2, 2}})
         EXPECT_EQ(VornImageDisplayView::pageIndexForOffset(c.pages * 320, 320), c.index) << c.pages;
     EXPECT_EQ(VornImageEnlarge::enlargedFrame({640, 480}, {320, 568}), QRectF(0, 164, 320, 240));

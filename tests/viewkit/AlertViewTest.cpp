@@ -1,6 +1,6 @@
-#include "support/TestSupport.h"
-#include "device/AlertService.h"
 #include "viewkit/AlertView.h"
+#include "device/AlertService.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/TestSupport.h"
 #include "device/AlertService.h"
+#include "support/TestSupport.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
 #include "viewkit/NavigationController.h"
@@ -277,8 +277,8 @@ TEST_F(Navigation, PresentCoversTheStackAndDismissBringsItBack)
     QPointer<Probe> gone = modal;
     int dismissed = 0;
     modal->dismissViewController(false, [&] { ++dismissed; });
-    EXPECT_EQ(journal, QStringList({"modal:willDisappear", "pushed:willAppear", "modal:didDisappear",
-                                    "pushed:didAppear"}));
+    EXPECT_EQ(journal,
+              QStringList({"modal:willDisappear", "pushed:willAppear", "modal:didDisappear", "pushed:didAppear"}));
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(nav()->presentedViewController(), nullptr);
     flushDeletes();

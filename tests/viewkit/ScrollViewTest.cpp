@@ -1,8 +1,8 @@
+#include "viewkit/ScrollView.h"
+#include "device/Ticker.h"
 #include "support/TestSupport.h"
 #include "viewkit/LoadMoreFooter.h"
-#include "viewkit/ScrollView.h"
 #include "viewkit/TableView.h"
-#include "device/Ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ TEST_F(TickerTest, AnimationEndsExactlyAtItsDuration)
     QObject owner;
     double last = -1;
     bool done = false;
-    Ticker::animate(&owner, 200, [&](double t) { last = t; }, [&] { done = true; });
+    Ticker::animate(
+        &owner, 200, [&](double t) { last = t; }, [&] { done = true; });
     Ticker::advance(199);
     EXPECT_FALSE(done);
     EXPECT_LT(last, 1.0);
@@ -69,7 +70,11 @@ TEST_F(ScrollViewTest, PullsPastTheTopRubberBandAndSpringBack)
     sv.setContentSize({320, 1000});
     Counts c;
     c.watch(&sv);
-    struct Case { double finger; double offset; };
+    struct Case
+    {
+        double finger;
+        double offset;
+    };
     for (Case k : {Case{40, -20}, Case{122, -61}, Case{200, -100}}) {
         sv.beginDrag({10, 10});
         sv.dragTo({10, 10 + k.finger});
@@ -154,7 +159,11 @@ TEST_F(ScrollViewTest, PagingSettlesOnAPageAndReportsOnce)
     sv.setContentSize({960, 400});
     Counts c;
     c.watch(&sv);
-    struct Case { double drag; double page; };
+    struct Case
+    {
+        double drag;
+        double page;
+    };
     for (Case k : {Case{200, 1}, Case{100, 1}, Case{-200, 0}, Case{-50, 0}}) {
         sv.beginDrag({300, 100});
         sv.dragTo({300 - k.drag, 100});
@@ -330,7 +339,7 @@ TEST_F(TableViewTest, LoadMoreFooterFiresOncePerLongPullUntilEnded)
     EXPECT_EQ(footer->text(), QStringLiteral("正在加载..."));
     EXPECT_DOUBLE_EQ(table.contentInset().bottom(), LoadMoreFooter::kHeight);
     EXPECT_DOUBLE_EQ(table.contentOffset().y(), end + LoadMoreFooter::kHeight); // the footer stays in view
-    pull(80); // while loading
+    pull(80);                                                                   // while loading
     EXPECT_EQ(loads, 1);
 
     rows.heights << 44 << 44;

@@ -1,21 +1,21 @@
-#include "support/TestSupport.h"
-#include "fakeservice/PictureBomb.h"
-#include "viewkit/GestureRecognizers.h"
 #include "device/ImageDownloader.h"
+#include "device/NotificationCenter.h"
+#include "device/Ticker.h"
+#include "fakeservice/PictureBomb.h"
+#include "support/TestSupport.h"
+#include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/KeyboardMonitor.h"
-#include "device/NotificationCenter.h"
 #include "viewkit/ProgressOverlay.h"
 #include "viewkit/Screen.h"
-#include "device/Ticker.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkDiskCache>
 #include <QPushButton>
@@ -68,7 +68,10 @@ public:
                     const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
                                               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
                     if (path == "/slow.png")
-                        QTimer::singleShot(100, s, [s, answer] { s->write(answer); s->disconnectFromHost(); });
+                        QTimer::singleShot(100, s, [s, answer] {
+                            s->write(answer);
+                            s->disconnectFromHost();
+                        });
                     else {
                         s->write(answer);
                         s->disconnectFromHost();
@@ -77,7 +80,10 @@ public:
             }
         });
     }
-    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
 };
 
 // Waits for network answers (real time, bounded), not for a fixed period.
@@ -85,7 +91,10 @@ bool waitFor(const std::function<bool()> &done, int ms = 5000)
 {
     QEventLoop loop;
     QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     poll.start(5);
     limit.start(ms);
@@ -118,7 +127,7 @@ TEST_F(GestureTest, LongPressNeedsItsMinimumDurationAndAStillFinger)
     Ticker::advance(500);
     mouse(&target, QEvent::MouseButtonRelease, {50, 50}); // too short
     mouse(&target, QEvent::MouseButtonPress, {50, 50});
-    mouse(&target, QEvent::MouseMove, {80, 50});          // moved away
+    mouse(&target, QEvent::MouseMove, {80, 50}); // moved away
     Ticker::advance(2000);
     EXPECT_EQ(began, 1);
     EXPECT_EQ(ended, 1);
@@ -143,7 +152,11 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
 {
     EXPECT_EQ(KeyboardMonitor::kWillShowNotification, QStringLiteral("KeyboardWillShow"));
     EXPECT_EQ(KeyboardMonitor::kWillHideNotification, QStringLiteral("KeyboardWillHide"));
-    struct Case { QSizeF screen; double height; };
+    struct Case
+    {
+        QSizeF screen;
+        double height;
+    };
     auto &kb = KeyboardMonitor::instance();
     QLineEdit field;
     QLineEdit readOnly;
@@ -186,7 +199,10 @@ TEST(ImageDownloader, CachedPicturesComeWithoutTheNetwork)
         ImageDownloader first(cache.path());
         QImage got;
         bool answered = false;
-        first.load(host.url("/ok.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        first.load(host.url("/ok.png"), &receiver, [&](const QImage &img) {
+            got = img;
+            answered = true;
+        });
         first.load(host.url("/ok.png"), &receiver, [&](const QImage &) {}); // joins the same download
         ASSERT_TRUE(waitFor([&] { return answered; }));
         EXPECT_EQ(got.size(), QSize(40, 30));
@@ -208,11 +224,17 @@ TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
     QTemporaryDir cache;
     ImageDownloader dl(cache.path());
     QObject receiver;
-    struct Case { QString path; };
+    struct Case
+    {
+        QString path;
+    };
     for (const QString &path : {QStringLiteral("/missing.png"), QStringLiteral("/junk.png")}) {
         bool answered = false;
         QImage got(1, 1, QImage::Format_RGB32);
-        dl.load(host.url(path), &receiver, [&](const QImage &img) { got = img; answered = true; });
+        dl.load(host.url(path), &receiver, [&](const QImage &img) {
+            got = img;
+            answered = true;
+        });
         ASSERT_TRUE(waitFor([&] { return answered; })) << path.toStdString();
         EXPECT_TRUE(got.isNull());
     }
@@ -291,7 +313,10 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
     QObject receiver;
     bool answered = false;
     QImage got(1, 1, QImage::Format_RGB32);
-    dl.load(host.url("/bomb.png"), &receiver, [&](const QImage &img) { got = img; answered = true; });
+    dl.load(host.url("/bomb.png"), &receiver, [&](const QImage &img) {
+        got = img;
+        answered = true;
+    });
     ASSERT_TRUE(waitFor([&] { return answered; }));
     EXPECT_TRUE(got.isNull());
     EXPECT_FALSE(dl.diskCache()->metaData(host.url("/bomb.png")).isValid());

@@ -222,10 +222,11 @@ int main(int argc, char **argv)
     save(photo(50, QColor(200, 205, 212)), dir, QStringLiteral("Default_Square_photo"));
     save(photo(66, QColor(255, 190, 192)), dir, QStringLiteral("Default_Square"));
 
-    save(draw(22, 22, [](QPainter &p) {
-             p.setPen(QPen(QColor(255, 255, 255, 200), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-             p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(14, 11), QPointF(9, 16)}));
-         }),
+    save(draw(22, 22,
+              [](QPainter &p) {
+                  p.setPen(QPen(QColor(255, 255, 255, 200), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                  p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(14, 11), QPointF(9, 16)}));
+              }),
          dir, QStringLiteral("Vorn_DevicePatrol_arrowRight"));
 
     for (int n = 1; n <= 80; ++n)

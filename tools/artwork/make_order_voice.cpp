@@ -39,7 +39,8 @@ QByteArray speech(double seconds)
             const double f = h * pitch;
             const double f1 = vowel == 0 ? 700 : vowel == 1 ? 400 : 300;
             const double f2 = vowel == 0 ? 1200 : vowel == 1 ? 2000 : 900;
-            const double weight = std::exp(-std::pow((f - f1) / 250, 2)) + 0.6 * std::exp(-std::pow((f - f2) / 300, 2)) + 0.08;
+            const double weight =
+                std::exp(-std::pow((f - f1) / 250, 2)) + 0.6 * std::exp(-std::pow((f - f2) / 300, 2)) + 0.08;
             v += weight * std::sin(h * phase);
         }
         const auto s = qint16(std::lround(std::clamp(5200 * envelope * v, -32000.0, 32000.0)));

@@ -15,9 +15,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Note
 {
-    double freq;    // Hz; 0 is a rest
+    double freq; // Hz; 0 is a rest
     double seconds;
-    double level;   // 0..1
+    double level;    // 0..1
     double overtone; // share of the second harmonic, for a brighter tone
 };
 
@@ -104,15 +104,19 @@ int main(int argc, char **argv)
         std::vector<int16_t> samples;
     } sounds[] = {
         // A new order: two bright rising calls.
-        {"HaveNewListPick", render({{880, 0.12, 0.8, 0.3}, {1318.5, 0.18, 0.8, 0.3}, {0, 0.06, 0, 0},
-                                    {880, 0.12, 0.8, 0.3}, {1318.5, 0.3, 0.8, 0.3}})},
+        {"HaveNewListPick", render({{880, 0.12, 0.8, 0.3},
+                                    {1318.5, 0.18, 0.8, 0.3},
+                                    {0, 0.06, 0, 0},
+                                    {880, 0.12, 0.8, 0.3},
+                                    {1318.5, 0.3, 0.8, 0.3}})},
         // Going on duty: three rising notes.
         {"BeginPickList", render({{523.25, 0.12, 0.7, 0.2}, {659.25, 0.12, 0.7, 0.2}, {783.99, 0.3, 0.7, 0.2}})},
         // Going off duty: the same notes falling.
         {"StopPickList", render({{783.99, 0.12, 0.7, 0.2}, {659.25, 0.12, 0.7, 0.2}, {523.25, 0.3, 0.7, 0.2}})},
         // An order grabbed: a quick major arpeggio up to C6.
-        {"PickListSucceed", render({{523.25, 0.08, 0.7, 0.2}, {659.25, 0.08, 0.7, 0.2},
-                                    {783.99, 0.08, 0.7, 0.2}, {1046.5, 0.36, 0.7, 0.2}})},
+        {"PickListSucceed",
+         render(
+             {{523.25, 0.08, 0.7, 0.2}, {659.25, 0.08, 0.7, 0.2}, {783.99, 0.08, 0.7, 0.2}, {1046.5, 0.36, 0.7, 0.2}})},
         // An order missed: two low falling tones.
         {"PickListFail", render({{392, 0.18, 0.75, 0.5}, {261.63, 0.4, 0.75, 0.5}})},
         // The short alert tone.

@@ -4,10 +4,10 @@
 // case) over what it held before; exits 1 when one is over its limit.
 #include "core/UserData.h"
 #include "core/ZepHttpRequest.h"
-#include "fakeservice/FakeService.h"
-#include "fakeservice/PictureBomb.h"
 #include "device/ImageDownloader.h"
 #include "device/Log.h"
+#include "fakeservice/FakeService.h"
+#include "fakeservice/PictureBomb.h"
 
 #include <QApplication>
 #include <QEventLoop>

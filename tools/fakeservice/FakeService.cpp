@@ -77,9 +77,8 @@ bool safeRelativePath(const std::string &path)
 {
     if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
         return false;
-    return std::all_of(path.begin(), path.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '/';
-    });
+    return std::all_of(path.begin(), path.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '/'; });
 }
 
 std::string contentTypeFor(const std::string &path)
@@ -132,7 +131,8 @@ std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::stri
         if (item.empty())
             continue;
         const auto eq = item.find('=');
-        pairs.emplace_back(urlDecode(item.substr(0, eq)), eq == std::string::npos ? std::string() : urlDecode(item.substr(eq + 1)));
+        pairs.emplace_back(urlDecode(item.substr(0, eq)),
+                           eq == std::string::npos ? std::string() : urlDecode(item.substr(eq + 1)));
     }
     return pairs;
 }
@@ -211,7 +211,7 @@ int FakeService::start(int port)
         r.method = req.method;
         r.path = req.path;
         r.contentType = req.has_header(kOriginalTypeHeader) ? req.get_header_value(kOriginalTypeHeader)
-                                                             : req.get_header_value("Content-Type");
+                                                            : req.get_header_value("Content-Type");
         for (const auto &[name, value] : req.headers)
             r.headers[lower(name)] = value;
         r.headers.erase(lower(kOriginalTypeHeader));
@@ -312,11 +312,12 @@ int FakeService::start(int port)
             return sink.write(bytes.data(), bytes.size());
         };
         if (reply.declareLength) {
-            res.set_content_provider(total, reply.contentType,
-                                     [provide](size_t offset, size_t, httplib::DataSink &sink) { return provide(offset, sink); });
+            res.set_content_provider(
+                total, reply.contentType,
+                [provide](size_t offset, size_t, httplib::DataSink &sink) { return provide(offset, sink); });
         } else {
-            res.set_chunked_content_provider(reply.contentType,
-                                             [provide](size_t offset, httplib::DataSink &sink) { return provide(offset, sink); });
+            res.set_chunked_content_provider(
+                reply.contentType, [provide](size_t offset, httplib::DataSink &sink) { return provide(offset, sink); });
         }
     };
     // Tests check the multipart body byte by byte, but httplib parses every
@@ -340,16 +341,17 @@ int FakeService::start(int port)
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    d->server.Post(R"(/.*)", [handler](const httplib::Request &req, httplib::Response &res,
-                                        const httplib::ContentReader &reader) {
-        std::string body;
-        reader([&body](const char *data, size_t length) {
-            body.append(data, length);
-            return true;
+    d->server.Post(
+        R"(/.*)", [handler](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+            std::string body;
+            reader([&body](const char *data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+            handler(req, body, res);
         });
-        handler(req, body, res);
-    });
-    d->server.Get(R"(/.*)", [handler](const httplib::Request &req, httplib::Response &res) { handler(req, req.body, res); });
+    d->server.Get(R"(/.*)",
+                  [handler](const httplib::Request &req, httplib::Response &res) { handler(req, req.body, res); });
 
     // Address reuse only: httplib's default SO_REUSEPORT would let a second
     // service share a port that is already taken instead of failing.
@@ -364,7 +366,8 @@ int FakeService::start(int port)
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopped = false;
     }
-    m_port = port == 0 ? d->server.bind_to_any_port("127.0.0.1") : (d->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port =
+        port == 0 ? d->server.bind_to_any_port("127.0.0.1") : (d->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (m_port < 0)
         return -1;
     d->listenEnded = false;

@@ -35,10 +35,10 @@ struct RecordedRequest
     std::string path;        // as requested, e.g. "/index.php/Home/Property/index" or "//index.php/Manage/insert"
     std::string contentType; // the request's Content-Type header
     std::map<std::string, std::string> headers; // names lower-cased
-    std::map<std::string, std::string> fields; // text fields (multipart or URL-encoded)
+    std::map<std::string, std::string> fields;  // text fields (multipart or URL-encoded)
     std::vector<RecordedFile> files;
     std::vector<RecordedPart> parts; // multipart bodies only
-    std::string body;        // the raw body
+    std::string body;                // the raw body
 
     std::string field(const std::string &name) const
     {
@@ -86,7 +86,10 @@ public:
     std::string hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
 
     void answer(const std::string &path, const Reply &reply);
-    void answerJson(const std::string &path, const std::string &json) { answer(path, Reply{200, "application/json", json}); }
+    void answerJson(const std::string &path, const std::string &json)
+    {
+        answer(path, Reply{200, "application/json", json});
+    }
     // A sequence of replies for one path: each request takes the next, the last repeats.
     void answerSequence(const std::string &path, const std::vector<Reply> &replies);
     // Answers that depend on the request (the posted account, a page number...).

@@ -138,7 +138,12 @@ Record recordAt(int i)
     case 5:
         return {2, 1, true, 3, false, "巡更点二维码标签被雨水泡坏，无法扫描。", ""};
     case 7:
-        return {2, -1, true, 2, false, "门禁故障，无法进入配电房。",
+        return {2,
+                -1,
+                true,
+                2,
+                false,
+                "门禁故障，无法进入配电房。",
                 "照片不清楚，无法确认门禁故障。请重新拍摄门禁面板和报错灯，并注明报修单号后再次上报。"};
     case 8:
         return {2, 1, false, 0, false, "车库积水，无法到达检查点。", ""};
@@ -163,8 +168,8 @@ std::string planIdOf(const SamplePatrolPoint &p, int i)
 
 std::string pointInfo(const SamplePatrolPoint &p)
 {
-    return "{\"labelID\":" + quoted(p.label) + ",\"name\":" + quoted(p.name) + ",\"address\":" +
-           quoted(addressOf(p)) + "}";
+    return "{\"labelID\":" + quoted(p.label) + ",\"name\":" + quoted(p.name) + ",\"address\":" + quoted(addressOf(p)) +
+           "}";
 }
 
 std::string recordDetailJson(const SamplePatrolPoint &p, int i)
@@ -212,8 +217,8 @@ void loadPatrolHistorySamples(FakeService &service)
         int y = 0, m = 0;
         char tail = 0;
         const std::string type = r.field("type");
-        if ((type != "1" && type != "2") ||
-            std::sscanf(r.field("date").c_str(), "%4d-%2d%c", &y, &m, &tail) != 2 || m < 1 || m > 12)
+        if ((type != "1" && type != "2") || std::sscanf(r.field("date").c_str(), "%4d-%2d%c", &y, &m, &tail) != 2 ||
+            m < 1 || m > 12)
             return json(R"({"status":1,"msg":"参数错误","history":null})");
         // Nothing was recorded before the estate joined.
         if (y < 2015)
@@ -248,8 +253,8 @@ void loadPatrolHistorySamples(FakeService &service)
             const int n = int(i);
             list += "{\"mid\":\"101\",\"point_id\":" + quoted(p->id) + ",\"plan_id\":" + quoted(planIdOf(*p, n)) +
                     ",\"status\":\"" + std::to_string(recordAt(n).status) + "\",\"ctime\":\"" +
-                    std::to_string(ctimeOf(n)) + "\",\"name\":\"张伟\",\"username\":" +
-                    quoted(n % 2 == 0 ? "老张" : "") + "}";
+                    std::to_string(ctimeOf(n)) +
+                    "\",\"name\":\"张伟\",\"username\":" + quoted(n % 2 == 0 ? "老张" : "") + "}";
         }
         return json("{\"status\":0,\"msg\":\"\",\"recordHistory\":{\"pointinfo\":" + pointInfo(*p) + ",\"list\":[" +
                     list + "]}}");

@@ -51,7 +51,8 @@ std::string base64(const std::string &bytes)
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        const unsigned n =
+            (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
         out += alphabet[n >> 18 & 63];
         out += alphabet[n >> 12 & 63];
         out += alphabet[n >> 6 & 63];
@@ -146,39 +147,169 @@ std::vector<Order> sampleOrders()
     const Reporter inspector{1, "王刚", "15011112222"};
     std::vector<Order> o;
     // To serve ("1"): the first has everything the detail can show.
-    o.push_back({"1001", 1, 1, "厨房水管漏水", "水槽下面的水管接口一直在滴水，地上已经积了一摊水，麻烦尽快来看看。",
-                  "阳光花园3栋2单元801", t + 2 * 3600, t - 3 * 3600, "0.00", owner,
-                  {"Uploads/repair/pipe.png", "Uploads/repair/tile.png", "Uploads/repair/lamp.png"}, true, 0,
-                  {{"Uploads/residents/chen.png", "陈晓梅", t - 2 * 3600, "师傅下午能来吗？"},
-                   {"Uploads/staff/zhangwei.png", "张伟", t - 3600, "下午两点到，请家里留人。"}}});
-    o.push_back({"1002", 2, 1, "", "5栋电梯门关不上，按钮没有反应，巡逻时发现。", "", 0, t - 5 * 3600, std::nullopt, guard,
-                 {"", "Uploads/repair/lift.png", "Uploads/repair/tile.png"}, true, 88, {}});
-    o.push_back({"1003", 1, 0, "客厅灯不亮", "客厅吸顶灯打开没反应，换了灯泡也不行。", "阳光花园1栋1单元302", t + day, t - 7200,
-                 "120.00", owner, {"Uploads/repair/lamp.png", "", ""}, false, 0, {}});
-    o.push_back({"1004", 2, 1, "", "地下车库入口地砖开裂。", "", 0, t - day, "0.00", inspector, {"", "", ""}, false, 0,
+    o.push_back({"1001",
+                 1,
+                 1,
+                 "厨房水管漏水",
+                 "水槽下面的水管接口一直在滴水，地上已经积了一摊水，麻烦尽快来看看。",
+                 "阳光花园3栋2单元801",
+                 t + 2 * 3600,
+                 t - 3 * 3600,
+                 "0.00",
+                 owner,
+                 {"Uploads/repair/pipe.png", "Uploads/repair/tile.png", "Uploads/repair/lamp.png"},
+                 true,
+                 0,
+                 {{"Uploads/residents/chen.png", "陈晓梅", t - 2 * 3600, "师傅下午能来吗？"},
+                  {"Uploads/staff/zhangwei.png", "张伟", t - 3600, "下午两点到，请家里留人。"}}});
+    o.push_back({"1002",
+                 2,
+                 1,
+                 "",
+                 "5栋电梯门关不上，按钮没有反应，巡逻时发现。",
+                 "",
+                 0,
+                 t - 5 * 3600,
+                 std::nullopt,
+                 guard,
+                 {"", "Uploads/repair/lift.png", "Uploads/repair/tile.png"},
+                 true,
+                 88,
+                 {}});
+    o.push_back({"1003",
+                 1,
+                 0,
+                 "客厅灯不亮",
+                 "客厅吸顶灯打开没反应，换了灯泡也不行。",
+                 "阳光花园1栋1单元302",
+                 t + day,
+                 t - 7200,
+                 "120.00",
+                 owner,
+                 {"Uploads/repair/lamp.png", "", ""},
+                 false,
+                 0,
+                 {}});
+    o.push_back({"1004",
+                 2,
+                 1,
+                 "",
+                 "地下车库入口地砖开裂。",
+                 "",
+                 0,
+                 t - day,
+                 "0.00",
+                 inspector,
+                 {"", "", ""},
+                 false,
+                 0,
                  {{"Uploads/staff/zhangwei.png", "张伟", t - 20000, "已安排明天处理。"}}});
-    o.push_back({"1005", 1, 1, "马桶堵塞", "卫生间马桶堵了，冲不下去。", "阳光花园6栋1单元1203", t + 3 * day, t - 2 * day, "80.50",
-                 owner, {"", "", ""}, false, 0, {}});
-    o.push_back({"1006", 1, 1, "门锁坏了", "入户门锁芯转不动。", "阳光花园2栋3单元501", t + 4 * 3600, t - 3 * day, "0.50",
-                 Reporter{0, "赵敏", "18622223333"}, {"", "", ""}, false, 0, {}});
-    o.push_back({"1007", 2, 1, "", "中心花园路灯不亮。", "", 0, t - 4 * day, "0.00", guard, {"Uploads/repair/lamp.png", "", ""},
-                 false, 0, {}});
-    o.push_back({"1008", 1, 1, "热水器不出热水", "热水器点不着火。", "阳光花园4栋2单元601", t + 5 * day, t - 5 * day,
-                 "131072.35", owner, {"", "", ""}, false, 0, {}});
-    o.push_back({"1009", 1, 1, "窗户关不严", "卧室窗户漏风。", "阳光花园5栋1单元402", t + 6 * day, t - 6 * day, "35.00", owner,
-                 {"", "", ""}, false, 0, {}});
+    o.push_back({"1005",
+                 1,
+                 1,
+                 "马桶堵塞",
+                 "卫生间马桶堵了，冲不下去。",
+                 "阳光花园6栋1单元1203",
+                 t + 3 * day,
+                 t - 2 * day,
+                 "80.50",
+                 owner,
+                 {"", "", ""},
+                 false,
+                 0,
+                 {}});
+    o.push_back({"1006",
+                 1,
+                 1,
+                 "门锁坏了",
+                 "入户门锁芯转不动。",
+                 "阳光花园2栋3单元501",
+                 t + 4 * 3600,
+                 t - 3 * day,
+                 "0.50",
+                 Reporter{0, "赵敏", "18622223333"},
+                 {"", "", ""},
+                 false,
+                 0,
+                 {}});
+    o.push_back({"1007",
+                 2,
+                 1,
+                 "",
+                 "中心花园路灯不亮。",
+                 "",
+                 0,
+                 t - 4 * day,
+                 "0.00",
+                 guard,
+                 {"Uploads/repair/lamp.png", "", ""},
+                 false,
+                 0,
+                 {}});
+    o.push_back({"1008",
+                 1,
+                 1,
+                 "热水器不出热水",
+                 "热水器点不着火。",
+                 "阳光花园4栋2单元601",
+                 t + 5 * day,
+                 t - 5 * day,
+                 "131072.35",
+                 owner,
+                 {"", "", ""},
+                 false,
+                 0,
+                 {}});
+    o.push_back({"1009",
+                 1,
+                 1,
+                 "窗户关不严",
+                 "卧室窗户漏风。",
+                 "阳光花园5栋1单元402",
+                 t + 6 * day,
+                 t - 6 * day,
+                 "35.00",
+                 owner,
+                 {"", "", ""},
+                 false,
+                 0,
+                 {}});
     // Finished ("2") and cancelled ("3").
-    const char *const finishedItems[] = {"水龙头更换", "插座维修", "下水道疏通", "门铃维修", "空调清洗", "墙面修补", "灯具更换", "阀门更换"};
+    const char *const finishedItems[] = {"水龙头更换", "插座维修", "下水道疏通", "门铃维修",
+                                         "空调清洗",   "墙面修补", "灯具更换",   "阀门更换"};
     for (int i = 0; i < 8; ++i)
-        o.push_back({std::to_string(2001 + i), i % 3 == 2 ? 2 : 1, 2, finishedItems[i], "已处理完毕。",
-                     "阳光花园" + std::to_string(i + 1) + "栋1单元10" + std::to_string(i + 1), t - (i + 2) * day,
-                     t - (i + 3) * day, std::to_string(50 + 10 * i) + ".00", owner, {"", "", ""}, false, i == 0 ? 66 : 0,
-                     {{"Uploads/staff/zhangwei.png", "张伟", t - (i + 2) * day, "已修好。"}}, t - (i + 2) * day + 3600});
-    const char *const cancelledItems[] = {"纱窗更换", "橱柜门松动", "晾衣架维修", "地漏更换", "开关失灵", "水管异响", "防盗门异响"};
+        o.push_back({std::to_string(2001 + i),
+                     i % 3 == 2 ? 2 : 1,
+                     2,
+                     finishedItems[i],
+                     "已处理完毕。",
+                     "阳光花园" + std::to_string(i + 1) + "栋1单元10" + std::to_string(i + 1),
+                     t - (i + 2) * day,
+                     t - (i + 3) * day,
+                     std::to_string(50 + 10 * i) + ".00",
+                     owner,
+                     {"", "", ""},
+                     false,
+                     i == 0 ? 66 : 0,
+                     {{"Uploads/staff/zhangwei.png", "张伟", t - (i + 2) * day, "已修好。"}},
+                     t - (i + 2) * day + 3600});
+    const char *const cancelledItems[] = {"纱窗更换", "橱柜门松动", "晾衣架维修", "地漏更换",
+                                          "开关失灵", "水管异响",   "防盗门异响"};
     for (int i = 0; i < 7; ++i)
-        o.push_back({std::to_string(3001 + i), i % 2 ? 2 : 1, 3, cancelledItems[i], "业主已取消。",
-                     "阳光花园" + std::to_string(i + 2) + "栋2单元20" + std::to_string(i + 1), t - i * day, t - (i + 1) * day,
-                     "0.00", owner, {"", "", ""}, false, 0, {}});
+        o.push_back({std::to_string(3001 + i),
+                     i % 2 ? 2 : 1,
+                     3,
+                     cancelledItems[i],
+                     "业主已取消。",
+                     "阳光花园" + std::to_string(i + 2) + "栋2单元20" + std::to_string(i + 1),
+                     t - i * day,
+                     t - (i + 1) * day,
+                     "0.00",
+                     owner,
+                     {"", "", ""},
+                     false,
+                     0,
+                     {}});
     return o;
 }
 
@@ -186,8 +317,8 @@ std::vector<Income> sampleIncomes()
 {
     const long long t = now();
     const char *const names[] = {"水电维修", "门窗维修", "管道疏通", "家电维修", "公共设施"};
-    const char *const prices[] = {"35.00", "120.00", "80.50", "131072.35", "0.50", "60.00", "45.00",
-                                  "200.00", "12.35", "99.99", "150.00", "70.00", "20000.10", "88.00"};
+    const char *const prices[] = {"35.00",  "120.00", "80.50", "131072.35", "0.50",  "60.00",    "45.00",
+                                  "200.00", "12.35",  "99.99", "150.00",    "70.00", "20000.10", "88.00"};
     std::vector<Income> rows;
     for (int i = 0; i < 14; ++i) {
         // Pages are not in time order: a later page holds some newer orders.
@@ -213,33 +344,33 @@ std::string total(const std::vector<Income> &rows)
 
 std::string listRow(const Order &o)
 {
-    return "{\"id\":" + quoted(o.id) + ",\"type\":\"" + std::to_string(o.type) + "\",\"ordertime\":\""
-           + std::to_string(o.ordertime) + "\",\"serviceadd\":" + quoted(o.serviceadd) + ",\"status\":\""
-           + std::to_string(o.replied()) + "\",\"ser_status\":\"" + std::to_string(o.serStatus)
-           + "\",\"bxname\":" + quoted(o.bxname) + "}";
+    return "{\"id\":" + quoted(o.id) + ",\"type\":\"" + std::to_string(o.type) + "\",\"ordertime\":\"" +
+           std::to_string(o.ordertime) + "\",\"serviceadd\":" + quoted(o.serviceadd) + ",\"status\":\"" +
+           std::to_string(o.replied()) + "\",\"ser_status\":\"" + std::to_string(o.serStatus) +
+           "\",\"bxname\":" + quoted(o.bxname) + "}";
 }
 
 std::string detail(const Order &o)
 {
     std::string uinfo = "null";
     if (o.reporter)
-        uinfo = "{\"type\":" + std::to_string(o.reporter->type) + ",\"name\":" + quoted(o.reporter->name)
-                + ",\"userid\":" + quoted(o.reporter->userid) + "}";
+        uinfo = "{\"type\":" + std::to_string(o.reporter->type) + ",\"name\":" + quoted(o.reporter->name) +
+                ",\"userid\":" + quoted(o.reporter->userid) + "}";
     std::string replies;
     for (const ReplyEntry &r : o.replies) {
         if (!replies.empty())
             replies += ",";
-        replies += "{\"s_comface\":" + quoted(r.face) + ",\"nickname\":" + quoted(r.nickname)
-                   + ",\"ctime\":" + std::to_string(r.ctime) + ",\"content\":" + quoted(r.content) + "}";
+        replies += "{\"s_comface\":" + quoted(r.face) + ",\"nickname\":" + quoted(r.nickname) +
+                   ",\"ctime\":" + std::to_string(r.ctime) + ",\"content\":" + quoted(r.content) + "}";
     }
-    return "{\"status\":0,\"msg\":\"\",\"info\":{\"id\":" + quoted(o.id) + ",\"type\":" + std::to_string(o.type)
-           + ",\"ser_status\":" + std::to_string(o.serStatus) + ",\"ctime\":" + std::to_string(o.ctime)
-           + ",\"price\":" + (o.price ? quoted(*o.price) : "null") + ",\"uinfo\":" + uinfo
-           + ",\"ordertime\":" + std::to_string(o.ordertime) + ",\"serviceadd\":" + quoted(o.serviceadd)
-           + ",\"bxname\":" + quoted(o.bxname) + ",\"content\":" + quoted(o.content) + ",\"img1\":" + quoted(o.img[0])
-           + ",\"img2\":" + quoted(o.img[1]) + ",\"img3\":" + quoted(o.img[2])
-           + ",\"vod\":" + quoted(o.voice ? sampleVoice() : "") + ",\"checkid\":" + std::to_string(o.checkid)
-           + ",\"reply_list\":[" + replies + "]}}";
+    return "{\"status\":0,\"msg\":\"\",\"info\":{\"id\":" + quoted(o.id) + ",\"type\":" + std::to_string(o.type) +
+           ",\"ser_status\":" + std::to_string(o.serStatus) + ",\"ctime\":" + std::to_string(o.ctime) +
+           ",\"price\":" + (o.price ? quoted(*o.price) : "null") + ",\"uinfo\":" + uinfo +
+           ",\"ordertime\":" + std::to_string(o.ordertime) + ",\"serviceadd\":" + quoted(o.serviceadd) +
+           ",\"bxname\":" + quoted(o.bxname) + ",\"content\":" + quoted(o.content) + ",\"img1\":" + quoted(o.img[0]) +
+           ",\"img2\":" + quoted(o.img[1]) + ",\"img3\":" + quoted(o.img[2]) +
+           ",\"vod\":" + quoted(o.voice ? sampleVoice() : "") + ",\"checkid\":" + std::to_string(o.checkid) +
+           ",\"reply_list\":[" + replies + "]}}";
 }
 
 Order *find(OrdersState &state, const std::string &id)
@@ -256,7 +387,9 @@ bool positiveAmount(const std::string &text, long long &cents)
     const std::size_t dot = text.find('.');
     const std::string whole = text.substr(0, dot);
     const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-    auto digits = [](const std::string &s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    auto digits = [](const std::string &s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) || whole.size() > 12)
         return false;
     std::string two = fraction.substr(0, std::min<std::size_t>(2, fraction.size()));
@@ -357,8 +490,8 @@ void loadRepairOrderSamples(FakeService &service)
         std::string list;
         for (std::size_t i = page * kPageSize; i < state->incomes.size() && i < (page + 1) * kPageSize; ++i) {
             const Income &in = state->incomes[i];
-            list += (list.empty() ? "" : ",") + std::string("{\"typename\":") + quoted(in.typeName)
-                    + ",\"endtime\":" + std::to_string(in.endtime) + ",\"price\":" + quoted(in.price) + "}";
+            list += (list.empty() ? "" : ",") + std::string("{\"typename\":") + quoted(in.typeName) +
+                    ",\"endtime\":" + std::to_string(in.endtime) + ",\"price\":" + quoted(in.price) + "}";
         }
         return json("{\"status\":0,\"msg\":\"\",\"money\":" + money + ",\"list\":[" + list + "]}");
     });

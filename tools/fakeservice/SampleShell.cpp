@@ -36,11 +36,35 @@ struct ShellState
 {
     std::mutex mutex;
     std::vector<Account> accounts{
-        {"zhangwei", kDigest123456, "101", 2, "张伟", "保安队长", "13812345678", "Uploads/staff/zhangwei.png", "120",
+        {"zhangwei",
+         kDigest123456,
+         "101",
+         2,
+         "张伟",
+         "保安队长",
+         "13812345678",
+         "Uploads/staff/zhangwei.png",
+         "120",
          {1, 1, 1, 1, 1, 1, 1}},
-        {"lina", kDigest123456, "102", 0, "李娜", "客服主管", "13987654321", "Uploads/staff/lina.png", "0",
+        {"lina",
+         kDigest123456,
+         "102",
+         0,
+         "李娜",
+         "客服主管",
+         "13987654321",
+         "Uploads/staff/lina.png",
+         "0",
          {1, 1, 0, 0, 1, 1, 1}},
-        {"wangqiang", kDigest123456, "103", 1, "王强", "维修工", "18611112222", "Uploads/staff/wangqiang.png", "35",
+        {"wangqiang",
+         kDigest123456,
+         "103",
+         1,
+         "王强",
+         "维修工",
+         "18611112222",
+         "Uploads/staff/wangqiang.png",
+         "35",
          {1, 1, 1, 0, 1, 0, 0}},
     };
 
@@ -67,17 +91,17 @@ Reply json(const std::string &body)
 
 std::string loginAnswer(const Account &a)
 {
-    static const char *const ruleNames[7] = {"rule_sign", "rule_check", "rule_repair", "rule_msg",
+    static const char *const ruleNames[7] = {"rule_sign",   "rule_check",   "rule_repair", "rule_msg",
                                              "rule_inform", "rule_erweima", "rule_member"};
     std::string rules;
     for (int i = 0; i < 7; ++i)
         rules += std::string(",\"") + ruleNames[i] + "\":" + std::to_string(a.rules[i]);
     // Estate-office accounts carry "estate_id" as well; "eid" is a number for one account, as the server mixes them.
     const std::string estate = a.type == 0 ? ",\"estate_id\":\"8\"" : "";
-    return "{\"status\":0,\"msg\":\"登录成功\",\"type\":" + std::to_string(a.type) + ",\"manage\":{\"id\":\"" + a.id
-           + "\",\"eid\":" + (a.type == 1 ? "8" : "\"8\"") + estate + ",\"account\":\"" + a.account + "\",\"name\":\""
-           + a.name + "\",\"ename\":\"" + kEstateName + "\",\"smsaccount\":\"" + a.smsaccount + "\",\"picurl\":\""
-           + a.picurl + "\"" + rules + "}}";
+    return "{\"status\":0,\"msg\":\"登录成功\",\"type\":" + std::to_string(a.type) + ",\"manage\":{\"id\":\"" + a.id +
+           "\",\"eid\":" + (a.type == 1 ? "8" : "\"8\"") + estate + ",\"account\":\"" + a.account + "\",\"name\":\"" +
+           a.name + "\",\"ename\":\"" + kEstateName + "\",\"smsaccount\":\"" + a.smsaccount + "\",\"picurl\":\"" +
+           a.picurl + "\"" + rules + "}}";
 }
 
 } // namespace
@@ -99,11 +123,11 @@ void loadShellSamples(FakeService &service)
         const Account *a = state->byId(r.field("mid"));
         if (!a)
             return json(R"({"status":1,"msg":"用户不存在"})");
-        const std::string counts = a->id == "101" ? R"("repair_count":"3","talkback_count":2)"
-                                                  : R"("repair_count":"0","talkback_count":0)";
-        return json("{\"status\":0,\"msg\":\"\",\"minfo\":{\"picurl\":\"" + a->picurl + "\",\"job\":\"" + a->job
-                    + "\",\"name\":\"" + a->name + "\",\"account\":\"" + a->account + "\",\"ename\":\"" + kEstateName
-                    + "\",\"eid\":\"8\"}," + counts + "}");
+        const std::string counts =
+            a->id == "101" ? R"("repair_count":"3","talkback_count":2)" : R"("repair_count":"0","talkback_count":0)";
+        return json("{\"status\":0,\"msg\":\"\",\"minfo\":{\"picurl\":\"" + a->picurl + "\",\"job\":\"" + a->job +
+                    "\",\"name\":\"" + a->name + "\",\"account\":\"" + a->account + "\",\"ename\":\"" + kEstateName +
+                    "\",\"eid\":\"8\"}," + counts + "}");
     });
 
     service.handle("index.php/Home/Managenew/change_user_coordinate", [](const RecordedRequest &r) {
@@ -138,8 +162,8 @@ void loadShellSamples(FakeService &service)
             return json(R"({"status":1,"msg":"获取个人资料失败"})");
         // One account has no job on file, as happens with new staff.
         const std::string job = a->id == "102" ? "null" : "\"" + a->job + "\"";
-        return json("{\"status\":0,\"msg\":\"\",\"info\":{\"name\":\"" + a->name + "\",\"phone\":\"" + a->phone
-                    + "\",\"job\":" + job + ",\"ename\":\"" + kEstateName + "\",\"picurl\":\"" + a->picurl + "\"}}");
+        return json("{\"status\":0,\"msg\":\"\",\"info\":{\"name\":\"" + a->name + "\",\"phone\":\"" + a->phone +
+                    "\",\"job\":" + job + ",\"ename\":\"" + kEstateName + "\",\"picurl\":\"" + a->picurl + "\"}}");
     });
 }
 
