@@ -427,8 +427,11 @@ void loadRepairOrderSamples(FakeService &service)
         if (tab == 0 || page * kPageSize >= rows.size())
             return json(R"({"status":401,"msg":"暂无更多数据","list":null})");
         std::string list;
-        for (std::size_t i = page * kPageSize; i < rows.size() && i < (page + 1) * kPageSize; ++i)
-            list += (list.empty() ? "" : ",") + listRow(*rows[i]);
+        for (std::size_t i = page * kPageSize; i < rows.size() && i < (page + 1) * kPageSize; ++i) {
+            if (!list.empty())
+                list += ',';
+            list += listRow(*rows[i]);
+        }
         return json("{\"status\":0,\"msg\":\"\",\"list\":[" + list + "]}");
     });
 
@@ -490,8 +493,10 @@ void loadRepairOrderSamples(FakeService &service)
         std::string list;
         for (std::size_t i = page * kPageSize; i < state->incomes.size() && i < (page + 1) * kPageSize; ++i) {
             const Income &in = state->incomes[i];
-            list += (list.empty() ? "" : ",") + std::string("{\"typename\":") + quoted(in.typeName) +
-                    ",\"endtime\":" + std::to_string(in.endtime) + ",\"price\":" + quoted(in.price) + "}";
+            if (!list.empty())
+                list += ',';
+            list += std::string("{\"typename\":") + quoted(in.typeName) + ",\"endtime\":" + std::to_string(in.endtime) +
+                    ",\"price\":" + quoted(in.price) + "}";
         }
         return json("{\"status\":0,\"msg\":\"\",\"money\":" + money + ",\"list\":[" + list + "]}");
     });
