@@ -48,32 +48,11 @@ protected:
             .object();
     }
 
-    void SetUp() override
+    void prepare() override
     {
-        WindowTest::SetUp();
         fake::loadPatrolSamples(*s_service);
         Ticker::setManual(true);
         Clock::setNowForTesting(QDateTime::currentDateTime());
-    }
-
-    // The header's pull started from code: 12 steps of 20 ms, then 300 ms opening.
-    static void runHeaderPull() { Ticker::advance(600); }
-
-    // A finger pull of a list's content down by `points` and letting go.
-    static void pullDown(ScrollView *list, double points = 80)
-    {
-        list->setContentOffset({0, list->minOffset().y()});
-        list->beginDrag({100, 100});
-        list->dragTo({100, 100 + points / ScrollView::kRubberBand});
-        list->endDrag();
-    }
-    // Scrolled to the end and pulled up past it, then let go.
-    static void pullUp(ScrollView *list)
-    {
-        list->setContentOffset({0, list->maxOffset().y()});
-        list->beginDrag({100, 300});
-        list->dragTo({100, 100});
-        list->endDrag();
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestSupport.h"
+#include "support/ServiceFixture.h"
 
 #include "chat/AudioDevices.h"
 #include "core/UserData.h"
@@ -85,99 +85,44 @@ struct SilentOutput : AudioOutput
     bool isPlaying() const override { return shared->playing; }
 };
 
-// The app window over a plain root screen, the signed-in worker, the sample
-// orders on the fake service, instant slides and manual view time.
-class OrdersScreenTest : public ::testing::Test
+// The signed-in worker's window over the fake service with the sample orders
+// and their pictures, manual view time, and calls recorded instead of dialled.
+class OrdersScreenTest : public testsupport::WindowTest
 {
 protected:
-    static void SetUpTestSuite()
+    QJsonObject loginRecord() const override
     {
-        s_service = new fake::FakeService;
-        ASSERT_GT(s_service->start(0), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
+        return QJsonDocument::fromJson(R"({"status":0,"type":2,"manage":{"id":"101","account":"zhangwei","eid":"8",
+            "name":"张伟","rule_repair":1}})")
+            .object();
     }
 
-    void SetUp() override
+    void prepare() override
     {
-        s_service->clearAnswers();
-        s_service->clearRequests();
         s_service->serveFiles("Uploads/", fake::FakeService::sampleImageDir());
         fake::loadRepairOrderSamples(*s_service);
-        UserData::useHostForTesting(QString::fromStdString(s_service->hostPort()));
-        ViewController::setTransitionDuration(0);
-        AlertService::instance().closeAllForTesting();
-        UserDefaults::standard().setObject(
-            QJsonDocument::fromJson(R"({"status":0,"type":2,"manage":{"id":"101","account":"zhangwei","eid":"8",
-                "name":"张伟","rule_repair":1}})")
-                .object(),
-            QStringLiteral("userInfo"));
         Ticker::setManual(true);
         Clock::setNowForTesting(QDateTime::currentDateTime());
         Dialer::setOpenerForTesting([this](const QUrl &url) {
             dialled.append(url.toString());
             return true;
         });
-        m_root = new ViewController;
-        m_window = new AppWindow(m_root);
-        m_window->show();
     }
-
     void TearDown() override
     {
-        delete m_window;
-        flushDeletes();
-        AlertService::instance().closeAllForTesting();
+        WindowTest::TearDown();
         Dialer::setOpenerForTesting({});
-        Clock::setNowForTesting(QDateTime());
-        Ticker::setManual(false);
-        ViewController::setTransitionDuration(300);
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
     }
 
-    NavigationController *nav() const { return m_window->nav(); }
     AppWindow *window() const { return m_window; }
     ViewController *root() const { return m_root; }
 
-    template <class T, class Configure>
-    T *push(Configure configure)
-    {
-        auto *vc = new T;
-        configure(vc);
-        nav()->pushViewController(vc, false);
-        QCoreApplication::processEvents();
-        return vc;
-    }
-
-    std::size_t requestCount(const std::string &path) const { return s_service->requestsTo(path).size(); }
-    bool waitForRequests(const std::string &path, std::size_t n)
-    {
-        return spinUntil([&] { return requestCount(path) >= n; });
-    }
-    fake::RecordedRequest lastRequest(const std::string &path) const { return s_service->requestsTo(path).back(); }
-
-    // The header's pull started from code: 12 steps of 20 ms, then 300 ms opening.
-    static void runHeaderPull() { Ticker::advance(600); }
     static bool headerBusy(const TarnRefreshView *header)
     {
         return header->state() == TarnRefreshView::Opening || header->state() == TarnRefreshView::Loading;
     }
-    static bool overlayShown(QWidget *screen)
-    {
-        ProgressOverlay *o = ProgressOverlay::find(screen);
-        return o && o->isVisible();
-    }
     // Open alerts as "title/message/buttons", oldest first.
-    static QString alerts()
-    {
-        QStringList texts;
-        for (const AlertService::Open &open : AlertService::instance().openAlerts())
-            texts.append(open.alert.title + "/" + open.alert.message + "/" + open.alert.buttons.join(","));
-        return texts.join(" | ");
-    }
+    static QString alerts() { return alertTexts(); }
     // The texts of the toasts shown on `parent` and still alive.
     static QStringList toasts(QWidget *parent)
     {
@@ -188,24 +133,6 @@ protected:
         return out;
     }
 
-    static void pullDown(ScrollView *list, double points = 80)
-    {
-        list->setContentOffset({0, list->minOffset().y()});
-        list->beginDrag({100, 100});
-        list->dragTo({100, 100 + points / ScrollView::kRubberBand});
-        list->endDrag();
-    }
-    static void pullUp(ScrollView *list)
-    {
-        list->setContentOffset({0, list->maxOffset().y()});
-        list->beginDrag({100, 300});
-        list->dragTo({100, 100});
-        list->endDrag();
-    }
-
-    static inline fake::FakeService *s_service = nullptr;
-    ViewController *m_root = nullptr;
-    AppWindow *m_window = nullptr;
     QStringList dialled;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestSupport.h"
+#include "support/ServiceFixture.h"
 
 #include "core/UserData.h"
 #include "device/AlertService.h"
@@ -56,52 +56,25 @@ inline std::string listOf(const std::string &records, int status = 0)
     return R"({"status":)" + std::to_string(status) + R"(,"msg":"","list":[)" + records + "]}";
 }
 
-// The app window over a plain root screen, a signed-in record, the fake
-// service for both server bases, instant slides and manual view time.
-class RepairScreenTest : public ::testing::Test
+// The signed-in worker's window over the fake service, sounds recorded but
+// not played, manual view time and a set "now".
+class RepairScreenTest : public testsupport::WindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_service = new fake::FakeService;
-        ASSERT_GT(s_service->start(0), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
+    QJsonObject loginRecord() const override { return repairtest::loginRecord(); }
 
-    void SetUp() override
+    void prepare() override
     {
-        s_service->clearAnswers();
-        s_service->clearRequests();
-        UserData::useHostForTesting(QString::fromStdString(s_service->hostPort()));
-        ViewController::setTransitionDuration(0);
-        AlertService::instance().closeAllForTesting();
-        UserDefaults::standard().setObject(loginRecord(), QStringLiteral("userInfo"));
         SystemSounds::setOutputEnabled(false);
         SystemSounds::clearHistory();
         Ticker::setManual(true);
         Clock::setNowForTesting(QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC));
-        m_root = new ViewController;
-        m_window = new AppWindow(m_root);
-        m_window->show();
     }
-
     void TearDown() override
     {
-        delete m_window;
-        flushDeletes();
-        AlertService::instance().closeAllForTesting();
-        Clock::setNowForTesting(QDateTime());
-        Ticker::setManual(false);
-        ViewController::setTransitionDuration(300);
+        WindowTest::TearDown();
         SystemSounds::setOutputEnabled(true);
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
     }
-
-    NavigationController *nav() const { return m_window->nav(); }
 
     // A repair home on the stack, its duty status answered with `status`.
     OwnersRepairViewController *
@@ -117,11 +90,7 @@ protected:
         return home;
     }
 
-    std::size_t requestCount(const std::string &path) const { return s_service->requestsTo(path).size(); }
-    bool waitFor(const std::string &path, std::size_t n)
-    {
-        return spinUntil([&] { return requestCount(path) >= n; });
-    }
+    static bool waitFor(const std::string &path, std::size_t n) { return waitForRequests(path, n); }
     // Lets answers on their way arrive and be handled (the overlay tells for
     // screens that show one; quiet requests get a short grace).
     void settle(OwnersRepairViewController *home = nullptr)
@@ -129,18 +98,6 @@ protected:
         QElapsedTimer t;
         t.start();
         spinUntil([&] { return t.elapsed() > 60 && (!home || !overlayShown(home)); });
-    }
-    static bool overlayShown(QWidget *screen)
-    {
-        ProgressOverlay *o = ProgressOverlay::find(screen);
-        return o && o->isVisible();
-    }
-    static QString lastAlert()
-    {
-        const AlertService::Open *open = AlertService::instance().lastOpen();
-        if (!open)
-            return {};
-        return open->alert.title + "/" + open->alert.message + "/" + open->alert.buttons.join(",");
     }
     // A finger's tap on a button (press and release inside it).
     static void tap(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -151,10 +108,6 @@ protected:
         return b->fill().name() + "/" + b->title() + "/" + b->titleColor().name() + "/" +
                (b->isEnabled() ? "enabled" : "disabled");
     }
-
-    static inline fake::FakeService *s_service = nullptr;
-    AppWindow *m_window = nullptr;
-    ViewController *m_root = nullptr;
 };
 
 inline const QString kOffDutyLook = "#ff5a5f/开工/#ffffff/enabled";

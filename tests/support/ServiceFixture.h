@@ -11,6 +11,7 @@
 #include "viewkit/AppWindow.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/ProgressOverlay.h"
+#include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
 #include <QCoreApplication>
@@ -121,11 +122,16 @@ protected:
             .object();
     }
 
+    // A folder's own setup that must come before the window exists (manual
+    // time, a set clock, sample data).
+    virtual void prepare() {}
+
     void SetUp() override
     {
         ServiceTest::SetUp();
         pointAppAtService();
         UserDefaults::standard().setObject(loginRecord(), QStringLiteral("userInfo"));
+        prepare();
         m_root = new ViewController;
         m_window = new AppWindow(m_root);
         m_window->show();
@@ -155,6 +161,25 @@ protected:
         nav()->pushViewController(vc, false);
         QCoreApplication::processEvents();
         return vc;
+    }
+
+    // The header's pull started from code: 12 steps of 20 ms, then 300 ms opening.
+    static void runHeaderPull() { Ticker::advance(600); }
+    // A finger pull of a list's content down by `points` and letting go.
+    static void pullDown(ScrollView *list, double points = 80)
+    {
+        list->setContentOffset({0, list->minOffset().y()});
+        list->beginDrag({100, 100});
+        list->dragTo({100, 100 + points / ScrollView::kRubberBand});
+        list->endDrag();
+    }
+    // Scrolled to the end and pulled up past it, then let go.
+    static void pullUp(ScrollView *list)
+    {
+        list->setContentOffset({0, list->maxOffset().y()});
+        list->beginDrag({100, 300});
+        list->dragTo({100, 100});
+        list->endDrag();
     }
 
     AppWindow *m_window = nullptr;
