@@ -39,22 +39,7 @@ protected:
     VornFirstViewController *signIn()
     {
         launch();
-        auto *login = waitForScreen<LoginViewController>();
-        if (!login)
-            return nullptr;
-        finger->tap(login->textFieldUserName());
-        // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
-        QTest::keyClicks(login->textFieldUserName(), QStringLiteral("zhangwei"));
-        finger->tap(login->textFieldUserPas());
-        QTest::keyClicks(login->textFieldUserPas(), QStringLiteral("123456"));
-        finger->tap(login->loginButton());
-        auto *hub = waitForScreen<VornFirstViewController>();
-        if (hub) {
-            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading(); }));
-        }
-        return hub;
+        return RealTimeApp::signIn();
     }
 
     bool monthSettled(DDCalendarView *calendar)

@@ -49,26 +49,6 @@ protected:
         RealTimeApp::TearDown();
     }
 
-    VornFirstViewController *signIn()
-    {
-        auto *login = waitForScreen<LoginViewController>();
-        if (!login)
-            return nullptr;
-        finger->tap(login->textFieldUserName());
-        // The form moves out of the keyboard's way before a finger goes on.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
-        QTest::keyClicks(login->textFieldUserName(), "zhangwei");
-        finger->tap(login->textFieldUserPas());
-        QTest::keyClicks(login->textFieldUserPas(), "123456");
-        finger->tap(login->loginButton());
-        auto *hub = waitForScreen<VornFirstViewController>();
-        if (hub) {
-            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading() && hub->nameLabel()->text() != "--"; }));
-        }
-        return hub;
-    }
-
     // The hub's patrol tile, the sample day's task in progress, its points.
     VornDevicePatrolViewController *openPoints(VornFirstViewController *hub)
     {

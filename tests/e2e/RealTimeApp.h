@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "account/LoginViewController.h"
+#include "account/VornFirstViewController.h"
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
 #include "device/AlertService.h"
@@ -14,6 +16,7 @@
 #include "device/Ticker.h"
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
+#include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
@@ -27,6 +30,8 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -239,6 +244,29 @@ protected:
             const QList<AlertService::Open> open = AlertService::instance().openAlerts();
             return std::none_of(open.cbegin(), open.cend(), [&](const AlertService::Open &o) { return o.id == id; });
         }));
+    }
+
+    // Signs in by touch and keys on the login screen and waits for the filled hub.
+    VornFirstViewController *signIn(const QString &account = QStringLiteral("zhangwei"),
+                                    const QString &password = QStringLiteral("123456"))
+    {
+        auto *login = waitForScreen<LoginViewController>();
+        if (!login)
+            return nullptr;
+        finger->tap(login->textFieldUserName());
+        // The keyboard comes up and the form moves out of its way first.
+        EXPECT_TRUE(
+            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        QTest::keyClicks(login->textFieldUserName(), account);
+        finger->tap(login->textFieldUserPas());
+        QTest::keyClicks(login->textFieldUserPas(), password);
+        finger->tap(login->loginButton());
+        auto *hub = waitForScreen<VornFirstViewController>();
+        if (hub) {
+            EXPECT_TRUE(
+                spinUntil([&] { return !hub->isLoading() && hub->nameLabel() && hub->nameLabel()->text() != "--"; }));
+        }
+        return hub;
     }
 
     // The screen's own top bar's back button.

@@ -33,26 +33,6 @@ const std::string kWyInit = "index.php/Repair/wyInit";
 class RepairRoads : public RealTimeApp
 {
 protected:
-    VornFirstViewController *signIn()
-    {
-        auto *login = waitForScreen<LoginViewController>();
-        if (!login)
-            return nullptr;
-        finger->tap(login->textFieldUserName());
-        // The form moves out of the keyboard's way before anything is typed.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
-        QTest::keyClicks(login->textFieldUserName(), QStringLiteral("zhangwei"));
-        finger->tap(login->textFieldUserPas());
-        QTest::keyClicks(login->textFieldUserPas(), QStringLiteral("123456"));
-        finger->tap(login->loginButton());
-        auto *hub = waitForScreen<VornFirstViewController>();
-        if (hub) {
-            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading() && hub->tile(2) != nullptr; }));
-        }
-        return hub;
-    }
-
     // The repair home from its tile, filled from the duty status.
     OwnersRepairViewController *openRepairHome(VornFirstViewController *hub)
     {

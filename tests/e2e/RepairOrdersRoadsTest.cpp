@@ -57,26 +57,6 @@ protected:
         VornListDetailViewController::setAudioOutputFactoryForTesting({});
     }
 
-    VornFirstViewController *signIn()
-    {
-        auto *login = waitForScreen<LoginViewController>();
-        if (!login)
-            return nullptr;
-        finger->tap(login->textFieldUserName());
-        // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
-        QTest::keyClicks(login->textFieldUserName(), "zhangwei");
-        finger->tap(login->textFieldUserPas());
-        QTest::keyClicks(login->textFieldUserPas(), "123456");
-        finger->tap(login->loginButton());
-        auto *hub = waitForScreen<VornFirstViewController>();
-        if (hub) {
-            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading(); }));
-        }
-        return hub;
-    }
-
     // Rows there, the header closed again and the pages at rest.
     static bool loaded(const MyListOrderViewController *page)
     {
