@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,7 +38,8 @@ QJsonArray serverList(int count, int firstId)
             {"mid", "4242"},
             {"manage_id", "77"},
             {"updatetime", QString::number(1700000000 + 17 * i)},
-            {"content", isPicture ? QString() : QStringLiteral("业主您好，维修师傅下午两点上门，请留人在家。#%1").arg(i)},
+            {"content",
+             isPicture ? QString() : QStringLiteral("业主您好，维修师傅下午两点上门，请留人在家。#%1").arg(i)},
             {"types", isPicture ? "3" : "1"},
             {"vod", isPicture ? picture : QString()},
             {"state", "1"},
@@ -130,7 +132,8 @@ constexpr int kConversationRows = 500;
 // A store of `total` rows: the measured conversation's 500 rows spread evenly
 // among the rows of other conversations (other partners, and the same
 // partner with other staff).
-struct FilledStore {
+struct FilledStore
+{
     QTemporaryDir dir;
     std::unique_ptr<ChatDBManage> store;
     explicit FilledStore(int total)
@@ -189,5 +192,90 @@ void BM_PageOfConversation(benchmark::State &state)
                        2.0);
 }
 BENCHMARK(BM_PageOfConversation)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}
+
+namespace {
+
+// One conversation of a given size (the whole store), for page reads that
+// must not grow with the conversation.
+struct OneConversation
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ChatDBManage> store;
+    explicit OneConversation(int total)
+    {
+        store = std::make_unique<ChatDBManage>(dir.filePath("chatDBName"));
+        store->updateWithSQLStr("BEGIN");
+        ChatInfo info;
+        info.strSenderUserID = QString::number(kPartner);
+        info.strReceiverUserID = QString::number(kStaff);
+        info.strContent = QStringLiteral("好的，师傅下午到[开心]");
+        info.strMessageType = "1";
+        info.strState = "1";
+        for (int i = 0; i < total; ++i) {
+            info.strTime = QString::number(1600000000 + 30 * i);
+            info.strChatID = QString::number(i + 1);
+            store->addChatRecord(info);
+        }
+        store->updateWithSQLStr("COMMIT");
+    }
+};
+
+// The page read as it was: count the conversation, then skip by offset over
+// all of it sorted by id.
+std::optional<QList<ChatDBRow>> offsetPage(ChatDBManage &store, qint64 page)
+{
+    const qint64 n = store.getRowNumWithSend(kPartner, kStaff);
+    qint64 offset = n - 20 * page;
+    qint64 count = 20;
+    if (offset < 0) {
+        count = offset + 20;
+        offset = 0;
+    }
+    return store.selectWithSQLStr(
+        "SELECT * FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? ORDER BY ID ASC LIMIT ? OFFSET ?",
+        {QString::number(kPartner), QString::number(kStaff), count, offset});
+}
+
+// Newest page (page 1) and an older page (page 20) of a conversation of
+// 1,000,000 messages against the same pages of one of 1,000; the way pages
+// were read before is timed alongside on the large one.
+void BM_PageOfMillionConversation(benchmark::State &state)
+{
+    static OneConversation small(1000);
+    static OneConversation large(1000000);
+    const qint64 page = state.range(0);
+    double smallTotal = 0, largeTotal = 0, offsetTotal = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double t[2] = {0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool runLarge = (pass == 0) == (round % 2 == 0);
+            ChatDBManage &store = runLarge ? *large.store : *small.store;
+            const auto start = bench::Clock::now();
+            const auto rows = store.searchChatRecordWithSend(kPartner, kStaff, page);
+            t[runLarge] = bench::secondsSince(start);
+            if (!rows || rows->size() < 20)
+                state.SkipWithError("page came back short");
+        }
+        if (round % 8 == 0) {
+            const auto start = bench::Clock::now();
+            benchmark::DoNotOptimize(offsetPage(*large.store, page));
+            offsetTotal += bench::secondsSince(start) * 8;
+        }
+        ++round;
+        smallTotal += t[0];
+        largeTotal += t[1];
+        state.SetIterationTime(t[1]);
+    }
+    const double n = double(state.iterations());
+    state.counters["rows1k_us"] = smallTotal / n * 1e6;
+    state.counters["rows1M_us"] = largeTotal / n * 1e6;
+    state.counters["before_1M_us"] = offsetTotal / n * 1e6;
+    bench::reportRatio("page " + std::to_string(page) + ": conversation of 1,000,000 / of 1,000",
+                       largeTotal / smallTotal, 2.0);
+}
+BENCHMARK(BM_PageOfMillionConversation)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }

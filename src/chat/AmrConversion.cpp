@@ -26,12 +26,24 @@ bool startsWithAmrMagic(const QByteArray &data)
     return data.size() >= kAmrMagicSize && std::memcmp(data.constData(), kAmrMagic, kAmrMagicSize) == 0;
 }
 
-quint32 be32(const char *p) { return qFromBigEndian<quint32>(p); }
+quint32 be32(const char *p)
+{
+    return qFromBigEndian<quint32>(p);
+}
+
+// Boxes looked at after "ftyp" before giving up on finding "mdat".
+constexpr int kMaxBoxes = 64;
+
+void flush(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        Log::line(line);
+}
 
 }
 
-int readFirstAmrFrame(const uchar *data, qsizetype position, qsizetype length,
-                      uchar *frame, int *frameSize, uchar *headerByte)
+int readFirstAmrFrame(const uchar *data, qsizetype position, qsizetype length, uchar *frame, int *frameSize,
+                      uchar *headerByte)
 {
     std::memset(frame, 0, kAmrFrameBufferSize);
     *frameSize = 0;
@@ -52,8 +64,8 @@ int readFirstAmrFrame(const uchar *data, qsizetype position, qsizetype length,
     return size;
 }
 
-qsizetype readNextAmrFrame(const uchar *data, qsizetype position, qsizetype length,
-                           uchar *frame, int frameSize, uchar headerByte)
+qsizetype readNextAmrFrame(const uchar *data, qsizetype position, qsizetype length, uchar *frame, int frameSize,
+                           uchar headerByte)
 {
     std::memset(frame, 0, kAmrFrameBufferSize);
     if (!data || position < 0 || position >= length || frameSize < 1 || frameSize > kAmrFrameBufferSize)
@@ -93,9 +105,17 @@ void writeWavHeader(QByteArray &output, int frameCount)
 
 std::optional<QByteArray> decodeAmrToWav(const QByteArray &data)
 {
+    QStringList log;
+    auto wav = decodeAmrToWav(data, &log);
+    flush(log);
+    return wav;
+}
+
+std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *log)
+{
     if (data.isEmpty())
         return std::nullopt;
-    const QByteArray amr = startsWithAmrMagic(data) ? data : convert3gpToAmr(data);
+    const QByteArray amr = startsWithAmrMagic(data) ? data : convert3gpToAmr(data, log);
     if (!startsWithAmrMagic(amr))
         return std::nullopt;
 
@@ -138,7 +158,7 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data)
         position += advance;
         ++frames;
     }
-    Log::line(QStringLiteral("frame = %1").arg(frames));
+    log->append(QStringLiteral("frame = %1").arg(frames));
     Decoder_Interface_exit(decoder);
 
     QByteArray header48;
@@ -149,24 +169,46 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data)
 
 QByteArray convert3gpToAmr(const QByteArray &data)
 {
+    QStringList log;
+    QByteArray amr = convert3gpToAmr(data, &log);
+    flush(log);
+    return amr;
+}
+
+QByteArray convert3gpToAmr(const QByteArray &data, QStringList *log)
+{
     const qsizetype size = data.size();
     const char *d = data.constData();
     if (size <= 49 || std::memcmp(d + 4, "ftyp", 4) != 0) {
-        Log::line(QStringLiteral("not android 3gp"));
+        log->append(QStringLiteral("not android 3gp"));
         return data;
     }
     // The box after "ftyp" starts at the largest multiple of 4 not above the
     // "ftyp" size, never before 16.
     const quint32 ftypSize = be32(d);
-    const qsizetype boxStart = ftypSize >= 20 ? 16 + 4 * qsizetype((ftypSize - 16) / 4) : 16;
+    const qsizetype firstBox = ftypSize >= 20 ? 16 + 4 * qsizetype((ftypSize - 16) / 4) : 16;
     // The box header must be there before its size is read.
-    if (boxStart + 8 > size) {
-        Log::line(QStringLiteral("not android 3gp"));
+    if (firstBox + 8 > size) {
+        log->append(QStringLiteral("not android 3gp"));
         return data;
+    }
+    // Other recorders put boxes between "ftyp" and the media data ("free",
+    // "moov"...): walk them, a bounded number, to "mdat". Without one the
+    // box right after "ftyp" is the media data, as our phones write it.
+    qsizetype boxStart = firstBox;
+    for (qsizetype at = firstBox, boxes = 0; at + 8 <= size && boxes < kMaxBoxes; ++boxes) {
+        if (std::memcmp(d + at + 4, "mdat", 4) == 0) {
+            boxStart = at;
+            break;
+        }
+        const quint32 length = be32(d + at);
+        if (length < 8 || qsizetype(length) > size - at)
+            break;
+        at += length;
     }
     const quint32 boxSize = be32(d + boxStart);
     if (boxSize < 8) {
-        Log::line(QStringLiteral("not android 3gp"));
+        log->append(QStringLiteral("not android 3gp"));
         return data;
     }
     // A box that says it runs past the end is cut to what arrived: the frame
@@ -229,10 +271,14 @@ int downmixPcmFrame(short *output, const uchar *input, int channels, int bitsPer
     const int width = bitsPerSample / 8;
     auto sampleAt = [&](const uchar *p) -> qint32 {
         switch (width) {
-        case 1: return (qint32(p[0]) - 128) * 256;
-        case 2: return qFromLittleEndian<qint16>(p);
-        case 3: return qint32(qint16(quint16(p[1]) | quint16(p[2]) << 8));
-        default: return qFromLittleEndian<qint32>(p) >> 16;
+        case 1:
+            return (qint32(p[0]) - 128) * 256;
+        case 2:
+            return qFromLittleEndian<qint16>(p);
+        case 3:
+            return qint32(qint16(quint16(p[1]) | quint16(p[2]) << 8));
+        default:
+            return qFromLittleEndian<qint32>(p) >> 16;
         }
     };
     const uchar *p = input;
@@ -275,7 +321,16 @@ QByteArray encodePcmToAmr(const uchar *samples, qsizetype byteCount, int channel
 
 std::optional<QByteArray> encodeCafToAmr(const QByteArray &data, int channels, int bitsPerSample)
 {
-    Log::line(QStringLiteral("documentPath=%1").arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    QStringList log;
+    auto amr = encodeCafToAmr(data, channels, bitsPerSample, &log);
+    flush(log);
+    return amr;
+}
+
+std::optional<QByteArray> encodeCafToAmr(const QByteArray &data, int channels, int bitsPerSample, QStringList *log)
+{
+    log->append(
+        QStringLiteral("documentPath=%1").arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     if (data.isEmpty())
         return std::nullopt;
 
@@ -284,8 +339,8 @@ std::optional<QByteArray> encodeCafToAmr(const QByteArray &data, int channels, i
     if (const qsizetype caf = findCafAudioData(data)) {
         begin = caf;
         count = data.size() - caf;
-    } else if (data.size() >= 12 && std::memcmp(data.constData(), "RIFF", 4) == 0
-               && std::memcmp(data.constData() + 8, "WAVE", 4) == 0) {
+    } else if (data.size() >= 12 && std::memcmp(data.constData(), "RIFF", 4) == 0 &&
+               std::memcmp(data.constData() + 8, "WAVE", 4) == 0) {
         // Only the samples of the recorder's file are encoded, never its header.
         const std::optional<WavInfo> wav = parseWav(data);
         if (!wav)

@@ -27,27 +27,46 @@ const char kCreateTable[] =
 // the table itself stays as it is.
 const char kCreateChatIdIndex[] =
     "CREATE INDEX IF NOT EXISTS ChatRecord_ConversationChatID ON ChatRecord (SenderUserID, ReceiverUserID, ChatID)";
+// Pages walk a conversation's rows by id from the newest back, so a page
+// costs the same in a conversation of a thousand rows as in one of a million.
+const char kCreateConversationIndex[] =
+    "CREATE INDEX IF NOT EXISTS ChatRecord_ConversationID ON ChatRecord (SenderUserID, ReceiverUserID, ID)";
 
-const QString kColumns = QStringLiteral(
-    "ID, SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, SmallImage, "
-    "BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State");
+const QString kColumns =
+    QStringLiteral("ID, SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, SmallImage, "
+                   "BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State");
 
-const QString kCountSql = QStringLiteral(
-    "SELECT COUNT(ID) AS rowNum FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ?");
-// The page's ids come from the index alone; only its rows are read whole.
-const QString kPageSql = QStringLiteral(
-    "SELECT %1 FROM ChatRecord WHERE ID IN (SELECT ID FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? "
-    "ORDER BY ID ASC LIMIT ? OFFSET ?) ORDER BY ID ASC")
-    .arg(kColumns);
+const QString kCountSql =
+    QStringLiteral("SELECT COUNT(ID) AS rowNum FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ?");
+// The page's ids come from the index alone, walked from the newest back;
+// only the page's rows are read whole.
+const QString kPageSql =
+    QStringLiteral(
+        "SELECT %1 FROM ChatRecord WHERE ID IN (SELECT ID FROM ChatRecord INDEXED BY ChatRecord_ConversationID "
+        "WHERE SenderUserID = ? AND ReceiverUserID = ? ORDER BY ID DESC LIMIT ? OFFSET ?) ORDER BY ID ASC")
+        .arg(kColumns);
+const QString kPageBeforeSql =
+    QStringLiteral(
+        "SELECT %1 FROM ChatRecord WHERE ID IN (SELECT ID FROM ChatRecord INDEXED BY ChatRecord_ConversationID "
+        "WHERE SenderUserID = ? AND ReceiverUserID = ? AND ID < ? ORDER BY ID DESC LIMIT ?) ORDER BY ID ASC")
+        .arg(kColumns);
+const QString kPageBeforeLightSql = QStringLiteral(
+    "SELECT ID, SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, SmallImage, "
+    "'' AS BigImage, '' AS Audio, AudioDuration, IsRead, MessageType, ChatID, State FROM ChatRecord WHERE ID IN "
+    "(SELECT ID FROM ChatRecord INDEXED BY ChatRecord_ConversationID "
+    "WHERE SenderUserID = ? AND ReceiverUserID = ? AND ID < ? ORDER BY ID DESC LIMIT ?) ORDER BY ID ASC");
+const QString kMediaSql = QStringLiteral("SELECT Audio, BigImage FROM ChatRecord WHERE ID = ?");
+const QString kHasBeforeSql = QStringLiteral("SELECT 1 FROM ChatRecord INDEXED BY ChatRecord_ConversationID "
+                                             "WHERE SenderUserID = ? AND ReceiverUserID = ? AND ID < ? LIMIT 1");
 const QString kInsertSql = QStringLiteral(
     "INSERT INTO ChatRecord (SenderUserID, SenderUserName, ReceiverUserID, ReceiverUserName, Time, Content, "
     "SmallImage, BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSmallImageSql = QStringLiteral("UPDATE ChatRecord SET SmallImage = ? WHERE ID = ?");
-const QString kLastIdSql = QStringLiteral(
-    "SELECT MAX(CAST(ChatID AS INTEGER)) AS lastID FROM ChatRecord WHERE SenderUserID = ?");
-const QString kHasChatIdSql = QStringLiteral(
-    "SELECT 1 FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? AND ChatID = ? LIMIT 1");
+const QString kLastIdSql =
+    QStringLiteral("SELECT MAX(CAST(ChatID AS INTEGER)) AS lastID FROM ChatRecord WHERE SenderUserID = ?");
+const QString kHasChatIdSql =
+    QStringLiteral("SELECT 1 FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? AND ChatID = ? LIMIT 1");
 
 constexpr qint64 kPageSize = 20;
 constexpr qint64 kSeparatorGap = 300;
@@ -72,16 +91,15 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT)
-            == SQLITE_OK;
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
         if (value.isNull() && value.typeId() != QMetaType::QString)
             return sqlite3_bind_null(statement, index) == SQLITE_OK;
         const QByteArray utf8 = value.toString().toUtf8();
         return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8)
-            == SQLITE_OK;
+                                   SQLITE_UTF8) == SQLITE_OK;
     }
 }
 
@@ -115,8 +133,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const QByteArray utf8 = values[i]->toUtf8();
             if (sqlite3_bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                    SQLITE_UTF8)
-                != SQLITE_OK)
+                                    SQLITE_UTF8) != SQLITE_OK)
                 return false;
         }
         return true;
@@ -139,23 +156,66 @@ ChatDBManage &ChatDBManage::shareChatDBManage()
     return store;
 }
 
-ChatDBManage::ChatDBManage(const QString &path)
-    : m_path(path)
+ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
 {
     // Conversations are this user's alone; SQLite gives its journal the
     // database's mode.
     AppFolders::ensurePrivateFile(path);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         sqlite3_close(m_db);
         m_db = nullptr;
+    }
+    // A write-ahead log: an import's commits append rather than rewrite and
+    // wait for the disk less, so storing long voice notes a few at a time
+    // holds the UI thread only briefly.
+    if (m_db) {
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // The log goes into the file off the UI thread (checkpoint), not in
+        // the middle of a write.
+        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_wal_autocheckpoint(m_db, 0);
     }
     if (execPlain(kCreateTable))
         Log::line(QStringLiteral("创建表 ChatRecord 成功"));
     else
         Log::line(QStringLiteral("创建表 ChatRecord 失败"));
     execPlain(kCreateChatIdIndex);
+    execPlain(kCreateConversationIndex);
+}
+
+ChatDBManage::ChatDBManage(const QString &path, ReadOnly) : m_path(path), m_quiet(true)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+void ChatDBManage::checkpoint(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+ChatDBManage::PageRead ChatDBManage::readPage(const QString &path, qint64 send, qint64 receiver, qint64 beforeId)
+{
+    ChatDBManage reader(path, ReadOnly{});
+    PageRead read;
+    read.rows = reader.searchChatRecordBefore(send, receiver, beforeId, false);
+    if (read.rows && !read.rows->isEmpty()) {
+        for (const ChatInfo &row : *read.rows) {
+            if (!row.ID.isEmpty()) {
+                read.more = reader.hasChatRecordBefore(send, receiver, row.ID.toLongLong());
+                break;
+            }
+        }
+    }
+    return read;
 }
 
 ChatDBManage::~ChatDBManage()
@@ -184,9 +244,9 @@ sqlite3_stmt *ChatDBManage::prepare(const QString &sql)
         return cached;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
-            != SQLITE_OK
-        || !statement) {
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK ||
+        !statement) {
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -196,6 +256,9 @@ sqlite3_stmt *ChatDBManage::prepare(const QString &sql)
 
 void ChatDBManage::dbFail(const QString &sql)
 {
+    // A reader on a worker thread writes no console line.
+    if (m_quiet)
+        return;
     Log::line(QStringLiteral("操作失败：%1").arg(sql));
 }
 
@@ -255,20 +318,47 @@ int ChatDBManage::getRowNumWithSend(qint64 send, qint64 receiver)
 
 std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordWithSend(qint64 send, qint64 receiver, qint64 page)
 {
-    const qint64 rowCount = getRowNumWithSend(send, receiver);
-    qint64 offset = rowCount - kPageSize * page;
-    qint64 count = kPageSize;
-    if (offset < 0) {
-        count = offset + kPageSize;
-        offset = 0;
-        if (count < 1)
-            return std::nullopt;
-    }
+    // Page 1 is the newest 20 rows, page 2 the 20 before them; page 0 (and
+    // below) lies after the newest row: an empty list.
+    if (page < 1)
+        return QList<ChatInfo>();
+    if (page > std::numeric_limits<qint64>::max() / kPageSize)
+        return std::nullopt;
+    return pageQuery(kPageSql, {QString::number(send), QString::number(receiver), kPageSize, kPageSize * (page - 1)});
+}
 
+std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordBefore(qint64 send, qint64 receiver, qint64 beforeId,
+                                                                    bool withMedia)
+{
+    const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
+    return pageQuery(withMedia ? kPageBeforeSql : kPageBeforeLightSql,
+                     {QString::number(send), QString::number(receiver), before, kPageSize});
+}
+
+ChatDBManage::Media ChatDBManage::mediaOf(qint64 id)
+{
+    const auto rows = selectWithSQLStr(kMediaSql, {id});
+    if (!rows || rows->isEmpty())
+        return {};
+    return {rows->first().value(QStringLiteral("Audio")), rows->first().value(QStringLiteral("BigImage"))};
+}
+
+bool ChatDBManage::hasChatRecordBefore(qint64 send, qint64 receiver, qint64 beforeId)
+{
+    const qint64 before = beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max();
+    const auto rows = selectWithSQLStr(kHasBeforeSql, {QString::number(send), QString::number(receiver), before});
+    return rows && !rows->isEmpty();
+}
+
+std::optional<QList<ChatInfo>> ChatDBManage::pageQuery(const QString &sql, const QVariantList &values)
+{
     QList<ChatInfo> list;
-    const auto rows = selectWithSQLStr(kPageSql, {QString::number(send), QString::number(receiver), count, offset});
+    const auto rows = selectWithSQLStr(sql, values);
+    // A failed query gives an empty list; a page without rows gives nothing.
     if (!rows)
         return list;
+    if (rows->isEmpty())
+        return std::nullopt;
     qint64 lastSeparator = 0;
     for (const ChatDBRow &row : *rows) {
         ChatInfo info;
@@ -291,8 +381,8 @@ std::optional<QList<ChatInfo>> ChatDBManage::searchChatRecordWithSend(qint64 sen
         // the last separator (not after the message before it).
         const qint64 time = JsonConvert::leadingInteger(info.strTime);
         // A separator at the largest time is the last one (and the sum cannot overflow).
-        if (lastSeparator <= std::numeric_limits<qint64>::max() - kSeparatorGap
-            && time > lastSeparator + kSeparatorGap) {
+        if (lastSeparator <= std::numeric_limits<qint64>::max() - kSeparatorGap &&
+            time > lastSeparator + kSeparatorGap) {
             ChatInfo separator;
             separator.strMessageType = QStringLiteral("4");
             separator.strTime = info.strTime;
@@ -308,11 +398,11 @@ bool ChatDBManage::addChatRecord(const ChatInfo &info)
 {
     // The same statement as insertWithSQLStr would run, with the fourteen
     // texts bound straight from the record (imports add many rows at a time).
-    const QString *values[] = {&info.strSenderUserID, &info.strSenderUserName, &info.strReceiverUserID,
-                               &info.strReceiverUserName, &info.strTime, &info.strContent,
-                               &info.strSmallImage, &info.strBigImage, &info.strAudio,
-                               &info.strAudioDuration, &info.strIsRead, &info.strMessageType,
-                               &info.strChatID, &info.strState};
+    const QString *values[] = {&info.strSenderUserID,     &info.strSenderUserName, &info.strReceiverUserID,
+                               &info.strReceiverUserName, &info.strTime,           &info.strContent,
+                               &info.strSmallImage,       &info.strBigImage,       &info.strAudio,
+                               &info.strAudioDuration,    &info.strIsRead,         &info.strMessageType,
+                               &info.strChatID,           &info.strState};
     sqlite3_stmt *statement = prepare(kInsertSql);
     Binding binding(statement);
     if (!binding.bindTexts(values, 14) || sqlite3_step(statement) != SQLITE_DONE) {
@@ -338,42 +428,61 @@ bool ChatDBManage::containsChatID(const QString &send, const QString &receiver, 
     return rc == SQLITE_ROW;
 }
 
-void ChatDBManage::addChatRecordList(const QJsonArray &list)
+QList<ChatInfo> ChatDBManage::recordsFromServerList(const QJsonArray &list, QStringList *log)
 {
-    // One transaction for the whole list: one write to the disk instead of
-    // one per message. A message that fails is dropped, the others are kept.
-    const bool inTransaction = m_db && sqlite3_get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
+    QList<ChatInfo> records;
+    records.reserve(list.size());
     for (const QJsonValue &element : list) {
         const QJsonObject m = element.toObject();
         ChatInfo info;
         info.strSenderUserID = JsonConvert::toText(m.value(QStringLiteral("mid")));
         info.strReceiverUserID = JsonConvert::toText(m.value(QStringLiteral("manage_id")));
         info.strChatID = JsonConvert::toText(m.value(QStringLiteral("id")));
-        // Two fetches of the same messages can be under way at once: a
-        // message the conversation holds already is not stored again.
-        if (!info.strChatID.isEmpty()
-            && containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID))
-            continue;
         info.strTime = JsonConvert::toText(m.value(QStringLiteral("updatetime")));
         info.strContent = JsonConvert::toText(m.value(QStringLiteral("content")));
         info.strMessageType = JsonConvert::toText(m.value(QStringLiteral("types")));
         info.strState = JsonConvert::toText(m.value(QStringLiteral("state")));
         const qint64 kind = JsonConvert::leadingInteger(info.strMessageType);
         if (kind == 2) {
-            const QByteArray amr = QByteArray::fromBase64(JsonConvert::toText(m.value(QStringLiteral("vod"))).toLatin1());
-            Log::line(QStringLiteral("----------%1---").arg(amr.size()));
-            const QByteArray wav = decodeAmrToWav(amr).value_or(QByteArray());
-            Log::line(QStringLiteral("----------%1---").arg(wav.size()));
+            const QByteArray amr =
+                QByteArray::fromBase64(JsonConvert::toText(m.value(QStringLiteral("vod"))).toLatin1());
+            log->append(QStringLiteral("----------%1---").arg(amr.size()));
+            const QByteArray wav = decodeAmrToWav(amr, log).value_or(QByteArray());
+            log->append(QStringLiteral("----------%1---").arg(wav.size()));
             info.strAudio = QString::fromLatin1(wav.toBase64());
             const double seconds = AudioPlay::audioPlayTimeForData(wav);
             info.strAudioDuration = QString::asprintf("%.0f", std::ceil(seconds));
         } else if (kind == 3) {
             info.strBigImage = JsonConvert::toText(m.value(QStringLiteral("vod")));
         }
+        records.append(std::move(info));
+    }
+    return records;
+}
+
+void ChatDBManage::addChatRecords(const QList<ChatInfo> &records)
+{
+    // One transaction for the whole list: one write to the disk instead of
+    // one per message. A message that fails is dropped, the others are kept.
+    const bool inTransaction = m_db && sqlite3_get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
+    for (const ChatInfo &info : records) {
+        // Two fetches of the same messages can be under way at once: a
+        // message the conversation holds already is not stored again.
+        if (!info.strChatID.isEmpty() && containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID))
+            continue;
         addChatRecord(info);
     }
     if (inTransaction && !execPlain("COMMIT"))
         execPlain("ROLLBACK");
+}
+
+void ChatDBManage::addChatRecordList(const QJsonArray &list)
+{
+    QStringList log;
+    const QList<ChatInfo> records = recordsFromServerList(list, &log);
+    for (const QString &line : std::as_const(log))
+        Log::line(line);
+    addChatRecords(records);
 }
 
 bool ChatDBManage::modifySmallImg(const ChatInfo &info)

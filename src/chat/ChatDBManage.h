@@ -42,12 +42,48 @@ public:
     // Page 1 is the newest 20 rows, oldest first, each run of messages headed
     // by a time separator; nothing when the page lies before the oldest row.
     std::optional<QList<ChatInfo>> searchChatRecordWithSend(qint64 send, qint64 receiver, qint64 page);
+    // The 20 rows stored before row `beforeId` (0: the newest 20), oldest
+    // first with separators; nothing when there is none. A screen pages by
+    // row ids, so rows added between two reads neither repeat nor go missing.
+    // Without `withMedia` the rows come without their voice and picture
+    // (strAudio and strBigImage empty; mediaOf reads them by row id), so a
+    // page of two-minute notes reads in a moment.
+    std::optional<QList<ChatInfo>> searchChatRecordBefore(qint64 send, qint64 receiver, qint64 beforeId,
+                                                          bool withMedia = true);
+    struct Media
+    {
+        QString audio;
+        QString bigImage;
+    };
+    Media mediaOf(qint64 id);
+
+    // A page without media and whether rows lie before it, read on any
+    // thread through a read-only connection of its own (the store keeps a
+    // write-ahead log, so readers and the writer do not wait for each other).
+    // A row's later columns sit behind its voice note, so even a page
+    // without media walks them: a page of long notes is read off the UI thread.
+    struct PageRead
+    {
+        std::optional<QList<ChatInfo>> rows;
+        bool more = false;
+    };
+    static PageRead readPage(const QString &path, qint64 send, qint64 receiver, qint64 beforeId);
+    // Moves the write-ahead log into the file; any thread, without waiting
+    // for readers or the writer.
+    static void checkpoint(const QString &path);
+    // Whether the conversation holds a row before row `beforeId`.
+    bool hasChatRecordBefore(qint64 send, qint64 receiver, qint64 beforeId);
     int getRowNumWithSend(qint64 send, qint64 receiver);
     bool addChatRecord(const ChatInfo &info);
     // Imports the server's message records in list order; voice notes are
     // stored as WAV. A message whose id the conversation holds already is
     // skipped.
     void addChatRecordList(const QJsonArray &list);
+    // The import in two steps: the records made of a server list (voice
+    // notes decoded to WAV; any thread, touches no store, its console lines
+    // go to `log`), then stored on the store's thread.
+    static QList<ChatInfo> recordsFromServerList(const QJsonArray &list, QStringList *log);
+    void addChatRecords(const QList<ChatInfo> &records);
     bool modifySmallImg(const ChatInfo &info);
     // The largest ChatID stored for the partner, as an integer; "0" for none.
     QString getLastIDWithID(qint64 partner);
@@ -55,12 +91,17 @@ public:
     QString path() const { return m_path; }
 
 private:
+    struct ReadOnly
+    {};
+    ChatDBManage(const QString &path, ReadOnly);
     sqlite3_stmt *prepare(const QString &sql);
     bool run(const QString &sql, const QVariantList &values);
     bool execPlain(const char *sql);
+    std::optional<QList<ChatInfo>> pageQuery(const QString &sql, const QVariantList &values);
     bool containsChatID(const QString &send, const QString &receiver, const QString &chatID);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
+    bool m_quiet = false;
 };

@@ -1,4 +1,5 @@
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleChat.h"
 #include "fakeservice/SamplePatrol.h"
 
 namespace fake {
@@ -21,6 +22,7 @@ void FakeService::loadSampleData()
     loadShellSamples(*this);
     loadRepairBannerSamples(*this);
     loadPatrolSamples(*this);
+    loadChatSamples(*this);
     loadPatrolHistorySamples(*this);
     loadRepairOrderSamples(*this);
 }

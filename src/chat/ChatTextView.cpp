@@ -1,0 +1,52 @@
+#include "chat/ChatTextView.h"
+
+#include "device/Resources.h"
+#include "ui/FrameQuick.h"
+#include "ui/VornFontHelper.h"
+
+#include <QPainter>
+
+ChatTextView::ChatTextView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChatTextView::setLayout(std::shared_ptr<const ChatTextLayout> layout)
+{
+    m_layout = std::move(layout);
+    const QSizeF size = m_layout ? m_layout->size : QSizeF();
+    FrameQuick::setFrame(this, QRectF(FrameQuick::origin(this), size));
+    update();
+}
+
+QString ChatTextView::shownText() const
+{
+    QString out;
+    if (!m_layout)
+        return out;
+    for (const ChatTextLayout::Item &item : m_layout->items)
+        out += item.emoticon >= 0 ? u'[' + ChatPublicClass::emoticonImageName(item.emoticon) + u']' : item.text;
+    return out;
+}
+
+void ChatTextView::paintEvent(QPaintEvent *)
+{
+    if (!m_layout)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setFont(VornFontHelper::systemFont(m_layout->fontSize));
+    p.setPen(m_layout->color);
+    const QRectF visible = rect();
+    for (const ChatTextLayout::Item &item : m_layout->items) {
+        if (!item.rect.intersects(visible))
+            continue;
+        if (item.emoticon >= 0) {
+            const QPixmap picture = Resources::image(ChatPublicClass::emoticonImageName(item.emoticon));
+            if (!picture.isNull())
+                p.drawPixmap(item.rect, picture, QRectF(picture.rect()));
+        } else
+            p.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+    }
+}

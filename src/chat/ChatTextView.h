@@ -1,0 +1,27 @@
+#pragma once
+
+#include "chat/ChatPublicClass.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// Paints a laid-out chat text: characters and emoticon pictures in their
+// cells. The cells come measured; painting measures nothing.
+class ChatTextView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChatTextView(QWidget *parent = nullptr);
+
+    void setLayout(std::shared_ptr<const ChatTextLayout> layout);
+    std::shared_ptr<const ChatTextLayout> textLayout() const { return m_layout; }
+    // The plain characters and tags in order, as shown (for tests and shots).
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::shared_ptr<const ChatTextLayout> m_layout;
+};

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "ChatTestSupport.h"
+
+#include "chat/AudioDevices.h"
+#include "chat/AudioPlay.h"
+#include "chat/AudioRecord.h"
+#include "chat/ChatDBManage.h"
+#include "chat/ChatSendRequest.h"
+#include "chat/ChatViewController.h"
+#include "chat/ChatWorkQueue.h"
+#include "core/UserData.h"
+#include "device/AlertService.h"
+#include "device/Clock.h"
+#include "device/Ticker.h"
+#include "device/UserDefaults.h"
+#include "fakeservice/FakeService.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ViewController.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace chattest {
+
+using testsupport::flushDeletes;
+using testsupport::saveShot;
+using testsupport::spinUntil;
+
+const std::string kGetList = "index.php/Manage/getlist";
+const std::string kDetail = "index.php/Manage/detail2";
+const std::string kSend = "index.php/Managenew/sendmsg";
+
+inline std::string compact(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// Microphone fed by the test, a speaker that plays nothing, a timer turned by hand.
+struct FedInput : AudioInput
+{
+    SampleSink sink;
+    bool start(SampleSink s) override
+    {
+        sink = std::move(s);
+        return true;
+    }
+    void stop() override { sink = nullptr; }
+    void feed(double seconds, qint16 value = 3000)
+    {
+        qint64 samples = qRound64(seconds * 8000);
+        while (samples > 0 && sink) {
+            const int n = int(qMin<qint64>(samples, 800));
+            QByteArray batch(n * 2, '\0');
+            for (int i = 0; i < n; ++i)
+                qToLittleEndian<qint16>(qint16(i % 16 < 8 ? value : -value), batch.data() + 2 * i);
+            const SampleSink s = sink;
+            s(batch);
+            samples -= n;
+        }
+    }
+};
+
+struct SilentOutput : AudioOutput
+{
+    int plays = 0;
+    bool playing = false;
+    QByteArray last;
+    std::function<void()> finished;
+    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, QString *) override
+    {
+        ++plays;
+        playing = true;
+        last = pcm;
+        finished = std::move(done);
+        return true;
+    }
+    void stop() override { playing = false; }
+    bool isPlaying() const override { return playing; }
+    void end()
+    {
+        playing = false;
+        if (auto f = std::move(finished))
+            f();
+    }
+};
+
+struct HandTimer : IntervalTimer
+{
+    std::function<void()> tick;
+    void start(int, std::function<void()> t) override { tick = std::move(t); }
+    void stop() override { tick = nullptr; }
+    bool isActive() const override { return bool(tick); }
+};
+
+inline QJsonObject loginRecord()
+{
+    return QJsonDocument::fromJson(R"({"status":0,"type":2,"manage":{"id":"101","account":"zhangwei",
+        "eid":"8","name":"张伟","picurl":"","rule_msg":1}})")
+        .object();
+}
+
+// A conversation record as the list gives it.
+inline QJsonObject conversation(const QString &mid, const QString &fid = "9001", const QString &unread = "0")
+{
+    return QJsonObject{{"mid", mid},        {"f_id", fid},       {"nickname", "王阿姨"},
+                       {"balcony", "5"},    {"address", "1201"}, {"picurl", ""},
+                       {"content", "你好"}, {"unread", unread},  {"updatetime", "1700000000"}};
+}
+
+// A server message record of the history answer.
+inline QJsonObject serverMessage(int id, const QString &mid, qint64 time, const QString &types = "1",
+                                 const QString &content = "你好", const QString &vod = QString(),
+                                 const QString &state = "1")
+{
+    return QJsonObject{
+        {"id", QString::number(id)}, {"mid", mid},     {"manage_id", "101"}, {"updatetime", QString::number(time)},
+        {"content", content},        {"types", types}, {"vod", vod},         {"state", state}};
+}
+
+inline std::string historyAnswer(const QJsonArray &list)
+{
+    return compact(QJsonObject{{"status", 0}, {"msg", "成功"}, {"volist", list}});
+}
+
+// The app window with a plain root screen, a signed-in record, the fake
+// service standing in for every host, instant screen changes, manual view
+// timers and fed audio devices.
+class ChatScreenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new fake::FakeService;
+        ASSERT_GT(s_service->start(0), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        s_service->clearAnswers();
+        s_service->clearRequests();
+        s_service->answerJson(kGetList, compact(QJsonObject{{"status", 0}, {"vo", QJsonArray{}}}));
+        s_service->answerJson(kDetail, compact(QJsonObject{{"status", 1}, {"msg", "查询不到信息"}}));
+        s_service->answer(kSend, fake::Reply{200, "text/html", R"({"status":0,"id":"88"})"});
+        UserData::useHostForTesting(QString::fromStdString(s_service->hostPort()));
+        ChatServer::setChatBaseForTesting(QString::fromStdString("http://" + s_service->hostPort()));
+        ViewController::setTransitionDuration(0);
+        AlertService::instance().closeAllForTesting();
+        UserDefaults::standard().setObject(loginRecord(), QStringLiteral("userInfo"));
+        Ticker::setManual(true);
+        ChatViewController::setAudioFactoriesForTesting(
+            [this] {
+                auto in = std::make_unique<FedInput>();
+                input = in.get();
+                return std::make_unique<AudioRecord>(std::move(in), std::make_unique<HandTimer>());
+            },
+            [this] {
+                auto out = std::make_unique<SilentOutput>();
+                output = out.get();
+                return std::make_unique<AudioPlay>(std::move(out));
+            });
+        m_root = new ViewController;
+        m_window = new AppWindow(m_root);
+        m_window->show();
+    }
+
+    void TearDown() override
+    {
+        delete m_window;
+        flushDeletes();
+        ChatWorkQueue::instance().waitIdle();
+        ChatViewController::setAudioFactoriesForTesting({}, {});
+        ChatServer::setChatBaseForTesting(QString());
+        AlertService::instance().closeAllForTesting();
+        Ticker::setManual(false);
+        ViewController::setTransitionDuration(300);
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+    }
+
+    NavigationController *nav() const { return m_window->nav(); }
+    static ChatDBManage &store() { return ChatDBManage::shareChatDBManage(); }
+
+    template <class T, class Configure>
+    T *push(Configure configure)
+    {
+        auto *vc = new T;
+        configure(vc);
+        nav()->pushViewController(vc, false);
+        QCoreApplication::processEvents();
+        return vc;
+    }
+
+    ChatViewController *openChat(const QJsonObject &conversation)
+    {
+        auto *chat = push<ChatViewController>([&](ChatViewController *vc) { vc->setDicDataLast(conversation); });
+        settle(chat);
+        return chat;
+    }
+
+    // Answers arrive over the loopback, prepared work off the UI thread;
+    // animations end with Ticker.
+    template <class Screen>
+    static void settle(Screen *screen)
+    {
+        EXPECT_TRUE(spinUntil([&] { return screen->requestsInFlight() == 0; }));
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            ChatWorkQueue::instance().waitIdle();
+        }
+        Ticker::advance(400);
+    }
+
+    std::size_t requestCount(const std::string &path) const { return s_service->requestsTo(path).size(); }
+    bool waitForRequests(const std::string &path, std::size_t n)
+    {
+        return spinUntil([&] { return requestCount(path) >= n; });
+    }
+    fake::RecordedRequest lastRequest(const std::string &path) const { return s_service->requestsTo(path).back(); }
+
+    static QString lastAlert()
+    {
+        const AlertService::Open *open = AlertService::instance().lastOpen();
+        if (!open)
+            return {};
+        return open->alert.title + "/" + open->alert.message + "/" + open->alert.buttons.join(",");
+    }
+
+    // Stored rows of one conversation with staff 101, in id order.
+    static QStringList storedContents(qint64 partner)
+    {
+        QStringList out;
+        const auto rows = store().selectWithSQLStr(
+            "SELECT Content, MessageType, ChatID, State FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? "
+            "ORDER BY ID",
+            {QString::number(partner), QStringLiteral("101")});
+        for (const ChatDBRow &row : rows.value_or(QList<ChatDBRow>()))
+            out << row.value("MessageType") + ":" + row.value("Content") + ":" + row.value("ChatID") + ":" +
+                       row.value("State");
+        return out;
+    }
+
+    static void storeTexts(qint64 partner, int count, qint64 firstTime = 1700000000, int firstChatId = 1,
+                           qint64 step = 60)
+    {
+        store().updateWithSQLStr("BEGIN");
+        for (int i = 0; i < count; ++i) {
+            ChatInfo info;
+            info.strSenderUserID = QString::number(partner);
+            info.strReceiverUserID = "101";
+            info.strTime = QString::number(firstTime + step * i);
+            info.strContent = QStringLiteral("第%1条").arg(i + 1);
+            info.strMessageType = "1";
+            info.strChatID = QString::number(firstChatId + i);
+            info.strState = i % 2 ? "2" : "1";
+            store().addChatRecord(info);
+        }
+        store().updateWithSQLStr("COMMIT");
+    }
+
+    static inline fake::FakeService *s_service = nullptr;
+    AppWindow *m_window = nullptr;
+    ViewController *m_root = nullptr;
+    FedInput *input = nullptr;
+    SilentOutput *output = nullptr;
+    testsupport::LogCapture log;
+};
+
+}
