@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChatTestSupport.h"
+#include "support/ServiceFixture.h"
 
 #include "chat/AudioDevices.h"
 #include "chat/AudioPlay.h"
@@ -137,35 +138,19 @@ inline std::string historyAnswer(const QJsonArray &list)
     return compact(QJsonObject{{"status", 0}, {"msg", "成功"}, {"volist", list}});
 }
 
-// The app window with a plain root screen, a signed-in record, the fake
-// service standing in for every host, instant screen changes, manual view
-// timers and fed audio devices.
-class ChatScreenTest : public ::testing::Test
+// The signed-in window over the fake service, which also stands in for the
+// chat host, with manual view timers and fed audio devices.
+class ChatScreenTest : public testsupport::WindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_service = new fake::FakeService;
-        ASSERT_GT(s_service->start(0), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
+    QJsonObject loginRecord() const override { return chattest::loginRecord(); }
 
-    void SetUp() override
+    void prepare() override
     {
-        s_service->clearAnswers();
-        s_service->clearRequests();
         s_service->answerJson(kGetList, compact(QJsonObject{{"status", 0}, {"vo", QJsonArray{}}}));
         s_service->answerJson(kDetail, compact(QJsonObject{{"status", 1}, {"msg", "查询不到信息"}}));
         s_service->answer(kSend, fake::Reply{200, "text/html", R"({"status":0,"id":"88"})"});
-        UserData::useHostForTesting(QString::fromStdString(s_service->hostPort()));
         ChatServer::setChatBaseForTesting(QString::fromStdString("http://" + s_service->hostPort()));
-        ViewController::setTransitionDuration(0);
-        AlertService::instance().closeAllForTesting();
-        UserDefaults::standard().setObject(loginRecord(), QStringLiteral("userInfo"));
         Ticker::setManual(true);
         ChatViewController::setAudioFactoriesForTesting(
             [this] {
@@ -178,25 +163,20 @@ protected:
                 output = out.get();
                 return std::make_unique<AudioPlay>(std::move(out));
             });
-        m_root = new ViewController;
-        m_window = new AppWindow(m_root);
-        m_window->show();
     }
 
     void TearDown() override
     {
         delete m_window;
+        m_window = nullptr;
         flushDeletes();
+        // Work still queued for the screens ends before the next test.
         ChatWorkQueue::instance().waitIdle();
         ChatViewController::setAudioFactoriesForTesting({}, {});
         ChatServer::setChatBaseForTesting(QString());
-        AlertService::instance().closeAllForTesting();
-        Ticker::setManual(false);
-        ViewController::setTransitionDuration(300);
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+        WindowTest::TearDown();
     }
 
-    NavigationController *nav() const { return m_window->nav(); }
     static ChatDBManage &store() { return ChatDBManage::shareChatDBManage(); }
 
     template <class T, class Configure>
@@ -233,21 +213,6 @@ protected:
         Ticker::advance(400);
     }
 
-    std::size_t requestCount(const std::string &path) const { return s_service->requestsTo(path).size(); }
-    bool waitForRequests(const std::string &path, std::size_t n)
-    {
-        return spinUntil([&] { return requestCount(path) >= n; });
-    }
-    fake::RecordedRequest lastRequest(const std::string &path) const { return s_service->requestsTo(path).back(); }
-
-    static QString lastAlert()
-    {
-        const AlertService::Open *open = AlertService::instance().lastOpen();
-        if (!open)
-            return {};
-        return open->alert.title + "/" + open->alert.message + "/" + open->alert.buttons.join(",");
-    }
-
     // Stored rows of one conversation with staff 101, in id order.
     static QStringList storedContents(qint64 partner)
     {
@@ -280,12 +245,9 @@ protected:
         store().updateWithSQLStr("COMMIT");
     }
 
-    static inline fake::FakeService *s_service = nullptr;
-    AppWindow *m_window = nullptr;
-    ViewController *m_root = nullptr;
     FedInput *input = nullptr;
     SilentOutput *output = nullptr;
-    testsupport::LogCapture log;
+    testsupport::LogCapture &log = m_logCapture;
 };
 
 }

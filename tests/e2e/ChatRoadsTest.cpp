@@ -33,26 +33,6 @@ protected:
         RealTimeApp::TearDown();
     }
 
-    VornFirstViewController *signIn()
-    {
-        auto *login = waitForScreen<LoginViewController>();
-        if (!login)
-            return nullptr;
-        finger->tap(login->textFieldUserName());
-        // The form moves out of the keyboard's way before the next tap.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
-        QTest::keyClicks(login->textFieldUserName(), QStringLiteral("zhangwei"));
-        finger->tap(login->textFieldUserPas());
-        QTest::keyClicks(login->textFieldUserPas(), QStringLiteral("123456"));
-        finger->tap(login->loginButton());
-        auto *hub = waitForScreen<VornFirstViewController>();
-        if (hub) {
-            EXPECT_TRUE(spinUntil([&] { return !hub->isLoading(); }));
-        }
-        return hub;
-    }
-
     // The conversation's answers have come and what they brought is shown.
     bool settled(ChatViewController *chat)
     {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 // Every test binary runs on the offscreen platform with its own settings,
@@ -18,5 +19,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("quorvel");
     QApplication::setApplicationVersion("1.0.0");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Pool threads end before the leak check stops every thread at exit.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
