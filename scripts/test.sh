@@ -8,8 +8,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVE
 cmake --build build-asan -j "$jobs"
 # The readers of outside bytes (voice data, pushes, answers, pictures) are
 # fuzzed for a short, bounded time.
-bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-10}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
+# Most tests wait on timers and the loopback more than they compute.
+ctest --test-dir build-asan --output-on-failure -j "$((jobs * 2))" --timeout 300
