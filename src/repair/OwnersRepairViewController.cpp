@@ -292,7 +292,7 @@ void OwnersRepairViewController::chooseWhichList(const OpenOrderModel &order)
     showCard(order);
 }
 
-void OwnersRepairViewController::closeOneList()
+void OwnersRepairViewController::dropOneList()
 {
     if (ApnsOneListPick *card = m_oneListView) {
         card->setDelegate(nullptr);
@@ -302,6 +302,11 @@ void OwnersRepairViewController::closeOneList()
     m_oneListView = nullptr;
     Ticker::cancel(m_showTimeForOneList);
     m_showTimeForOneList = 0;
+}
+
+void OwnersRepairViewController::closeOneList()
+{
+    dropOneList();
     Ticker::cancel(m_showTimeForFail);
     m_showTimeForFail = 0;
 }
@@ -320,14 +325,7 @@ void OwnersRepairViewController::closeMoreList()
 
 void OwnersRepairViewController::timeRemoveTheOneListView()
 {
-    if (ApnsOneListPick *card = m_oneListView) {
-        card->setDelegate(nullptr);
-        card->hide();
-        card->deleteLater();
-    }
-    m_oneListView = nullptr;
-    Ticker::cancel(m_showTimeForOneList);
-    m_showTimeForOneList = 0;
+    dropOneList();
     refreshViewAfterRemove();
 }
 

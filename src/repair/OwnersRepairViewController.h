@@ -90,6 +90,8 @@ private:
     void setMainLook(RepairLook::MainButton look);
     void showCard(const OpenOrderModel &order);
     void closeOneList();
+    // Takes the grab card away with its own timer; the failure look's timer stays.
+    void dropOneList();
     void closeMoreList();
     void timeRemoveTheOneListView();
     void timeRemoveTheMoreListView();

@@ -545,6 +545,13 @@ void VornListDetailViewController::toast(const QString &text)
     TarnShowView::showView(this, text);
 }
 
+void VornListDetailViewController::toastRefusal(int status, const std::array<const char *, 4> &texts)
+{
+    // Statuses 1 to 4 each have their text; any other says nothing.
+    if (status >= 1 && status <= int(texts.size()))
+        toast(QString::fromUtf8(texts[std::size_t(status - 1)]));
+}
+
 // ---- Reply box and keyboard
 
 void VornListDetailViewController::buildCommentView()
@@ -644,26 +651,13 @@ void VornListDetailViewController::replyWithContent(const QString &content)
         [this](const std::optional<QJsonObject> &answer) {
             if (!answer || !answer->contains(QStringLiteral("status")))
                 return;
-            switch (StatusAnswer(*answer).status()) {
-            case 0:
+            const int status = StatusAnswer(*answer).status();
+            if (status == 0) {
                 toast(QStringLiteral("回复成功"));
                 loadData();
-                break;
-            case 1:
-                toast(QStringLiteral("没有id或mid"));
-                break;
-            case 2:
-                toast(QStringLiteral("已经解决了,不能回复"));
-                break;
-            case 3:
-                toast(QStringLiteral("没有回复内容"));
-                break;
-            case 4:
-                toast(QStringLiteral("回复失败"));
-                break;
-            default:
-                break;
+                return;
             }
+            toastRefusal(status, {"没有id或mid", "已经解决了,不能回复", "没有回复内容", "回复失败"});
         },
         [this] { toast(QStringLiteral("请求失败")); }, options);
 }
@@ -785,27 +779,14 @@ void VornListDetailViewController::repairProcessed()
         [this](const std::optional<QJsonObject> &answer) {
             if (!answer || !answer->contains(QStringLiteral("status")))
                 return;
-            switch (StatusAnswer(*answer).status()) {
-            case 0:
+            const int status = StatusAnswer(*answer).status();
+            if (status == 0) {
                 toast(QStringLiteral("订单已完成"));
                 // Bound to this screen: gone, it never runs.
                 Ticker::after(this, kCloseDelayMs, [this] { leaveStack(); });
-                break;
-            case 1:
-                toast(QStringLiteral("订单已完成或取消"));
-                break;
-            case 2:
-                toast(QStringLiteral("订单还未报价"));
-                break;
-            case 3:
-                toast(QStringLiteral("已经支付"));
-                break;
-            case 4:
-                toast(QStringLiteral("支付失败"));
-                break;
-            default:
-                break;
+                return;
             }
+            toastRefusal(status, {"订单已完成或取消", "订单还未报价", "已经支付", "支付失败"});
         },
         [this] { toast(QStringLiteral("请求失败")); }, options);
 }

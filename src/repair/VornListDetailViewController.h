@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -151,6 +152,8 @@ private:
     void confirmPrice();
     void leaveStack();
     void toast(const QString &text);
+    // The toast of a refused action's "status" 1 to 4, from its four texts.
+    void toastRefusal(int status, const std::array<const char *, 4> &texts);
 
     QString m_listID;
     QString m_listStatus;
