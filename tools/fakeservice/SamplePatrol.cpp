@@ -1,6 +1,7 @@
 #include "fakeservice/SamplePatrol.h"
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleJson.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,22 +25,6 @@ namespace fake {
 namespace {
 
 constexpr long kShanghaiOffset = 8 * 3600;
-
-Reply json(const std::string &body)
-{
-    return Reply{200, "application/json", body};
-}
-
-std::string quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 // Days since 1970-01-01 of "yyyy-MM-dd"; false when it is no such date.
 bool dayNumber(const std::string &text, long &day)

@@ -1,4 +1,5 @@
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleJson.h"
 #include "fakeservice/SamplePatrol.h"
 
 #include <cstdio>
@@ -22,26 +23,6 @@ namespace {
 constexpr long kShanghaiOffset = 8 * 3600;
 constexpr int kRecords = 14;
 constexpr int kPageSize = 6;
-
-Reply json(const std::string &body)
-{
-    return Reply{200, "application/json", body};
-}
-
-std::string quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
 
 long today()
 {

@@ -1,4 +1,5 @@
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleJson.h"
 #include "fakeservice/SampleRepair.h"
 
 #include <algorithm>
@@ -40,11 +41,6 @@ SampleOpenOrder publicArea(const char *id, const char *content, double fee)
             std::string(R"({"id":")") + id +
                 R"(","type":2,"bxname":null,"ordertime":null,"serviceadd":null,"content":)" + text(content) + "}",
             fee};
-}
-
-Reply json(const std::string &body)
-{
-    return Reply{200, "application/json", body};
 }
 
 Reply openOrders(SampleRepairDesk &desk, const RecordedRequest &r)

@@ -1,6 +1,7 @@
 #include "fakeservice/SampleRepairOrders.h"
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleJson.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,26 +25,6 @@ namespace fake {
 namespace {
 
 constexpr std::size_t kPageSize = 6;
-
-Reply json(const std::string &body)
-{
-    return Reply{200, "application/json", body};
-}
-
-std::string quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string base64(const std::string &bytes)
 {

@@ -1,4 +1,5 @@
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SampleJson.h"
 
 #include <memory>
 #include <mutex>
@@ -83,11 +84,6 @@ struct ShellState
         return nullptr;
     }
 };
-
-Reply json(const std::string &body)
-{
-    return Reply{200, "application/json", body};
-}
 
 std::string loginAnswer(const Account &a)
 {
