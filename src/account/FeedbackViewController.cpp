@@ -10,6 +10,7 @@
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
+#include "ui/TextLimit.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
@@ -30,17 +31,6 @@
 namespace {
 enum Tag { kTagSubmit = 2 };
 
-bool insertsText(const QKeyEvent *e)
-{
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString t = e->text();
-    if (t.isEmpty())
-        return false;
-    const QChar c = t.at(0);
-    return c.isPrint() || c == u'\r' || c == u'\n' || c == u'\t' || c.isSurrogate();
-}
-
 // Asks its screen before every change (typing, pasting, input-method
 // commits) and reports every change after it.
 class FeedbackTextView : public QPlainTextEdit
@@ -59,7 +49,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *e) override
     {
-        if (m_owner && insertsText(e) && !m_owner->shouldChangeText(selectionLength(), int(e->text().size()))) {
+        if (m_owner && TextLimit::insertsText(e) &&
+            !m_owner->shouldChangeText(selectionLength(), int(e->text().size()))) {
             e->accept();
             return;
         }
@@ -115,16 +106,6 @@ FeedbackViewController::~FeedbackViewController()
 {
     if (m_textViewContent)
         static_cast<FeedbackTextView *>(m_textViewContent)->detach();
-}
-
-int FeedbackViewController::cutLength(const QString &text, int limit)
-{
-    if (text.size() <= limit)
-        return int(text.size());
-    int n = limit;
-    if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
-        --n;
-    return n;
 }
 
 void FeedbackViewController::viewDidLoad()
@@ -236,7 +217,7 @@ void FeedbackViewController::textViewDidChange()
     const QString text = m_textViewContent->toPlainText();
     if (marked.isEmpty() && text.size() > kMaxLength) {
         QTextCursor cursor(m_textViewContent->document());
-        cursor.setPosition(cutLength(text, kMaxLength));
+        cursor.setPosition(TextLimit::cutLength(text, kMaxLength));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         m_settingText = true;
         cursor.removeSelectedText();

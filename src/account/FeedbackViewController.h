@@ -22,10 +22,6 @@ public:
     PlainButton *submitButton() const { return m_submitButton; }
     QWidget *keyboardBar() const { return m_keyboardBar; }
 
-    // The longest prefix of text of at most limit code units that does not
-    // end inside a surrogate pair.
-    static int cutLength(const QString &text, int limit);
-
     // Text-view callbacks, called by the text view itself.
     void textViewDidBeginEditing();
     void textViewDidEndEditing();

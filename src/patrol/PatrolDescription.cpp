@@ -3,6 +3,7 @@
 #include "device/AlertService.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
+#include "ui/TextLimit.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "viewkit/KeyboardMonitor.h"
@@ -17,19 +18,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-namespace {
-bool insertsText(const QKeyEvent *e)
-{
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString t = e->text();
-    if (t.isEmpty())
-        return false;
-    const QChar c = t.at(0);
-    return c.isPrint() || c == u'\r' || c == u'\n' || c == u'\t' || c.isSurrogate();
-}
-}
-
 bool DescriptionRule::mayChange(int limit, int length, int rangeLength, int replacementLength)
 {
     if (limit <= 0 || length < limit)
@@ -39,12 +27,7 @@ bool DescriptionRule::mayChange(int limit, int length, int rangeLength, int repl
 
 int DescriptionRule::cutLength(const QString &text, int limit)
 {
-    if (text.size() <= limit)
-        return int(text.size());
-    int n = limit;
-    if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
-        --n;
-    return n;
+    return TextLimit::cutLength(text, limit);
 }
 
 bool DescriptionRule::shouldChange(int length, int rangeLength, int replacementLength) const
@@ -119,7 +102,7 @@ QString DescriptionTextView::markedText() const
 
 void DescriptionTextView::keyPressEvent(QKeyEvent *e)
 {
-    if (insertsText(e) && !allows(int(e->text().size()))) {
+    if (TextLimit::insertsText(e) && !allows(int(e->text().size()))) {
         e->accept();
         return;
     }
