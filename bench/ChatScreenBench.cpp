@@ -9,6 +9,7 @@
 // over several identical passes (this VM's host pauses the vCPU now and
 // then), and the worst such frame is reported.
 #include "BenchRatios.h"
+#include "UiStall.h"
 
 #include "chat/AmrConversion.h"
 #include "chat/ChatDBManage.h"
@@ -220,37 +221,6 @@ void BM_ScrollThousandMixedMessages(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollThousandMixedMessages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The longest gap between two turns of the UI thread's event loop while
-// `start` runs and `done()` is not yet true.
-double longestStall(const std::function<void()> &start, const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start();
-    QTimer::singleShot(0, [&] {
-        last = clock.nsecsElapsed();
-        start();
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    while (clock.elapsed() < 5 || !done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (clock.elapsed() > 20000)
-            break;
-    }
-    return double(worst) * 1e-9;
-}
-
 QJsonArray twentyVoiceNotes()
 {
     static const QString note = QString::fromLatin1(amrOf(120).toBase64());
@@ -283,7 +253,7 @@ void BM_StallImportingTwentyTwoMinuteNotes(benchmark::State &state)
         QTemporaryDir dir;
         ChatDBManage a(dir.filePath("a")), b(dir.filePath("b"));
         bool finished = false;
-        const double o = longestStall(
+        const double o = bench::longestStall(
             [&] {
                 ChatImport::importServerList(list, &a, [&] {
                     // What the screen shows next: the newest page, read as it reads it.
@@ -299,7 +269,7 @@ void BM_StallImportingTwentyTwoMinuteNotes(benchmark::State &state)
             },
             [&] { return finished; });
         runs.push_back(o);
-        const double i = longestStall(
+        const double i = bench::longestStall(
             [&] {
                 b.addChatRecordList(list);
                 benchmark::DoNotOptimize(b.searchChatRecordWithSend(42, 77, 1));
@@ -312,7 +282,7 @@ void BM_StallImportingTwentyTwoMinuteNotes(benchmark::State &state)
     // The same loop with nothing to do: what this machine's load alone costs.
     bool over = false;
     QTimer::singleShot(1500, [&] { over = true; });
-    state.counters["idle_stall_ms"] = longestStall([] {}, [&] { return over; }) * 1e3;
+    state.counters["idle_stall_ms"] = bench::longestStall([] {}, [&] { return over; }) * 1e3;
     state.counters["stall_median_ms"] = medianOf(runs) * 1e3;
     state.counters["stall_worst_ms"] = ours * 1e3;
     state.counters["inline_stall_ms"] = inline_ * 1e3;
@@ -327,7 +297,7 @@ void BM_StallEncodingATwoMinuteRecording(benchmark::State &state)
     double ours = 0, inline_ = 0;
     for (auto _ : state) {
         bool finished = false;
-        const double o = longestStall(
+        const double o = bench::longestStall(
             [&] {
                 ChatWorkQueue::instance().submit([&finished, wav]() -> ChatWorkQueue::Apply {
                     QStringList log;
@@ -340,7 +310,7 @@ void BM_StallEncodingATwoMinuteRecording(benchmark::State &state)
             },
             [&] { return finished; });
         const double i =
-            longestStall([&] { benchmark::DoNotOptimize(encodeCafToAmr(wav, 1, 16)); }, [] { return true; });
+            bench::longestStall([&] { benchmark::DoNotOptimize(encodeCafToAmr(wav, 1, 16)); }, [] { return true; });
         ours = std::max(ours, o);
         inline_ = std::max(inline_, i);
         state.SetIterationTime(o);

@@ -1,4 +1,5 @@
 #include "BenchRatios.h"
+#include "UiStall.h"
 
 #include "core/ZepHttpRequest.h"
 #include "fakeservice/FakeService.h"
@@ -141,37 +142,6 @@ void BM_ReportWithThreePhotosAgainstBareMultipart(benchmark::State &state)
 }
 BENCHMARK(BM_ReportWithThreePhotosAgainstBareMultipart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
-// The UI thread's longest gap between 1 ms ticks while `start` runs and
-// until `done`.
-double longestStall(const std::function<void()> &start, const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start();
-    QTimer::singleShot(0, [&] {
-        last = clock.nsecsElapsed();
-        start();
-        const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    while (clock.elapsed() < 5 || !done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (clock.elapsed() > 20000)
-            break;
-    }
-    return double(worst) * 1e-9;
-}
-
 // A camera photo as the sheet gets it: shrunk to 512 and handed over, then
 // written to its cache file by the report, all as the screen does it.
 class Receiver : public VornAddImageViewDelegate
@@ -196,11 +166,11 @@ void BM_StallShrinkingAndWritingACameraPhoto(benchmark::State &state)
         auto *sheet = new VornAddImageView(&screen);
         sheet->setDelegate(&receiver);
         const double shrink =
-            longestStall([&] { sheet->pickerDidFinish(camera); }, [&] { return !receiver.picture.isNull(); });
+            bench::longestStall([&] { sheet->pickerDidFinish(camera); }, [&] { return !receiver.picture.isNull(); });
         VornTapImageView view(QRectF(0, 0, 40, 40));
         view.setImage(QPixmap::fromImage(receiver.picture));
         bool sent = false;
-        const double write = longestStall(
+        const double write = bench::longestStall(
             [&] {
                 // The photo part of the send: the write leaves the UI thread.
                 VornScanTwoDimensionCodeHandler::photosOf({&view});
