@@ -66,8 +66,8 @@ class DeviceAudioOutput final : public AudioOutput
 public:
     ~DeviceAudioOutput() override { stop(); }
 
-    bool play(const QAudioFormat &format, const QByteArray &pcm,
-              std::function<void()> finished, QString *error) override
+    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
+              QString *error) override
     {
         stop();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -85,8 +85,8 @@ public:
         buffer->open(QIODevice::ReadOnly);
         m_finished = std::move(finished);
         QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State state) {
-            const bool ended = state == QAudio::IdleState
-                || (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
+            const bool ended = state == QAudio::IdleState ||
+                               (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
             if (!ended)
                 return;
             std::function<void()> done = std::move(m_finished);
@@ -153,6 +153,15 @@ private:
 
 }
 
-std::unique_ptr<AudioInput> makeDeviceAudioInput() { return std::make_unique<DeviceAudioInput>(); }
-std::unique_ptr<AudioOutput> makeDeviceAudioOutput() { return std::make_unique<DeviceAudioOutput>(); }
-std::unique_ptr<IntervalTimer> makeMainLoopTimer() { return std::make_unique<MainLoopTimer>(); }
+std::unique_ptr<AudioInput> makeDeviceAudioInput()
+{
+    return std::make_unique<DeviceAudioInput>();
+}
+std::unique_ptr<AudioOutput> makeDeviceAudioOutput()
+{
+    return std::make_unique<DeviceAudioOutput>();
+}
+std::unique_ptr<IntervalTimer> makeMainLoopTimer()
+{
+    return std::make_unique<MainLoopTimer>();
+}

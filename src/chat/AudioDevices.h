@@ -29,8 +29,8 @@ public:
     virtual ~AudioOutput() = default;
     // Plays `pcm` of `format`; `finished` runs once it has played to the end
     // (never from inside play()). False, with `error` set, when it cannot play.
-    virtual bool play(const QAudioFormat &format, const QByteArray &pcm,
-                      std::function<void()> finished, QString *error) = 0;
+    virtual bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
+                      QString *error) = 0;
     // Stops playback; the finished callback of that playback is not called.
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;

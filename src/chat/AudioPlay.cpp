@@ -31,8 +31,7 @@ std::optional<QAudioFormat> playableFormat(const WavInfo &wav)
 
 AudioPlay::AudioPlay(std::unique_ptr<AudioOutput> output)
     : m_output(output ? std::move(output) : makeDeviceAudioOutput())
-{
-}
+{}
 
 AudioPlay::~AudioPlay()
 {
@@ -63,7 +62,8 @@ void AudioPlay::playWithData(const QByteArray &data)
     }
     QString error;
     const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
-    if (!m_output->play(*format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
+    if (!m_output->play(
+            *format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
         Log::line(QStringLiteral("error:%1").arg(error));
         return;
     }

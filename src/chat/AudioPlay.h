@@ -39,6 +39,6 @@ public:
 
 private:
     std::unique_ptr<AudioOutput> m_output;
-    std::optional<QByteArray> m_loaded; // the note of the current player
+    std::optional<QByteArray> m_loaded;      // the note of the current player
     AudioPlayDelegate *m_delegate = nullptr; // the owner; not owned
 };

@@ -15,8 +15,8 @@ constexpr qint64 kMaxDataBytes = kBytesPerSecond * AudioRecord::kMaxSeconds;
 }
 
 AudioRecord::AudioRecord(std::unique_ptr<AudioInput> input, std::unique_ptr<IntervalTimer> levelTimer)
-    : m_input(input ? std::move(input) : makeDeviceAudioInput())
-    , m_levelTimer(levelTimer ? std::move(levelTimer) : makeMainLoopTimer())
+    : m_input(input ? std::move(input) : makeDeviceAudioInput()),
+      m_levelTimer(levelTimer ? std::move(levelTimer) : makeMainLoopTimer())
 {
     m_file.setFileName(filePath());
 }

@@ -7,7 +7,7 @@
 // handed to parseWav; the sample range always lies inside them.
 struct WavInfo
 {
-    int formatTag = 0;      // 1 integer PCM, 3 float
+    int formatTag = 0; // 1 integer PCM, 3 float
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;

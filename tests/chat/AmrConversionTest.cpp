@@ -1,6 +1,6 @@
 #include "chat/AmrConversion.h"
-#include "chat/WavFile.h"
 #include "ChatTestSupport.h"
+#include "chat/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,19 @@ namespace {
 
 const QByteArray kMagic("#!AMR\n");
 
-quint32 le32At(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 le16At(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 le32At(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16At(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
 
-QByteArray wavOf(const QByteArray &pcm) { return pcmWavHeader(8000, 1, 16, quint32(pcm.size())) + pcm; }
+QByteArray wavOf(const QByteArray &pcm)
+{
+    return pcmWavHeader(8000, 1, 16, quint32(pcm.size())) + pcm;
+}
 
 // A 12.2 kbit/s frame whose payload never contains its own header byte.
 QByteArray frame122(uchar fill)
@@ -57,8 +66,8 @@ QByteArray caf(const QByteArray &audio)
 {
     QByteArray desc(32, '\1');
     QByteArray freeChunk(16, '\0');
-    return QByteArray("caff") + QByteArray("\x00\x01\x00\x00", 4) + "desc" + be64(quint64(desc.size())) + desc + "free"
-        + be64(quint64(freeChunk.size())) + freeChunk + "data" + be64(quint64(audio.size())) + audio;
+    return QByteArray("caff") + QByteArray("\x00\x01\x00\x00", 4) + "desc" + be64(quint64(desc.size())) + desc +
+           "free" + be64(quint64(freeChunk.size())) + freeChunk + "data" + be64(quint64(audio.size())) + audio;
 }
 
 double rms(const char *samples, qsizetype count)
@@ -122,15 +131,16 @@ TEST(AmrConversion, PcmToAmrToWavRoundTripOnTheRealCodec)
 TEST(AmrConversion, EncodesOnlyTheSamplesOfEachContainer)
 {
     const QByteArray pcm1000 = speechLikePcm(500); // 1000 bytes: three blocks, 40 bytes left
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray input;
         int frames; // -1: nothing
     } cases[] = {
         {"wav with 1000 data bytes", wavOf(pcm1000), 3},
         {"wav with an extra chunk before data",
-         QByteArray("RIFF") + QByteArray(4, '\0') + "WAVE" + "LIST" + QByteArray("\x03\0\0\0", 4) + "abc" + QByteArray(1, '\0')
-             + pcmWavHeader(8000, 1, 16, 1000).mid(12) + pcm1000,
+         QByteArray("RIFF") + QByteArray(4, '\0') + "WAVE" + "LIST" + QByteArray("\x03\0\0\0", 4) + "abc" +
+             QByteArray(1, '\0') + pcmWavHeader(8000, 1, 16, 1000).mid(12) + pcm1000,
          3},
         {"wav with an empty data chunk", wavOf(QByteArray()), -1},
         {"wav whose data length runs past the end", pcmWavHeader(8000, 1, 16, 100000) + pcm1000, 3},
@@ -154,7 +164,8 @@ TEST(AmrConversion, EncodesOnlyTheSamplesOfEachContainer)
         EXPECT_TRUE(amr->startsWith(kMagic));
     }
     // The CAF audio and the bare samples are the same samples: the same AMR.
-    EXPECT_EQ(encodeCafToAmr(caf(pcm1000), 1, 16), encodePcmToAmr(reinterpret_cast<const uchar *>(pcm1000.constData()), 1000, 1, 16));
+    EXPECT_EQ(encodeCafToAmr(caf(pcm1000), 1, 16),
+              encodePcmToAmr(reinterpret_cast<const uchar *>(pcm1000.constData()), 1000, 1, 16));
 }
 
 TEST(AmrConversion, DownmixAveragesChannels)
@@ -170,7 +181,8 @@ TEST(AmrConversion, DownmixAveragesChannels)
     EXPECT_EQ(out[159], 400);
     EXPECT_EQ(downmixPcmFrame(out, reinterpret_cast<const uchar *>(stereo.constData()), 1, 12), 0);
     // Stereo needs 640 bytes a block: 1000 bytes give one frame.
-    EXPECT_EQ(encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(500).constData()), 1000, 2, 16).size(), 6 + 32);
+    EXPECT_EQ(encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(500).constData()), 1000, 2, 16).size(),
+              6 + 32);
 }
 
 TEST(AmrConversion, DecodeShortMixedAndUnreadableData)
@@ -183,7 +195,8 @@ TEST(AmrConversion, DecodeShortMixedAndUnreadableData)
         EXPECT_EQ(decodeAmrToWav(ExactBytes(amr).view()), std::optional<QByteArray>(amr));
 
     // A second frame of another mode is skipped up to the next byte of the first frame's header.
-    QByteArray mixed = kMagic + frame122(0x22) + QByteArray(1, char(0x04)) + QByteArray(12, char(0x55)) + frame122(0x66);
+    QByteArray mixed =
+        kMagic + frame122(0x22) + QByteArray(1, char(0x04)) + QByteArray(12, char(0x55)) + frame122(0x66);
     std::optional<QByteArray> wav = decodeAmrToWav(ExactBytes(mixed).view());
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->size(), 48 + 2 * 320);
@@ -269,9 +282,10 @@ TEST(AmrConversion, Unwraps3gpAndRefusesOtherShapes)
     const QByteArray cut = file.left(600);
     EXPECT_EQ(convert3gpToAmr(ExactBytes(cut).view()), kMagic + cut.mid(32));
     // Box headers beyond the data, and box sizes below 8: unchanged.
-    for (const QByteArray &bad : {QByteArray(be32(0xFFFFFFF0) + "ftyp" + QByteArray(60, '\0')),
-                                  QByteArray(be32(60) + "ftyp" + QByteArray(56, '\0')),
-                                  QByteArray(be32(24) + "ftyp" + QByteArray(16, '\0') + be32(3) + "mdat" + QByteArray(40, '\0'))}) {
+    for (const QByteArray &bad :
+         {QByteArray(be32(0xFFFFFFF0) + "ftyp" + QByteArray(60, '\0')),
+          QByteArray(be32(60) + "ftyp" + QByteArray(56, '\0')),
+          QByteArray(be32(24) + "ftyp" + QByteArray(16, '\0') + be32(3) + "mdat" + QByteArray(40, '\0'))}) {
         const ExactBytes exact(bad);
         EXPECT_EQ(convert3gpToAmr(exact.view()), bad);
     }
@@ -292,7 +306,8 @@ TEST(AmrConversion, CafWalkChecksEveryChunk)
     const qsizetype freeAt = 8 + 12 + 32;
     const qsizetype dataAt = freeAt + 12 + 16;
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray bytes;
     } cases[] = {
@@ -319,8 +334,8 @@ TEST(AmrConversion, GarbageNeverReadsOutside)
 {
     // Random bytes, and random bytes behind each magic, through every entry.
     QRandomGenerator random(20240611);
-    const QByteArray prefixes[] = {QByteArray(), kMagic, QByteArray("RIFF\x20\0\0\0WAVE", 12), QByteArray("caff\0\1\0\0", 8),
-                                   be32(24) + "ftyp"};
+    const QByteArray prefixes[] = {QByteArray(), kMagic, QByteArray("RIFF\x20\0\0\0WAVE", 12),
+                                   QByteArray("caff\0\1\0\0", 8), be32(24) + "ftyp"};
     for (const QByteArray &prefix : prefixes) {
         for (int round = 0; round < 200; ++round) {
             QByteArray bytes = prefix;

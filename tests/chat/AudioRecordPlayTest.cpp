@@ -1,18 +1,19 @@
+#include "ChatTestSupport.h"
 #include "chat/AmrConversion.h"
 #include "chat/AudioPlay.h"
 #include "chat/AudioRecord.h"
 #include "chat/WavFile.h"
-#include "ChatTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QAudioDevice>
+#include <QFile>
 #include <QMediaDevices>
 
 namespace {
 
-struct FakeInput : AudioInput {
+struct FakeInput : AudioInput
+{
     bool available = true;
     int starts = 0;
     int stops = 0;
@@ -46,7 +47,8 @@ struct FakeInput : AudioInput {
     }
 };
 
-struct ManualTimer : IntervalTimer {
+struct ManualTimer : IntervalTimer
+{
     int intervalMs = 0;
     std::function<void()> tick;
     void start(int ms, std::function<void()> t) override
@@ -63,12 +65,14 @@ struct ManualTimer : IntervalTimer {
     }
 };
 
-struct Levels : AudioRecordDelegate {
+struct Levels : AudioRecordDelegate
+{
     QList<float> values;
     void recordSound(float level) override { values << level; }
 };
 
-class Recording : public ::testing::Test {
+class Recording : public ::testing::Test
+{
 protected:
     Recording()
     {
@@ -92,7 +96,8 @@ TEST_F(Recording, KeepsOnlyNotesOfAtLeastOneSecond)
 {
     EXPECT_FALSE(record->finish());
 
-    struct Case {
+    struct Case
+    {
         double seconds;
         const char *duration; // nullptr: dropped
     } cases[] = {{0.6, nullptr}, {0.99, nullptr}, {1.0, "1"}, {2.3, "3"}, {119.9, "120"}};
@@ -168,7 +173,8 @@ TEST_F(Recording, StopsItselfAtTwoMinutesAndDropsTheNote)
 TEST_F(Recording, MeterFollowsTheSamplesOfEachTick)
 {
     ASSERT_TRUE(record->start());
-    struct Step {
+    struct Step
+    {
         qint16 amplitude;
         float level;
     } steps[] = {{1, 0.0f}, {583, 0.5f}, {32767, 1.0f}, {0, 0.0f}, {-583, 0.5f}};
@@ -207,7 +213,8 @@ TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
 
 namespace {
 
-struct FakeOutput : AudioOutput {
+struct FakeOutput : AudioOutput
+{
     QList<QByteArray> played;
     QAudioFormat lastFormat;
     std::function<void()> finished;
@@ -241,7 +248,8 @@ struct FakeOutput : AudioOutput {
     }
 };
 
-struct Finishes : AudioPlayDelegate {
+struct Finishes : AudioPlayDelegate
+{
     int count = 0;
     void playFinish() override { ++count; }
 };
@@ -251,7 +259,8 @@ QByteArray noteOf(int frames)
     return decodeAmrToWav(*encodeCafToAmr(speechLikePcm(160 * frames), 1, 16)).value();
 }
 
-class Playing : public ::testing::Test {
+class Playing : public ::testing::Test
+{
 protected:
     Playing()
     {
@@ -312,8 +321,8 @@ TEST_F(Playing, AnotherNoteReplacesTheOneThatPlays)
 
 TEST_F(Playing, UnreadableDataPlaysNothing)
 {
-    for (const QByteArray &bad : {QByteArray(), QByteArray("#!AMR\n"), QByteArray("RIFF\0\0\0\0WAVEdata", 16),
-                                  pcmWavHeader(8000, 1, 12, 0)}) {
+    for (const QByteArray &bad :
+         {QByteArray(), QByteArray("#!AMR\n"), QByteArray("RIFF\0\0\0\0WAVEdata", 16), pcmWavHeader(8000, 1, 12, 0)}) {
         log.lines.clear();
         player->playWithData(bad);
         EXPECT_TRUE(output->played.isEmpty());

@@ -1,6 +1,6 @@
-#include "chat/AmrConversion.h"
 #include "chat/ChatDBManage.h"
 #include "ChatTestSupport.h"
+#include "chat/AmrConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 
 namespace {
 
-class ChatStore : public ::testing::Test {
+class ChatStore : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -51,7 +52,7 @@ protected:
 QJsonObject serverMessage(const QJsonValue &id, const QJsonValue &mid, const QJsonValue &types,
                           const QJsonValue &vod = QJsonValue(), const QJsonValue &content = QString("hi"))
 {
-    return QJsonObject{{"id", id},     {"mid", mid},         {"manage_id", "7"}, {"updatetime", "1700000000"},
+    return QJsonObject{{"id", id},           {"mid", mid},     {"manage_id", "7"}, {"updatetime", "1700000000"},
                        {"content", content}, {"types", types}, {"vod", vod},       {"state", "1"}};
 }
 
@@ -68,11 +69,11 @@ TEST_F(ChatStore, FileHoldsTheChatRecordTableAndSurvivesReopening)
     ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA table_info('ChatRecord')", -1, &st, nullptr), SQLITE_OK);
     QStringList columns;
     while (sqlite3_step(st) == SQLITE_ROW)
-        columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) + " "
-                + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) + " " +
+                       QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
     sqlite3_finalize(st);
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
-                                 &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                                 -1, &st, nullptr),
               SQLITE_OK);
     QStringList tables;
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -93,8 +94,7 @@ TEST_F(ChatStore, SharedStoreLivesInTheDocumentsFolder)
 {
     ChatDBManage &shared = ChatDBManage::shareChatDBManage();
     EXPECT_EQ(&shared, &ChatDBManage::shareChatDBManage());
-    EXPECT_EQ(shared.path(),
-              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/chatDBName");
+    EXPECT_EQ(shared.path(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/chatDBName");
     EXPECT_TRUE(QFileInfo::exists(shared.path()));
 }
 

@@ -34,7 +34,8 @@ inline QByteArray speechLikePcm(int samples)
 // A copy whose bytes end exactly at the end of its heap block, so that the
 // address sanitizer sees any read past the end (a QByteArray keeps a
 // terminating zero behind its data).
-class ExactBytes {
+class ExactBytes
+{
 public:
     explicit ExactBytes(const QByteArray &bytes) : storage_(bytes.begin(), bytes.end()) {}
     QByteArray view() const

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 // Every test binary runs on the offscreen platform with its own settings,
 // data and cache folders, so no test reads or writes a person's files.
