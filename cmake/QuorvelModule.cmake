@@ -29,5 +29,6 @@ function(quorvel_test name)
   # platform itself.
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-               ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
+               ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1"
+               FIXTURES_REQUIRED media_registry)
 endfunction()

@@ -25,6 +25,7 @@ namespace {
 
 std::atomic<int> g_transferTimeoutMs{60000};
 std::atomic<int> g_deadlineMs{60000};
+std::atomic<int> g_onTheirWay{0};
 
 QByteArray quoted(const QString &text)
 {
@@ -92,7 +93,10 @@ public:
           m_files(std::move(files)),
           m_finished(std::move(finished)),
           m_failed(std::move(failed))
-    {}
+    {
+        ++g_onTheirWay;
+    }
+    ~RequestJob() override { arrived(); }
 
     void run()
     {
@@ -207,6 +211,7 @@ private:
         const auto finished = std::move(m_finished);
         m_failed = nullptr;
         finished(answer);
+        arrived();
     }
 
     void deliverFailure(const Failure &failure)
@@ -220,6 +225,7 @@ private:
         const auto failed = std::move(m_failed);
         m_finished = nullptr;
         failed();
+        arrived();
     }
 
     QString m_url;
@@ -228,8 +234,21 @@ private:
     ZepHttpRequest::Finished m_finished;
     ZepHttpRequest::Failed m_failed;
     bool m_done = false;
+    bool m_counted = true;
+
+    void arrived()
+    {
+        if (m_counted)
+            --g_onTheirWay;
+        m_counted = false;
+    }
 };
 
+}
+
+int ZepHttpRequest::requestsOnTheirWay()
+{
+    return g_onTheirWay;
 }
 
 const QStringList &ZepHttpRequest::acceptedContentTypes()

@@ -56,6 +56,10 @@ public:
     static void setDeadlineMs(int ms);
     static int deadlineMs();
 
+    // Requests started whose callback has not run yet: a test waits for 0
+    // rather than for a while, also for requests that show nothing.
+    static int requestsOnTheirWay();
+
 private:
     QString m_strURL;
     QMap<QString, QString> m_dicPostData;

@@ -1,6 +1,7 @@
 #include "device/PushTransport.h"
 
 #include "device/Log.h"
+#include "device/Ticker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -261,7 +262,9 @@ void PushServer::onNewConnection()
         m_incoming.insert(socket, Incoming{QByteArray(), ++m_accepted, false});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
-        QTimer::singleShot(PushTransport::kIdleTimeoutMs, socket, [this, socket] {
+        // The receiver's limits are on Ticker, so a test can hold them while
+        // a sender in another process starts at its own pace.
+        Ticker::after(socket, PushTransport::kIdleTimeoutMs, [this, socket] {
             const auto it = m_incoming.constFind(socket);
             if (it == m_incoming.cend() || it->sentAny)
                 return;
@@ -269,7 +272,7 @@ void PushServer::onNewConnection()
             drop(socket);
         });
         // A client that never finishes must not hold a slot.
-        QTimer::singleShot(PushTransport::kReadTimeoutMs, socket, [this, socket] {
+        Ticker::after(socket, PushTransport::kReadTimeoutMs, [this, socket] {
             if (!m_incoming.remove(socket))
                 return;
             Log::line(QStringLiteral("push: payload rejected: timed out"));
@@ -392,7 +395,7 @@ void PushServer::answerAndClose(QLocalSocket *socket, const QByteArray &answer)
     };
     connect(socket, &QLocalSocket::readyRead, socket, discard);
     discard();
-    QTimer::singleShot(PushTransport::kIdleTimeoutMs, socket, [socket] {
+    Ticker::after(socket, PushTransport::kIdleTimeoutMs, [socket] {
         socket->abort();
         socket->deleteLater();
     });

@@ -2,6 +2,7 @@
 
 #include "device/PushClient.h"
 #include "device/PushTransport.h"
+#include "device/Ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,30 @@ private:
     QList<QPointer<QLocalSocket>> m_sockets;
 };
 
+// Holds the receiver's time limits (they run on Ticker) while it lives, so
+// clients still sending keep their slots however late the sender comes: a
+// loaded machine may take longer to start the sender than the receiver's
+// read limit.
+class HeldReceiverLimits
+{
+public:
+    explicit HeldReceiverLimits(bool hold) : m_hold(hold)
+    {
+        if (m_hold)
+            Ticker::setManual(true);
+    }
+    ~HeldReceiverLimits()
+    {
+        if (m_hold)
+            Ticker::setManual(false);
+    }
+    HeldReceiverLimits(const HeldReceiverLimits &) = delete;
+    HeldReceiverLimits &operator=(const HeldReceiverLimits &) = delete;
+
+private:
+    bool m_hold;
+};
+
 // Stand-ins for what may sit on the socket instead of a working app.
 std::unique_ptr<QLocalServer> oddReceiver(const QString &name, const QByteArray &answer, bool accept)
 {
@@ -301,6 +326,7 @@ TEST(PushSender, ResultAndReasonForEachReceiver)
 {
     for (const SendCase &c : kSendCases) {
         SCOPED_TRACE(c.what);
+        const HeldReceiverLimits held(c.receiver == Receiver::FullOfUnfinishedPayloads);
         QTemporaryDir dir;
         const QString name = dir.filePath("push");
         PushClient app;
@@ -462,6 +488,7 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const HeldReceiverLimits held(c.receiver == Receiver::FullOfUnfinishedPayloads);
         QTemporaryDir dir;
         const QString name = dir.filePath("push");
         PushClient app;
@@ -486,9 +513,12 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         env.insert("QUORVEL_PUSH_SOCKET", name);
         sender.setProcessEnvironment(env);
         sender.start(QString::fromUtf8(QUORVEL_APP_BINARY), c.args);
-        ASSERT_TRUE(sender.waitForStarted(5000));
+        ASSERT_TRUE(sender.waitForStarted(30000)) << "the built app did not start";
         // The receiver lives in this process: its event loop runs meanwhile.
-        ASSERT_TRUE(runUntil([&] { return sender.state() == QProcess::NotRunning; }, 20000));
+        // The sender gives up by itself after its own limit; starting an
+        // instrumented app on a loaded machine takes the rest.
+        ASSERT_TRUE(runUntil([&] { return sender.state() == QProcess::NotRunning; }, 90000))
+            << "the sender did not end";
         const QString out = QString::fromUtf8(sender.readAllStandardOutput());
         const QString err = QString::fromUtf8(sender.readAllStandardError());
         EXPECT_EQ(sender.exitStatus(), QProcess::NormalExit);

@@ -291,10 +291,8 @@ TEST_F(PickList, PageAfterCloseIsDropped)
     ASSERT_TRUE(waitFor(kRepairList, 1));
     list->btnClick();
     flushDeletes();
-    QElapsedTimer t;
-    t.start();
-    spinUntil([&] { return t.elapsed() > 300; });
-    SUCCEED();
+    ASSERT_TRUE(spinUntil([] { return ZepHttpRequest::requestsOnTheirWay() == 0; }, 60000))
+        << "the late page did not come";
 }
 
 }

@@ -571,9 +571,8 @@ TEST_F(RepairHome, LateAnswersAndTimersAfterLeaving)
     nav()->popToRootViewControllerAnimated(false);
     flushDeletes();
     ASSERT_TRUE(gone.isNull());
-    QElapsedTimer t;
-    t.start();
-    spinUntil([&] { return t.elapsed() > 400; });
+    ASSERT_TRUE(spinUntil([] { return ZepHttpRequest::requestsOnTheirWay() == 0; }, 60000))
+        << "the late answers did not come";
     Ticker::advance(OwnersRepairViewController::kOfferLifetimeMs);
     EXPECT_EQ(lastAlert(), QString());
     EXPECT_EQ(nav()->viewControllers().size(), 1);

@@ -3,6 +3,7 @@
 #include "support/ServiceFixture.h"
 
 #include "core/UserData.h"
+#include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
 #include "device/Clock.h"
 #include "device/SystemSounds.h"
@@ -17,7 +18,6 @@
 #include "viewkit/ViewController.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -91,13 +91,15 @@ protected:
     }
 
     static bool waitFor(const std::string &path, std::size_t n) { return waitForRequests(path, n); }
-    // Lets answers on their way arrive and be handled (the overlay tells for
-    // screens that show one; quiet requests get a short grace).
+    // Lets every answer on its way arrive and be handled, quiet requests too
+    // (an answer that comes after the next tap would show what that tap
+    // closed), and the home's overlay go.
     void settle(OwnersRepairViewController *home = nullptr)
     {
-        QElapsedTimer t;
-        t.start();
-        spinUntil([&] { return t.elapsed() > 60 && (!home || !overlayShown(home)); });
+        ASSERT_TRUE(spinUntil(
+            [&] { return ZepHttpRequest::requestsOnTheirWay() == 0 && (!home || !overlayShown(home)); }, 60000))
+            << ZepHttpRequest::requestsOnTheirWay() << " answers still on their way"
+            << (home && overlayShown(home) ? ", the overlay still shown" : "");
     }
     // A finger's tap on a button (press and release inside it).
     static void tap(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }

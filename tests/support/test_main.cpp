@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -14,6 +15,10 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    // The media plug-in registry that ctest builds once per run, when there
+    // is one: no test process scans the plug-ins itself.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY") && QFileInfo::exists(QStringLiteral(QUORVEL_GST_REGISTRY)))
+        qputenv("GST_REGISTRY", QUORVEL_GST_REGISTRY);
     QApplication app(argc, argv);
     QApplication::setOrganizationName("quorvel-tests");
     QApplication::setApplicationName("quorvel");
