@@ -14,21 +14,34 @@ function(quorvel_module name)
   endif()
 endfunction()
 
-# One test executable per folder of tests/: test_<name>, from every .cpp in it,
-# each GoogleTest case registered with ctest.
+# One test executable per folder of tests/: test_<name>, from every .cpp in it.
+# ctest gets one entry per GoogleTest suite, "<name>/<Suite>", so the cases of
+# a suite share one process start (which costs more than most cases: the
+# sanitizers, Qt, fonts); PER_CASE gives each case its own entry,
+# "<name>/<Suite>.<Case>", for folders whose cases are long and real-time.
+# The entries are listed from the binary when ctest starts
+# (cmake/QuorvelTestEntries.cmake) and carry the folder as their label.
 function(quorvel_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} quorvel_testsupport GTest::gtest GTest::gmock)
-  # One variable per property: a list value loses all but its first element
-  # on the way through the discovery script. test_main sets the offscreen
-  # platform itself.
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-               ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1"
-               FIXTURES_REQUIRED media_registry)
+  if(T_PER_CASE)
+    set(per_case ON)
+  else()
+    set(per_case OFF)
+  endif()
+  # test_main sets the offscreen platform itself.
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_entries.cmake)
+  file(GENERATE OUTPUT ${entries} CONTENT "set(QUORVEL_TEST_EXE \"$<TARGET_FILE:test_${name}>\")
+set(QUORVEL_TEST_FOLDER ${name})
+set(QUORVEL_TEST_PER_CASE ${per_case})
+set(QUORVEL_TEST_ENV \"LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp\")
+set(QUORVEL_TEST_ENV_MOD \"UBSAN_OPTIONS=set:print_stacktrace=1\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/QuorvelTestEntries.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
 endfunction()
