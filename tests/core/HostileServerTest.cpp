@@ -63,7 +63,9 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
         {"307 to another origin (would re-post the form)", redirect307, false, "Request failed: ", 5000},
         {"302 on the same server", sameOrigin, true, "", 5000},
         {"50 MB declared", declaredHuge, false, "Request failed: declared answer of 52428800 bytes", 5000},
-        {"50 MB chunked", undeclaredHuge, false, "Request failed: answer larger than 16777216 bytes", 15000},
+        // The log line shows the cut at the bound; reading those 16 MB on a
+        // loaded machine takes what it takes, so the time only catches a hang.
+        {"50 MB chunked", undeclaredHuge, false, "Request failed: answer larger than 16777216 bytes", 60000},
         {"a byte every 50 ms", trickle, false, "Request failed: no whole answer within 1500 ms", 8000},
     };
     for (const Case &c : cases) {

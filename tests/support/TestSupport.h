@@ -20,8 +20,10 @@
 namespace testsupport {
 
 // Spins the event loop until done() or the guard runs out; never a fixed sleep.
+// The guard only bounds a failure: it holds for work such as a sign-in's key
+// derivation on a two-core machine that other work keeps busy.
 template <class Done>
-bool spinUntil(Done done, int guardMs = 15000)
+bool spinUntil(Done done, int guardMs = 90000)
 {
     if (done())
         return true;
