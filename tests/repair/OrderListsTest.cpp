@@ -1,5 +1,6 @@
 #include "OrdersTestSupport.h"
 
+#include "core/ZepHttpRequest.h"
 #include "device/NotificationCenter.h"
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"
@@ -165,6 +166,8 @@ TEST_F(OrderLists, AStalePageZeroIsDroppedAndAFailureEndsLoadingKeepingTheRows)
     runHeaderPull();
     ASSERT_TRUE(waitForRequests(kMyOrder, 3));
     ASSERT_TRUE(spinUntil([&] { return log.any("myorder: the answer for page 0 came after a newer request"); }));
+    // On a loaded machine the fast answer may come after the slow one.
+    ASSERT_TRUE(spinUntil([] { return ZepHttpRequest::requestsOnTheirWay() == 0; })) << "the fresh page did not come";
     Ticker::advance(400);
     EXPECT_EQ(ids(page), QStringList({"fresh0", "fresh1"}));
     EXPECT_FALSE(headerBusy(page->refreshView()));
