@@ -6,24 +6,28 @@
 #include <QString>
 #include <memory>
 
+class CameraSource;
 class QVideoSink;
-class QWidget;
 
 // Reads QR Code, EAN-13, EAN-8 and Code 128 from the rear camera, or from the
 // camera feed file when one is named (CameraFeed). Decoding runs off the UI
 // thread, one frame at a time; frames arriving while one is being decoded are
 // dropped, and so are frames larger than ZbarDecoder::kMaxFrameSide. A still
 // feed's frames run on Ticker: in manual time they come with advance().
+// A VideoPreview (viewkit) following videoSink() shows what the camera sees.
+//
+// A code held steadily in front of the camera is reported once: after a
+// report, the same text is reported again only once it has been out of sight
+// for kRepeatPauseMs of scanning; another text is reported at once. This
+// memory lasts across stop() and start(), for the scanner's lifetime.
 class CodeScanner : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kRepeatPauseMs = 1500;
+
     explicit CodeScanner(QObject *parent = nullptr);
     ~CodeScanner() override;
-
-    // A widget that draws the camera's frames (aspect-fill), a child of parent.
-    // The scanner does not own it; it may be deleted before or after the scanner.
-    QWidget *createPreview(QWidget *parent);
 
     // False (and cameraFailed) when there is no usable camera or feed.
     bool start();
@@ -31,10 +35,13 @@ public:
     // After a reported symbol, decoding pauses until resume().
     void resume();
     bool isRunning() const;
+    // The text of the last report; empty before the first.
+    QString lastReported() const;
 
     // Every frame of the camera or feed passes through this sink (tests hand
     // frames to it directly).
     QVideoSink *videoSink() const;
+    CameraSource *source() const;
 
 signals:
     // Once per start()/resume(), on the main thread; the text may be empty.

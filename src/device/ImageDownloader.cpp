@@ -68,7 +68,7 @@ bool ImageDownloader::isProgressiveJpeg(const QByteArray &bytes)
     return false;
 }
 
-QImage ImageDownloader::decode(const QByteArray &bytes)
+QImage ImageDownloader::decode(const QByteArray &bytes, int maxSide)
 {
     if (bytes.isEmpty() || bytes.size() > kMaxBytes)
         return {};
@@ -88,7 +88,7 @@ QImage ImageDownloader::decode(const QByteArray &bytes)
     const qint64 budget = qint64(kAllocationLimitMb) * 1024 * 1024;
     if (pixels > kMaxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
         return {};
-    const QSize shown = decodedSize(size);
+    const QSize shown = decodedSize(size, maxSide);
     if (shown != size)
         reader.setScaledSize(shown); // formats that can, decode straight at this size
     QImage image;
@@ -96,16 +96,16 @@ QImage ImageDownloader::decode(const QByteArray &bytes)
         return {};
     if (image.width() > kMaxSide || image.height() > kMaxSide)
         return {};
-    if (image.width() > kMaxDecodedSide || image.height() > kMaxDecodedSide)
-        image = image.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > maxSide || image.height() > maxSide)
+        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
-QSize ImageDownloader::decodedSize(const QSize &size)
+QSize ImageDownloader::decodedSize(const QSize &size, int maxSide)
 {
-    if (!size.isValid() || (size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide))
+    if (!size.isValid() || (size.width() <= maxSide && size.height() <= maxSide))
         return size;
-    return size.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 QImage ImageDownloader::cachedImage(const QUrl &url)

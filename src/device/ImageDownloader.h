@@ -52,10 +52,11 @@ public:
     // Pictures with more pixels are refused before decoding (a phone photo has 12 M).
     static constexpr qint64 kMaxPixels = 4096LL * 4096;
     static bool isProgressiveJpeg(const QByteArray &bytes);
-    // Decodes outside bytes with the limits above; null on any failure.
-    static QImage decode(const QByteArray &bytes);
+    // Decodes outside bytes with the limits above, at most maxSide on a
+    // side; null on any failure.
+    static QImage decode(const QByteArray &bytes, int maxSide = kMaxDecodedSide);
     // The size a picture of `size` is decoded at.
-    static QSize decodedSize(const QSize &size);
+    static QSize decodedSize(const QSize &size, int maxSide = kMaxDecodedSide);
 
 private:
     struct Waiter

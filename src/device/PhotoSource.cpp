@@ -1,22 +1,18 @@
 #include "device/PhotoSource.h"
 
+#include "device/CameraFeed.h"
 #include "device/ImageDownloader.h"
 
-#include <QCamera>
-#include <QDialog>
+#include <QCameraDevice>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QImageCapture>
-#include <QLabel>
-#include <QMediaCaptureSession>
+#include <QFileInfo>
 #include <QMediaDevices>
-#include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
+
+#include <algorithm>
 
 namespace {
 PhotoSource::Provider &provider()
@@ -31,60 +27,18 @@ std::function<bool(PhotoSource::Kind)> &availability()
     return a;
 }
 
-// A small capture window: the live picture, "拍照" and "取消".
-void openCamera(QWidget *presenter, std::function<void(const QImage &)> picked)
+QString &picturesOverride()
 {
-    auto *dialog = new QDialog(presenter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("拍照"));
-    auto *preview = new QLabel(dialog);
-    preview->setMinimumSize(320, 240);
-    preview->setAlignment(Qt::AlignCenter);
-    auto *shoot = new QPushButton(QStringLiteral("拍照"), dialog);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cancel);
-    buttons->addWidget(shoot);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(preview);
-    layout->addLayout(buttons);
-
-    auto *camera = new QCamera(QMediaDevices::defaultVideoInput(), dialog);
-    auto *session = new QMediaCaptureSession(dialog);
-    auto *capture = new QImageCapture(dialog);
-    auto *sink = new QVideoSink(dialog);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    session->setVideoSink(sink);
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, preview, [preview](const QVideoFrame &frame) {
-        const QImage img = frame.toImage();
-        if (!img.isNull())
-            preview->setPixmap(QPixmap::fromImage(img.scaled(preview->size(), Qt::KeepAspectRatio)));
-    });
-    QObject::connect(shoot, &QPushButton::clicked, capture, [capture] { capture->capture(); });
-    QObject::connect(capture, &QImageCapture::imageCaptured, dialog, [dialog, picked](int, const QImage &img) {
-        dialog->close();
-        if (!img.isNull())
-            picked(img);
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
-    camera->start();
-    dialog->open();
+    static QString folder;
+    return folder;
 }
 
-void openAlbum(QWidget *presenter, std::function<void(const QImage &)> picked)
+bool isPictureName(const QString &name)
 {
-    auto *dialog = new QFileDialog(presenter, QStringLiteral("从手机相册选择"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString &path) {
-        const QImage img = PhotoSource::readPicture(path);
-        if (!img.isNull())
-            picked(img);
-    });
-    dialog->open();
+    static const QStringList endings = {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+                                        QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".webp")};
+    return std::any_of(endings.cbegin(), endings.cend(),
+                       [&](const QString &e) { return name.endsWith(e, Qt::CaseInsensitive); });
 }
 }
 
@@ -92,26 +46,58 @@ bool PhotoSource::isAvailable(Kind kind)
 {
     if (availability())
         return availability()(kind);
-    if (kind == Camera)
-        return !QMediaDevices::videoInputs().isEmpty();
-    return true;
+    if (kind == Album)
+        return true;
+    if (!CameraFeed::feedFile().isEmpty())
+        return CameraFeed::hasRearCamera();
+    return !QMediaDevices::videoInputs().isEmpty();
 }
 
-void PhotoSource::pick(Kind kind, QWidget *presenter, std::function<void(const QImage &)> picked)
+QString PhotoSource::picturesFolder()
 {
-    QPointer<QWidget> guard(presenter);
-    auto deliver = [guard, picked](const QImage &img) {
-        if (guard && picked)
-            picked(img);
+    if (!picturesOverride().isEmpty())
+        return picturesOverride();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+QStringList PhotoSource::albumPictures(const QString &folder)
+{
+    struct Entry
+    {
+        QString path;
+        QDateTime modified;
     };
-    if (provider()) {
-        provider()(kind, presenter, deliver);
-        return;
+    QList<Entry> entries;
+    QDirIterator it(folder, QDir::Files | QDir::Readable);
+    // A folder of many thousand files still answers: the count read is bounded too.
+    for (int seen = 0; it.hasNext() && seen < kMaxAlbumPictures * 20; ++seen) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (isPictureName(info.fileName()) && info.size() > 0 && info.size() <= ImageDownloader::kMaxBytes)
+            entries.append({info.filePath(), info.lastModified()});
     }
-    if (kind == Camera)
-        openCamera(presenter, deliver);
-    else
-        openAlbum(presenter, deliver);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
+    });
+    QStringList paths;
+    for (qsizetype i = 0; i < entries.size() && i < kMaxAlbumPictures; ++i)
+        paths.append(entries[i].path);
+    return paths;
+}
+
+QStringList PhotoSource::subfolders(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable,
+                                  QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+}
+
+QImage PhotoSource::readPicture(const QString &path, int maxSide)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > ImageDownloader::kMaxBytes)
+        return {};
+    return ImageDownloader::decode(f.read(ImageDownloader::kMaxBytes + 1), maxSide);
 }
 
 void PhotoSource::setProviderForTesting(Provider p)
@@ -119,15 +105,17 @@ void PhotoSource::setProviderForTesting(Provider p)
     provider() = std::move(p);
 }
 
+const PhotoSource::Provider &PhotoSource::providerForTesting()
+{
+    return provider();
+}
+
 void PhotoSource::setAvailabilityForTesting(std::function<bool(Kind)> a)
 {
     availability() = std::move(a);
 }
 
-QImage PhotoSource::readPicture(const QString &path)
+void PhotoSource::setPicturesFolderForTesting(const QString &folder)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return ImageDownloader::decode(f.read(ImageDownloader::kMaxBytes + 1));
+    picturesOverride() = folder;
 }

@@ -1,25 +1,40 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 
-// Where a photo comes from: the album is a file dialog over the pictures
-// folder, the camera a capture window on Qt Multimedia when the machine has
-// a camera. Cancelling delivers nothing.
+// Where a photo comes from: the album (the pictures of a folder, the user's
+// Pictures folder first) or the camera (CameraSource). The screens that pick
+// live in the ui folder (PhotoPicker); this is what they read. Picture files
+// are outside bytes: size and pixels are bounded before decoding, and the
+// readers here are slow enough to belong off the UI thread.
 namespace PhotoSource {
 enum Kind { Album, Camera };
 
+// The album always; the camera when there is one or a usable camera feed.
 bool isAvailable(Kind kind);
-// Opens the source over presenter; picked runs once with the picture (never
-// after presenter is gone).
-void pick(Kind kind, QWidget *presenter, std::function<void(const QImage &)> picked);
 
-// Tests replace the sources.
+// The folder the album opens on.
+QString picturesFolder();
+// At most this many pictures of a folder are offered, the newest.
+inline constexpr int kMaxAlbumPictures = 1000;
+// The picture files of a folder (by their name's ending), newest first.
+QStringList albumPictures(const QString &folder);
+// The folders in a folder, by name; hidden ones left out.
+QStringList subfolders(const QString &folder);
+// Reads a picture file with the outside-input limits, at most maxSide on a
+// side (scaled while decoding where the format can); null on failure.
+QImage readPicture(const QString &path, int maxSide = 2048);
+
+// Tests replace the pickers (the provider answers in place of the picker
+// screens) and the availability, and name the album's folder.
 using Provider = std::function<void(Kind, QWidget *, std::function<void(const QImage &)>)>;
 void setProviderForTesting(Provider provider);
+const Provider &providerForTesting();
 void setAvailabilityForTesting(std::function<bool(Kind)> availability);
-// Reads a picture file with the outside-input limits; null on failure.
-QImage readPicture(const QString &path);
+void setPicturesFolderForTesting(const QString &folder);
 }

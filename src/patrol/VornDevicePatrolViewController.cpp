@@ -112,7 +112,7 @@ void VornDevicePatrolViewController::gotoCheckDevice(QAbstractButton *button)
     const QString rowText = ButtonUserInfo::strUserInfo(button);
     Log::line(QStringLiteral("检查：%1").arg(rowText));
     if (!TarnTool::validateCamera()) {
-        AlertService::instance().showMessage(QStringLiteral("没有摄像头或摄像头不可用"));
+        AlertService::instance().showMessage(TarnTool::noCameraText());
         return;
     }
     if (!TarnTool::isSupportAVCaptureActive()) {

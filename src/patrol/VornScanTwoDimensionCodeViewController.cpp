@@ -21,6 +21,7 @@
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
+#include "viewkit/VideoPreview.h"
 
 #include <QLabel>
 
@@ -86,6 +87,13 @@ void VornScanTwoDimensionCodeViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     startLine();
+}
+
+void VornScanTwoDimensionCodeViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    // Once the slide is over: opening the camera (its media back end, the
+    // first conversion of a frame) must not hold the slide up.
     setupCamera();
 }
 
@@ -117,18 +125,23 @@ void VornScanTwoDimensionCodeViewController::animation1()
 
 void VornScanTwoDimensionCodeViewController::setupCamera()
 {
-    // A new capture chain each time.
+    // A new capture chain each time; the scanner itself stays, so that it
+    // knows the code it last read.
     dropCamera();
-    m_scanner = new CodeScanner(this);
-    m_preview = m_scanner->createPreview(this);
+    if (!m_scanner) {
+        m_scanner = new CodeScanner(this);
+        connect(m_scanner, &CodeScanner::codeFound, this, &VornScanTwoDimensionCodeViewController::codeFound);
+        connect(m_scanner, &CodeScanner::cameraFailed, this, [](const QString &reason) {
+            Log::line(QStringLiteral("扫描无法启动：%1").arg(reason));
+            AlertService::instance().showMessage(TarnTool::noCameraText());
+        });
+    }
+    auto *preview = new VideoPreview(this);
+    preview->follow(m_scanner->videoSink());
+    m_preview = preview;
     FrameQuick::setFrame(m_preview, cameraArea());
     m_preview->lower();
     m_preview->show();
-    connect(m_scanner, &CodeScanner::codeFound, this, &VornScanTwoDimensionCodeViewController::codeFound);
-    connect(m_scanner, &CodeScanner::cameraFailed, this, [](const QString &reason) {
-        Log::line(QStringLiteral("扫描无法启动：%1").arg(reason));
-        AlertService::instance().showMessage(QStringLiteral("没有摄像头或摄像头不可用"));
-    });
     m_scanner->start();
 }
 
@@ -136,12 +149,8 @@ void VornScanTwoDimensionCodeViewController::dropCamera()
 {
     if (m_preview)
         delete m_preview;
-    if (m_scanner) {
-        m_scanner->disconnect(this);
+    if (m_scanner)
         m_scanner->stop();
-        m_scanner->deleteLater();
-        m_scanner = nullptr;
-    }
 }
 
 void VornScanTwoDimensionCodeViewController::codeFound(const QString &text)

@@ -19,6 +19,9 @@ class QLabel;
 // The camera scanner of one point of a task: the first code read goes to
 // the server (readDevice) and, when accepted, the result screen of the kind
 // opens; a refusal is told and scanning starts again when its alert closes.
+// The code just read is not read again while it stays in front of the camera
+// (CodeScanner), so back always leaves. The camera starts once the slide-in
+// is over.
 // The red button reports a point that cannot be checked.
 class VornScanTwoDimensionCodeViewController : public ViewController
 {
@@ -55,6 +58,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:

@@ -1,6 +1,9 @@
 #include "ui/PhotoSheet.h"
 
+#include "device/AlertService.h"
+#include "ui/PhotoPicker.h"
 #include "ui/PhotoShrink.h"
+#include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 
 #include <QMouseEvent>
@@ -53,10 +56,14 @@ void PhotoSheet::choose(PhotoSource::Kind kind)
     Ticker::cancel(m_slide);
     hide();
     movePanelTop(ViewPlacement::frameOf(this).height());
-    if (!PhotoSource::isAvailable(kind))
+    if (!PhotoSource::isAvailable(kind)) {
+        // Said as the scanner says it; an album is always there.
+        if (kind == PhotoSource::Camera)
+            AlertService::instance().showMessage(TarnTool::noCameraText());
         return;
+    }
     QPointer<PhotoSheet> self(this);
-    PhotoSource::pick(kind, screen() ? screen() : window(), [self](const QImage &image) {
+    PhotoPicker::pick(kind, screen() ? screen() : window(), [self](const QImage &image) {
         if (self)
             self->pickerDidFinish(image);
     });

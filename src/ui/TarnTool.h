@@ -48,6 +48,8 @@ public:
     // A camera that is not known to face the user is present, or a usable
     // camera feed file is named.
     static bool validateCamera();
+    // What a screen says when there is no usable camera.
+    static QString noCameraText() { return QStringLiteral("没有摄像头或摄像头不可用"); }
     // The default camera exists and this process may open it (a usable feed
     // file always may).
     static bool isSupportAVCaptureActive();

@@ -2,11 +2,12 @@
 
 #include "CodePictures.h"
 #include "device/CameraFeed.h"
+#include "device/CameraSource.h"
 #include "device/CodeScanner.h"
 #include "device/Ticker.h"
-#include "device/VideoPreview.h"
 #include "device/ZbarDecoder.h"
 #include "fakeservice/SamplePatrol.h"
+#include "viewkit/VideoPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,8 @@ TEST_F(CodeScannerTest, QrPictureFeedReportsItsTextOnce)
     QWidget screen;
     screen.resize(375, 667);
     CodeScanner scanner;
-    QWidget *preview = scanner.createPreview(&screen);
-    ASSERT_EQ(preview->parentWidget(), &screen);
+    auto *preview = new VideoPreview(&screen);
+    preview->follow(scanner.videoSink());
     preview->setGeometry(0, 64, 375, 603);
     screen.show();
     QSignalSpy found(&scanner, &CodeScanner::codeFound);
@@ -190,6 +191,7 @@ TEST_F(CodeScannerTest, QrPictureFeedReportsItsTextOnce)
     EXPECT_TRUE(failed.isEmpty());
 
     // The preview draws the feed: the QR's dark modules show in its middle.
+    ASSERT_TRUE(spinUntil([&] { return !preview->image().isNull(); }));
     const QImage shown = preview->grab().toImage();
     const QImage middle = shown.copy(shown.width() / 2 - 60, shown.height() / 2 - 60, 120, 120);
     int dark = 0;
@@ -199,11 +201,14 @@ TEST_F(CodeScannerTest, QrPictureFeedReportsItsTextOnce)
     EXPECT_GT(dark, 120 * 120 / 5);
     EXPECT_LT(dark, 120 * 120 * 4 / 5);
 
-    // A stopped scanner reports nothing; a new start reports again.
+    // A stopped scanner reports nothing; started again, it does not report
+    // the code that stayed in front of it.
     scanner.stop();
     EXPECT_FALSE(scanner.isRunning());
     ASSERT_TRUE(scanner.start());
-    ASSERT_TRUE(spinUntil([&] { return found.count() == 2; }, 10000));
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(found.count(), 1);
+    EXPECT_EQ(scanner.lastReported(), QStringLiteral("XG-001"));
 }
 
 // Each symbology the scanner reads, drawn here from its encoding tables.
@@ -270,20 +275,66 @@ TEST_F(CodeScannerTest, PictureWithoutAReadableSymbolReportsNothing)
 }
 
 // After a report the scanner waits; resume() lets the same code through again.
-TEST_F(CodeScannerTest, ResumeReportsAgain)
+// After a report the same code is read again only once it has been out of
+// sight for 1.5 s of scanning; another code at once. Frames are handed to
+// the sink one by one, on manual time.
+TEST_F(CodeScannerTest, TheSameCodeIsReadAgainOnlyAfterItWasOutOfSight)
 {
-    CameraFeed::setFeedFile(save(qrScene(QStringLiteral("SB-002")), QStringLiteral("qr.png")));
+    CameraFeed::setFeedFile(save(plainScene(), QStringLiteral("plain.png")));
+    Ticker::setManual(true);
     CodeScanner scanner;
     QSignalSpy found(&scanner, &CodeScanner::codeFound);
     ASSERT_TRUE(scanner.start());
-    ASSERT_TRUE(spinUntil([&] { return found.count() == 1; }, 10000));
-    QTest::qWait(kQuietMs);
-    EXPECT_EQ(found.count(), 1);
+    // Only the frames handed over below: the feed's own stop.
+    scanner.source()->stop();
+    auto show = [&](const QImage &picture) {
+        scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(picture));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+    const QImage a = qrScene(QStringLiteral("SB-002")), b = qrScene(QStringLiteral("XG-004")), none = plainScene();
+
+    struct Step
+    {
+        const char *what;
+        const QImage *picture;
+        int advanceMs; // before the frame
+        bool resumeFirst;
+        int reports; // in all, after the frame
+    };
+    const Step steps[] = {
+        {"the first code", &a, 0, false, 1},
+        {"held after resume", &a, 100, true, 1},
+        {"held 2 s on", &a, 2000, false, 1},
+        {"gone", &none, 100, false, 1},
+        {"back too soon", &a, 1000, false, 1},
+        {"gone again", &none, 100, false, 1},
+        {"still gone", &none, 1000, false, 1},
+        {"back after 1.5 s out of sight", &a, 500, false, 2},
+        {"another code while paused", &b, 100, false, 2},
+        {"another code after resume", &b, 0, true, 3},
+        {"the first again, at once", &a, 0, true, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.resumeFirst)
+            scanner.resume();
+        Ticker::advance(step.advanceMs);
+        show(*step.picture);
+        EXPECT_EQ(found.count(), step.reports);
+    }
+    EXPECT_EQ(found.last().first().toString(), QStringLiteral("SB-002"));
+
+    // Out of sight counts only while scanning: stopped for 5 s, the code in
+    // front of the camera again is not reported.
     scanner.resume();
-    ASSERT_TRUE(spinUntil([&] { return found.count() == 2; }, 10000));
-    QTest::qWait(kQuietMs);
-    EXPECT_EQ(found.count(), 2);
-    EXPECT_EQ(found.at(1).at(0).toString(), QStringLiteral("SB-002"));
+    scanner.stop();
+    Ticker::advance(5000);
+    ASSERT_TRUE(scanner.start());
+    scanner.source()->stop();
+    show(a);
+    EXPECT_EQ(found.count(), 4);
+    Ticker::setManual(false);
 }
 
 // A feed file that cannot be used: a clear console line, no camera for the
@@ -456,8 +507,11 @@ TEST_F(CodeScannerTest, VideoFeedIsReadAndLoops)
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("SB-005"));
     // Six frames at 15 a second: more than twelve frames means it looped.
     ASSERT_TRUE(spinUntil([&] { return frames > 14; }, 10000)) << frames;
+    // The loop's code is out of sight for a fifth of a second each turn:
+    // too short to be read again.
     scanner.resume();
-    ASSERT_TRUE(spinUntil([&] { return found.count() == 2; }, 10000));
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(found.count(), 1);
 
     // RIFF AVI magic and nothing playable after it.
     QByteArray fake = mjpegAvi(pictures, 15).left(64);
@@ -482,7 +536,7 @@ TEST_F(CodeScannerTest, DestroyedWhileDecodingIsQuiet)
     for (int round = 0; round < 2; ++round) {
         auto *scanner = new CodeScanner;
         QWidget screen;
-        scanner->createPreview(&screen);
+        (new VideoPreview(&screen))->follow(scanner->videoSink());
         QObject::connect(scanner, &CodeScanner::codeFound, &watcher, [&] { ++reports; });
         ASSERT_TRUE(scanner->start());
         scanner->videoSink()->setVideoFrame(CameraFeed::frameFromImage(big));

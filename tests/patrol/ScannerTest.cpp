@@ -155,13 +155,15 @@ TEST_F(Scanner, AReadCodeGoesOutOnceAndOpensTheResultOfTheKind)
         runCamera(30);
         EXPECT_EQ(requestCount(kReadDevice), 1u);
 
-        // Back on the scanner it scans again.
+        // Back on the scanner it scans again, but not the code still in
+        // front of it: no second result opens.
         nav()->popViewControllerAnimated(false);
         QCoreApplication::processEvents();
         EXPECT_NE(scanner->preview(), nullptr);
         EXPECT_TRUE(scanner->isLineMoving());
-        ASSERT_TRUE(runCameraUntil([&] { return requestCount(kReadDevice) >= 2; }));
-        ASSERT_TRUE(spinUntil([&] { return nav()->topViewController() != scanner; }));
+        runCamera(60);
+        EXPECT_EQ(requestCount(kReadDevice), 1u);
+        EXPECT_EQ(nav()->topViewController(), scanner);
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
         s_service->clearAnswers();
@@ -258,9 +260,10 @@ TEST_F(Scanner, ARefusalIsToldAndScanningComesBackAfterItsAlert)
         // The line goes on from where it stopped.
         Ticker::advance(ScanLine::kTickMs);
         EXPECT_EQ(std::abs(scanner->lineState().num - stoppedAt.num), 1);
-        // And the same label can be scanned again at once.
-        ASSERT_TRUE(runCameraUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-        EXPECT_EQ(requestCount(kReadDevice), 2u);
+        // The refused label held steady is not sent again: the way back stays open.
+        runCamera(60);
+        EXPECT_EQ(requestCount(kReadDevice), 1u);
+        EXPECT_EQ(AlertService::instance().lastOpen(), nullptr);
         AlertService::instance().closeAllForTesting();
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();

@@ -2,9 +2,11 @@
 
 using testsupport::saveShot;
 
+#include "device/AlertService.h"
 #include "device/PhotoSource.h"
 #include "device/Ticker.h"
 #include "ui/AddImgView.h"
+#include "ui/PhotoGridView.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"
 #include "ui/ViewPlacement.h"
@@ -14,7 +16,16 @@ using testsupport::saveShot;
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
 
 TEST(PhotoShrink, LongerSideEndsAtMost512)
 {
@@ -136,7 +147,8 @@ TEST_F(Sheets, ShowSlidesUpAndAPickedPhotoArrivesShrunk)
     EXPECT_DOUBLE_EQ(sheet->panelFrame().top(), 568);
 }
 
-TEST_F(Sheets, AMissingSourceClosesTheSheetAndShowsNothing)
+// The sheet closes; a missing camera is told as the scanner tells it.
+TEST_F(Sheets, AMissingCameraClosesTheSheetAndSaysSo)
 {
     Screenful screen;
     ViewPlacement::setFrame(&screen, {0, 0, 375, 667});
@@ -151,6 +163,10 @@ TEST_F(Sheets, AMissingSourceClosesTheSheetAndShowsNothing)
     EXPECT_TRUE(sheet->isHidden());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(screen.gotChat.isEmpty());
+    const AlertService::Open *told = AlertService::instance().lastOpen();
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->alert.message, QStringLiteral("没有摄像头或摄像头不可用"));
+    AlertService::instance().closeAllForTesting();
     sheet->show();
     sheet->buttonWithTag(0)->click();
     ASSERT_EQ(screen.gotChat.size(), 1);
@@ -188,4 +204,98 @@ TEST(UserInfoButton, KeepsOnlyTheLastTextAndNoneAtFirst)
     EXPECT_EQ(ButtonUserInfo::strUserInfo(&any), "8");
     ButtonUserInfo::setStrUserInfo(&own, "3");
     EXPECT_EQ(own.strUserInfo(), "3");
+}
+
+// The album's folder: pictures by their endings, newest first, at most the
+// bound; folders apart, hidden ones left out.
+TEST(PhotoSourceAlbum, ListsPicturesNewestFirstAndFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char *name;
+        int ageSeconds; // -1: empty file
+    } files[] = {{"a.png", 300}, {"b.JPG", 100}, {"c.jpeg", 200}, {"notes.txt", 10}, {"d.webp", 50}, {"empty.png", -1}};
+    for (const auto &f : files) {
+        QFile file(dir.filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (f.ageSeconds >= 0)
+            file.write("x");
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-std::max(0, f.ageSeconds)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Zoo"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("apple"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(".hidden"));
+    QStringList names;
+    for (const QString &path : PhotoSource::albumPictures(dir.path()))
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, QStringList({"d.webp", "b.JPG", "c.jpeg", "a.png"}));
+    EXPECT_EQ(PhotoSource::subfolders(dir.path()), QStringList({"apple", "Zoo"}));
+    EXPECT_TRUE(PhotoSource::albumPictures(dir.filePath("missing")).isEmpty());
+}
+
+// Picture files are outside bytes: a header claiming a huge picture and a
+// broken file read as nothing; a large picture comes at most maxSide a side.
+TEST(PhotoSourceAlbum, ReadsPicturesWithinBounds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage big(3000, 1500, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(dir.filePath("big.png")));
+    EXPECT_EQ(PhotoSource::readPicture(dir.filePath("big.png")).size(), QSize(2048, 1024));
+    EXPECT_EQ(PhotoSource::readPicture(dir.filePath("big.png"), 200).size(), QSize(200, 100));
+
+    // A PNG header that claims 30000 x 30000 pixels.
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&b, "PNG");
+    }
+    qToBigEndian<quint32>(30000, png.data() + 16);
+    qToBigEndian<quint32>(30000, png.data() + 20);
+    // The header's CRC-32 covers its type and fields (bytes 12 to 28).
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= uchar(png.at(i));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian<quint32>(~crc, png.data() + 29);
+    QFile huge(dir.filePath("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(png);
+    huge.close();
+    EXPECT_TRUE(PhotoSource::readPicture(huge.fileName()).isNull());
+    QFile broken(dir.filePath("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xff\xd8\xff garbage");
+    broken.close();
+    EXPECT_TRUE(PhotoSource::readPicture(broken.fileName()).isNull());
+    EXPECT_TRUE(PhotoSource::readPicture(dir.filePath("missing.png")).isNull());
+}
+
+// The grid: four square cells a row with 2-point gaps, a tap picks the
+// picture under it and nothing between cells.
+TEST(PhotoGrid, CellsFillTheWidthAndTapsFindTheirPicture)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        PhotoGridView grid;
+        grid.resize(int(width), 500);
+        grid.setPaths({"a", "b", "c", "d", "e", "f"});
+        const double side = PhotoGridView::cellSide(width);
+        EXPECT_DOUBLE_EQ(side * 4 + 6, width);
+        EXPECT_DOUBLE_EQ(grid.cellFrame(3).right(), width);
+        EXPECT_DOUBLE_EQ(grid.cellFrame(4).top(), side + 2);
+        EXPECT_DOUBLE_EQ(grid.contentSize().height(), 2 * side + 2);
+        EXPECT_EQ(grid.indexAt(grid.cellFrame(5).center()), 5);
+        EXPECT_EQ(grid.indexAt(QPointF(side + 1, 10)), -1);                                   // the gap
+        EXPECT_EQ(grid.indexAt(grid.cellFrame(5).center() + QPointF(2 * (side + 2), 0)), -1); // no picture there
+    }
 }

@@ -1,0 +1,90 @@
+#include "ui/PhotoFolderViewController.h"
+
+#include "device/OffThread.h"
+#include "device/PhotoSource.h"
+#include "ui/FrameQuick.h"
+#include "ui/NavBarView.h"
+#include "ui/VornColorHelper.h"
+#include "viewkit/NavigationController.h"
+#include "viewkit/Screen.h"
+#include "viewkit/TableViewCell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+PhotoFolderViewController::PhotoFolderViewController(const QString &current,
+                                                     std::function<void(const QString &)> chosen, QWidget *parent)
+    : ViewController(parent),
+      m_current(current),
+      m_chosen(std::move(chosen))
+{}
+
+QList<PhotoFolderViewController::Row> PhotoFolderViewController::placeRows(const QString &current)
+{
+    QList<Row> rows;
+    auto place = [&](const QString &title, const QString &path) {
+        if (!path.isEmpty() && QFileInfo(path).isDir())
+            rows.append({title, QDir::cleanPath(path)});
+    };
+    place(QStringLiteral("图片"), PhotoSource::picturesFolder());
+    place(QStringLiteral("下载"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    place(QStringLiteral("桌面"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    place(QStringLiteral("主目录"), QDir::homePath());
+    QDir up(current);
+    if (up.cdUp())
+        place(QStringLiteral("上一级文件夹"), up.absolutePath());
+    return rows;
+}
+
+void PhotoFolderViewController::viewDidLoad()
+{
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
+    m_navBar = NavBarView::addTo(this, QStringLiteral("选择文件夹"));
+    m_table = new TableView(this);
+    FrameQuick::setFrame(m_table, QRectF(0, 64, Screen::width(), Screen::height() - 64));
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->setRowHeight(50);
+    m_rows = placeRows(m_current);
+    m_table->reloadData();
+
+    m_listing = true;
+    const QString current = m_current;
+    OffThread::run<QStringList>(
+        this, [current] { return PhotoSource::subfolders(current); },
+        [this](const QStringList &names) {
+            m_listing = false;
+            const QDir dir(m_current);
+            for (const QString &name : names)
+                m_rows.append({name, dir.absoluteFilePath(name)});
+            m_table->reloadData();
+        });
+}
+
+int PhotoFolderViewController::numberOfRows(TableView *, int)
+{
+    return int(m_rows.size());
+}
+
+TableViewCell *PhotoFolderViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    auto *cell = table->dequeueReusableCell(QStringLiteral("folder"));
+    if (!cell)
+        cell = new TableViewCell(QStringLiteral("folder"));
+    const Row &row = m_rows.at(indexPath.row);
+    cell->setText(row.title);
+    cell->setDetailText(QDir::toNativeSeparators(row.path));
+    return cell;
+}
+
+void PhotoFolderViewController::didSelectRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_rows.size())
+        return;
+    const QString path = m_rows.at(indexPath.row).path;
+    if (m_chosen)
+        m_chosen(path);
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

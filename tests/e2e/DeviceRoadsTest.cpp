@@ -1,0 +1,369 @@
+#include "RealTimeApp.h"
+
+#include "CodePictures.h"
+
+#include "device/CameraFeed.h"
+#include "device/CodeScanner.h"
+#include "device/PhotoSource.h"
+#include "patrol/PatrolPhotoRow.h"
+#include "patrol/VornALLLineViewController.h"
+#include "patrol/VornCheckSuccessViewController.h"
+#include "patrol/VornDevicePatrolTableViewCell.h"
+#include "patrol/VornDevicePatrolViewController.h"
+#include "patrol/VornReportProblemViewController.h"
+#include "patrol/VornScanTwoDimensionCodeViewController.h"
+#include "ui/PhotoAlbumViewController.h"
+#include "ui/PhotoCameraViewController.h"
+#include "ui/PhotoFolderViewController.h"
+#include "ui/PhotoGridView.h"
+#include "ui/TarnRefreshView.h"
+#include "ui/UserInfoButton.h"
+#include "ui/VornAddImageView.h"
+#include "ui/VornTapImageView.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/Screen.h"
+#include "viewkit/TableView.h"
+#include "viewkit/VideoPreview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+// The roads through the phone's devices on a desktop: photos from the album
+// and the camera, and the scanner, at the three phone widths.
+using namespace realtime;
+
+namespace {
+
+const QList<QSizeF> kScreens = {{320, 568}, {375, 667}, {414, 736}};
+
+class DeviceRoads : public RealTimeApp
+{
+protected:
+    void SetUp() override
+    {
+        RealTimeApp::SetUp();
+        ASSERT_TRUE(files.isValid());
+    }
+
+    void TearDown() override
+    {
+        PhotoSource::setPicturesFolderForTesting(QString());
+        CameraFeed::setFeedFile(QString());
+        RealTimeApp::TearDown();
+        Screen::setSize({375, 667});
+    }
+
+    // The app started afresh on a phone of this size, signed in, on its hub.
+    VornFirstViewController *launchAt(QSizeF size)
+    {
+        if (delegate) {
+            delegate.reset();
+            flushDeletes();
+        }
+        Screen::setSize(size);
+        launch();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        if (dynamic_cast<LoginViewController *>(window()->visibleViewController()) ||
+            UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).isNull())
+            return signIn();
+        return waitForScreen<VornFirstViewController>();
+    }
+
+    // The hub's patrol tile, the sample day's task in progress, its points.
+    VornDevicePatrolViewController *openPoints(VornFirstViewController *hub)
+    {
+        finger->tap(hub->tile(0));
+        auto *tasks = waitForScreen<VornALLLineViewController>();
+        if (!tasks)
+            return nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            const int state = tasks->refreshView()->state();
+            return tasks->lineArray().size() == 6 && !tasks->pageState().isLoading() &&
+                   state != TarnRefreshView::Opening && state != TarnRefreshView::Loading;
+        }));
+        TableView *table = tasks->patrolTableView();
+        bringIntoView(table, 5);
+        const QRectF row = table->rectForRow({0, 5});
+        finger->tap(finger->on(table, row.topLeft() + QPointF(150, 20) - table->contentOffset()));
+        auto *points = waitForScreen<VornDevicePatrolViewController>();
+        if (!points)
+            return nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            const TableView *list = points->patrolTableView();
+            return points->patrolArray().size() == 6 && list->contentInset().top() == 0 && !list->isAnimatingInset() &&
+                   list->contentOffset().y() == 0;
+        }));
+        return points;
+    }
+
+    // The camera's stand-in shows this picture (a page with the label's QR
+    // code, or a white page).
+    void cameraSees(const QString &label)
+    {
+        const QString path = files.filePath(label + ".png");
+        const QImage page = label == "blank"
+                                ? CodePictures::onPage(QImage(1, 1, QImage::Format_RGB32), {640, 480}, {-5, -5})
+                                : CodePictures::onPage(CodePictures::qrCode(label, 6), {640, 480}, {200, 120});
+        ASSERT_TRUE(page.save(path));
+        CameraFeed::setFeedFile(path);
+        ASSERT_EQ(CameraFeed::kind(), CameraFeed::Kind::Still);
+    }
+
+    // On a small phone a row may lie below the fold: drags up bring it.
+    void bringIntoView(TableView *table, int row)
+    {
+        for (int i = 0; i < 4 && table->rectForRow({0, row}).bottom() - table->contentOffset().y() > table->height();
+             ++i) {
+            const QPoint low = finger->on(table, QPointF(table->width() / 2, table->height() - 30));
+            finger->drag(low, low - QPoint(0, 200), 12);
+            spinUntil([&] { return !table->isDragging() && !table->isDecelerating(); });
+        }
+    }
+
+    void tapCheck(VornDevicePatrolViewController *points, int row)
+    {
+        bringIntoView(points->patrolTableView(), row);
+        auto *cell = qobject_cast<VornDevicePatrolTableViewCell *>(points->patrolTableView()->cellForRow({0, row}));
+        ASSERT_NE(cell, nullptr);
+        finger->tap(cell->checkButton());
+    }
+
+    // A real double click: two clicks 50 ms apart (the second press arrives as a double click).
+    void doubleClick(QPoint at)
+    {
+        QWindow *handle = window()->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // The sheet of the photo row, slid up, and one of its sources tapped.
+    void openSource(PatrolPhotoRow *row, bool album)
+    {
+        finger->tap(row->addPhotoBtn());
+        ASSERT_TRUE(
+            spinUntil([&] { return row->addImgView()->panelFrame().bottom() <= row->addImgView()->height() + 0.5; }));
+        finger->tap(album ? row->addImgView()->photoAlbumButton() : row->addImgView()->photoGraphButton());
+    }
+
+    // Three pictures in the album folder, the newest last written, and one
+    // in a folder of its own below it.
+    void fillAlbum()
+    {
+        QDir album(files.path());
+        ASSERT_TRUE(album.mkpath(QStringLiteral("album/旧照片")));
+        const QDateTime now = QDateTime::currentDateTime();
+        const struct
+        {
+            const char *name;
+            QColor colour;
+            QSize size;
+            int ageMinutes;
+        } pictures[] = {
+            {"album/old.png", QColor(200, 60, 60), {800, 600}, 30},
+            {"album/newest.jpg", QColor(60, 160, 80), {1600, 1200}, 1},
+            {"album/middle.png", QColor(60, 90, 200), {600, 800}, 10},
+            {"album/旧照片/lake.png", QColor(230, 200, 40), {640, 480}, 60},
+        };
+        for (const auto &p : pictures) {
+            QImage picture(p.size, QImage::Format_RGB32);
+            picture.fill(p.colour);
+            const QString path = files.filePath(QString::fromUtf8(p.name));
+            ASSERT_TRUE(picture.save(path));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(now.addSecs(-60 * p.ageMinutes), QFileDevice::FileModificationTime));
+        }
+        // Not a picture, though it says so: it is skipped when tapped, with a word.
+        QFile fake(files.filePath(QStringLiteral("album/broken.png")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("not a picture at all");
+        fake.close();
+        ASSERT_TRUE(fake.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fake.setFileTime(now.addSecs(-60 * 120), QFileDevice::FileModificationTime));
+        PhotoSource::setPicturesFolderForTesting(files.filePath(QStringLiteral("album")));
+    }
+
+    QString shotName(const char *what, QSizeF size) const
+    {
+        return QStringLiteral("e2e-%1-%2").arg(QString::fromLatin1(what)).arg(int(size.width()));
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(DeviceRoads, PhotosFromTheAlbumAndTheCameraAtEachWidth)
+{
+    fillAlbum();
+    for (const QSizeF size : kScreens) {
+        SCOPED_TRACE(int(size.width()));
+        VornFirstViewController *hub = launchAt(size);
+        ASSERT_NE(hub, nullptr);
+        VornDevicePatrolViewController *points = openPoints(hub);
+        ASSERT_NE(points, nullptr);
+        // The problem report of a point: from the scanner's red button.
+        cameraSees("blank");
+        tapCheck(points, 4);
+        auto *scanner = waitForScreen<VornScanTwoDimensionCodeViewController>();
+        ASSERT_NE(scanner, nullptr);
+        finger->tap(scanner->reportButton());
+        auto *report = waitForScreen<VornReportProblemViewController>();
+        ASSERT_NE(report, nullptr);
+        PatrolPhotoRow *row = report->photoRow();
+
+        // The album: our own screen, the newest picture first.
+        openSource(row, true);
+        auto *album = waitForScreen<PhotoAlbumViewController>();
+        ASSERT_NE(album, nullptr);
+        EXPECT_EQ(album->navBar()->labelTitle()->text(), "选择照片");
+        PhotoGridView *grid = album->grid();
+        ASSERT_TRUE(spinUntil([&] { return !album->isListing() && grid->thumbnailCount() == 3; }))
+            << grid->paths().join(", ").toStdString();
+        ASSERT_EQ(grid->paths().size(), 4);
+        EXPECT_TRUE(grid->paths().at(0).endsWith("newest.jpg"));
+        EXPECT_TRUE(grid->paths().at(1).endsWith("middle.png"));
+        EXPECT_TRUE(grid->paths().at(3).endsWith("broken.png"));
+        EXPECT_LE(grid->cellFrame(3).right(), size.width() + 0.01);
+        saveShot(window(), shotName("photo-album", size));
+
+        // The broken file is told about and the album stays.
+        finger->tap(finger->on(grid, grid->cellFrame(3).center()));
+        ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
+        EXPECT_EQ(openAlertTexts(), "提示/无法读取这张图片/确定");
+        answerAlert("确定");
+        // A double click on the newest picture hands over one photo, shrunk.
+        doubleClick(finger->on(grid, grid->cellFrame(0).center()));
+        ASSERT_EQ(waitForScreen<VornReportProblemViewController>(), report);
+        ASSERT_TRUE(spinUntil([&] { return row->photoArray().size() == 1; }));
+        QTest::qWait(300);
+        EXPECT_EQ(row->photoArray().size(), 1);
+        EXPECT_EQ(row->photoArray().last()->image().size(), QSize(512, 384));
+
+        // Another folder: the one below the album's, then back without a pick.
+        openSource(row, true);
+        album = waitForScreen<PhotoAlbumViewController>();
+        ASSERT_NE(album, nullptr);
+        finger->tap(album->navBar()->btnRight());
+        auto *folders = waitForScreen<PhotoFolderViewController>();
+        ASSERT_NE(folders, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !folders->isListing(); }));
+        const QList<PhotoFolderViewController::Row> rows = folders->rows();
+        const auto below = std::find_if(rows.cbegin(), rows.cend(),
+                                        [](const PhotoFolderViewController::Row &r) { return r.title == "旧照片"; });
+        ASSERT_NE(below, rows.cend());
+        saveShot(window(), shotName("photo-folders", size));
+        TableView *list = folders->tableView();
+        finger->tap(
+            finger->on(list, list->rectForRow({0, int(below - rows.cbegin())}).center() - list->contentOffset()));
+        ASSERT_EQ(waitForScreen<PhotoAlbumViewController>(), album);
+        ASSERT_TRUE(spinUntil([&] { return !album->isListing() && album->grid()->thumbnailCount() == 1; }));
+        EXPECT_TRUE(album->folder().endsWith("旧照片"));
+        tapBack(album);
+        ASSERT_EQ(waitForScreen<VornReportProblemViewController>(), report);
+        EXPECT_EQ(row->photoArray().size(), 1);
+
+        // The camera: a still of what it sees, taken again, then used.
+        openSource(row, false);
+        auto *camera = waitForScreen<PhotoCameraViewController>();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !camera->preview()->image().isNull(); }));
+        finger->tap(camera->shootButton());
+        ASSERT_TRUE(spinUntil([&] { return camera->hasStill(); }));
+        EXPECT_TRUE(camera->retakeButton()->isVisible());
+        EXPECT_TRUE(camera->useButton()->isVisible());
+        EXPECT_FALSE(camera->shootButton()->isVisible());
+        EXPECT_EQ(camera->still().size(), QSize(640, 480));
+        saveShot(window(), shotName("photo-camera-still", size));
+        finger->tap(camera->retakeButton());
+        ASSERT_TRUE(spinUntil([&] { return !camera->hasStill() && camera->shootButton()->isVisible(); }));
+        saveShot(window(), shotName("photo-camera", size));
+        ASSERT_TRUE(spinUntil([&] { return !camera->preview()->image().isNull(); }));
+        finger->tap(camera->shootButton());
+        ASSERT_TRUE(spinUntil([&] { return camera->hasStill(); }));
+        doubleClick(finger->centreOf(camera->useButton()));
+        ASSERT_EQ(waitForScreen<VornReportProblemViewController>(), report);
+        ASSERT_TRUE(spinUntil([&] { return row->photoArray().size() == 2; }));
+        QTest::qWait(300);
+        EXPECT_EQ(row->photoArray().size(), 2);
+        EXPECT_EQ(row->photoArray().last()->image().size(), QSize(512, 384));
+
+        // No camera: said as the scanner says it.
+        const QString unusable = files.filePath(QStringLiteral("no-camera.png"));
+        QFile garbage(unusable);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("\x89PNG\r\n\x1a\n broken");
+        garbage.close();
+        CameraFeed::setFeedFile(unusable);
+        openSource(row, false);
+        ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
+        EXPECT_EQ(openAlertTexts(), "提示/没有摄像头或摄像头不可用/确定");
+        answerAlert("确定");
+        EXPECT_EQ(waitForScreen<VornReportProblemViewController>(), report);
+        EXPECT_EQ(row->photoArray().size(), 2);
+    }
+}
+
+// The scanner lets go: its slide-in runs while the camera starts, back
+// works as soon as it is on screen; a refused code held steady does not bring
+// its alert back after "确定", and back from a result does not open another
+// result; back leaves each time. At each width.
+TEST_F(DeviceRoads, TheScannerLetsGoOfASteadyCodeAtEachWidth)
+{
+    const std::string readDevice = "index.php/Home/Guardtour/readDevice";
+    // Long enough for the steady code to be read many times over (the feed
+    // shows it 30 times a second), if it were read again.
+    constexpr int kSteadyMs = 2 * CodeScanner::kRepeatPauseMs;
+    for (const QSizeF size : kScreens) {
+        SCOPED_TRACE(int(size.width()));
+        VornFirstViewController *hub = launchAt(size);
+        ASSERT_NE(hub, nullptr);
+        VornDevicePatrolViewController *points = openPoints(hub);
+        ASSERT_NE(points, nullptr);
+
+        // In and straight out again.
+        cameraSees("blank");
+        tapCheck(points, 3);
+        auto *scanner = waitForScreen<VornScanTwoDimensionCodeViewController>();
+        ASSERT_NE(scanner, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return scanner->preview() && scanner->scanner()->isRunning(); }));
+        saveShot(window(), shotName("scanner", size));
+        tapBack(scanner);
+        ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
+
+        // A refused code held steady: one alert, then quiet; back leaves.
+        cameraSees("XG-001"); // another point's code
+        const std::size_t before = requestCount(readDevice);
+        tapCheck(points, 3);
+        scanner = waitForScreen<VornScanTwoDimensionCodeViewController>(true);
+        ASSERT_NE(scanner, nullptr);
+        ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
+        EXPECT_EQ(openAlertTexts(), "二维码与当前检查点不符//确定");
+        saveShot(window(), shotName("scanner-refused", size));
+        answerAlert("确定");
+        ASSERT_TRUE(spinUntil([&] { return scanner->preview() && scanner->isLineMoving(); }));
+        QTest::qWait(kSteadyMs);
+        EXPECT_EQ(openAlertTexts(), QString());
+        EXPECT_EQ(requestCount(readDevice), before + 1);
+        tapBack(scanner);
+        ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
+
+        // The point's own code: its result; back on the scanner nothing new opens.
+        cameraSees("XG-004");
+        tapCheck(points, 3);
+        auto *result = waitForScreen<VornCheckSuccessViewController>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->deviceID(), "XG-004");
+        tapBack(result);
+        scanner = waitForScreen<VornScanTwoDimensionCodeViewController>();
+        ASSERT_NE(scanner, nullptr);
+        QTest::qWait(kSteadyMs);
+        EXPECT_EQ(window()->visibleViewController(), scanner);
+        EXPECT_EQ(requestCount(readDevice), before + 2);
+        tapBack(scanner);
+        ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
+    }
+}
+
+}
