@@ -37,6 +37,12 @@ LocationService::AuthorizationStatus LocationService::authorizationStatus()
     return AuthorizationStatus(s_status.load());
 }
 
+bool LocationService::mayLocate()
+{
+    const AuthorizationStatus status = authorizationStatus();
+    return locationServicesEnabled() && status != Denied && status != Restricted;
+}
+
 void LocationService::setPermission(const Permission &permission)
 {
     s_servicesEnabled.store(permission.servicesEnabled);
@@ -93,6 +99,11 @@ void LocationService::start()
 {
     if (m_running)
         return;
+    if (!mayLocate()) {
+        Log::line(QStringLiteral("location: not permitted; no position is read"));
+        reportFailure();
+        return;
+    }
     m_running = true;
     if (m_injectionOnly)
         return;

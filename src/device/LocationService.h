@@ -39,6 +39,10 @@ public:
 
     static bool locationServicesEnabled();
     static AuthorizationStatus authorizationStatus();
+    // Whether a position may be read at all: services on, and access not
+    // denied or restricted (not yet determined counts as asked and allowed,
+    // as the check-in screens take it). start() reads nothing otherwise.
+    static bool mayLocate();
     // For the command line and tests; thread-safe.
     static void setPermission(const Permission &permission);
     // "0".."4" (the status, services on), "off" (services off, status 4) or
@@ -48,7 +52,8 @@ public:
     explicit LocationService(QObject *parent = nullptr);
     ~LocationService() override;
 
-    // Each start of an NMEA replay begins at the top of the log.
+    // Each start of an NMEA replay begins at the top of the log. Without
+    // mayLocate() nothing starts and didFailToLocate follows.
     void start();
     void stop();
     bool isRunning() const { return m_running; }

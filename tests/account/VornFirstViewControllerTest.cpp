@@ -75,6 +75,7 @@ protected:
     {
         window.reset();
         LocationService::setInjectionOnlyForTesting(false);
+        LocationService::setPermission({});
         SignedOutTest::TearDown();
     }
 
@@ -345,6 +346,44 @@ TEST_F(Hub, LocationReportFollowsTheServerInterval)
     loc->injectFix(31.5, 121.5);
     ASSERT_TRUE(spinUntil([&] { return m_log.contains("更新位置失败"); }));
     EXPECT_EQ(hub->reporter()->timerInterval(), 60000);
+}
+
+// The report reads a position only with the permission: denied, restricted
+// or location services off, the hub's service never starts, so no fix is
+// taken and nothing is posted, also not after a sign-in or a later start.
+TEST_F(Hub, NoPositionIsReadOrSentWithoutThePermission)
+{
+    s_service->answerJson(kHubPath, R"({"status":0,"minfo":{}})");
+    s_service->answerJson(kReportPath, R"({"code":200,"time_interval":300})");
+    const struct
+    {
+        const char *location;
+        bool reports;
+    } cases[] = {{"2", false}, {"1", false}, {"off", false}, {"off:4", false}, {"4", true}, {"3", true}, {"0", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        m_log.clear();
+        s_service->clearRequests();
+        LocationService::setPermission(*LocationService::permissionFromText(c.location));
+        open(record("2"));
+        LocationService *loc = hub->reporter()->service();
+        EXPECT_EQ(loc->isRunning(), c.reports);
+        loc->injectFix(31.2231, 121.445);
+        hub->reporter()->update();
+        NotificationCenter::defaultCenter().post(LoginViewController::kDidLoginNotification);
+        loc->injectFix(31.2231, 121.445);
+        if (c.reports) {
+            // Both fixes go out: the second came after the restart.
+            ASSERT_TRUE(spinUntil([&] { return hub->reporter()->hasTimer() && requestCount(kReportPath) == 2; }));
+            EXPECT_EQ(s_service->requestsTo(kReportPath).front().field("lat"), "31.223100");
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(requestCount(kReportPath), 0u);
+            EXPECT_FALSE(hub->reporter()->hasTimer());
+            EXPECT_FALSE(m_log.contains("didUpdateUserLocation lat 31.223100,long 121.445000"));
+            EXPECT_TRUE(m_log.contains("location: not permitted; no position is read"));
+        }
+    }
 }
 
 TEST_F(Hub, ReportIntervalsWithoutAUsableValueGetAFloor)
