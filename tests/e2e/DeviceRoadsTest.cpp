@@ -1,4 +1,4 @@
-#include "RealTimeApp.h"
+#include "PatrolRoadsApp.h"
 
 #include "CodePictures.h"
 
@@ -37,7 +37,7 @@ namespace {
 
 const QList<QSizeF> kScreens = {{320, 568}, {375, 667}, {414, 736}};
 
-class DeviceRoads : public RealTimeApp
+class DeviceRoads : public PatrolRoadsApp
 {
 protected:
     void SetUp() override
@@ -71,31 +71,11 @@ protected:
         return waitForScreen<VornFirstViewController>();
     }
 
-    // The hub's patrol tile, the sample day's task in progress, its points.
-    VornDevicePatrolViewController *openPoints(VornFirstViewController *hub)
+    // A phone of this size, from the app's start to the points of the day's task.
+    VornDevicePatrolViewController *pointsAt(QSizeF size)
     {
-        finger->tap(hub->tile(0));
-        auto *tasks = waitForScreen<VornALLLineViewController>();
-        if (!tasks)
-            return nullptr;
-        EXPECT_TRUE(spinUntil([&] {
-            const int state = tasks->refreshView()->state();
-            return tasks->lineArray().size() == 6 && !tasks->pageState().isLoading() &&
-                   state != TarnRefreshView::Opening && state != TarnRefreshView::Loading;
-        }));
-        TableView *table = tasks->patrolTableView();
-        bringIntoView(table, 5);
-        const QRectF row = table->rectForRow({0, 5});
-        finger->tap(finger->on(table, row.topLeft() + QPointF(150, 20) - table->contentOffset()));
-        auto *points = waitForScreen<VornDevicePatrolViewController>();
-        if (!points)
-            return nullptr;
-        EXPECT_TRUE(spinUntil([&] {
-            const TableView *list = points->patrolTableView();
-            return points->patrolArray().size() == 6 && list->contentInset().top() == 0 && !list->isAnimatingInset() &&
-                   list->contentOffset().y() == 0;
-        }));
-        return points;
+        VornFirstViewController *hub = launchAt(size);
+        return hub ? openPoints(hub) : nullptr;
     }
 
     // The camera's stand-in shows this picture (a page with the label's QR
@@ -109,17 +89,6 @@ protected:
         ASSERT_TRUE(page.save(path));
         CameraFeed::setFeedFile(path);
         ASSERT_EQ(CameraFeed::kind(), CameraFeed::Kind::Still);
-    }
-
-    // On a small phone a row may lie below the fold: drags up bring it.
-    void bringIntoView(TableView *table, int row)
-    {
-        for (int i = 0; i < 4 && table->rectForRow({0, row}).bottom() - table->contentOffset().y() > table->height();
-             ++i) {
-            const QPoint low = finger->on(table, QPointF(table->width() / 2, table->height() - 30));
-            finger->drag(low, low - QPoint(0, 200), 12);
-            spinUntil([&] { return !table->isDragging() && !table->isDecelerating(); });
-        }
     }
 
     void tapCheck(VornDevicePatrolViewController *points, int row)
@@ -199,9 +168,7 @@ TEST_F(DeviceRoads, PhotosFromTheAlbumAndTheCameraAtEachWidth)
     fillAlbum();
     for (const QSizeF size : kScreens) {
         SCOPED_TRACE(int(size.width()));
-        VornFirstViewController *hub = launchAt(size);
-        ASSERT_NE(hub, nullptr);
-        VornDevicePatrolViewController *points = openPoints(hub);
+        VornDevicePatrolViewController *points = pointsAt(size);
         ASSERT_NE(points, nullptr);
         // The problem report of a point: from the scanner's red button.
         cameraSees("blank");
@@ -317,9 +284,7 @@ TEST_F(DeviceRoads, TheScannerLetsGoOfASteadyCodeAtEachWidth)
     constexpr int kSteadyMs = 2 * CodeScanner::kRepeatPauseMs;
     for (const QSizeF size : kScreens) {
         SCOPED_TRACE(int(size.width()));
-        VornFirstViewController *hub = launchAt(size);
-        ASSERT_NE(hub, nullptr);
-        VornDevicePatrolViewController *points = openPoints(hub);
+        VornDevicePatrolViewController *points = pointsAt(size);
         ASSERT_NE(points, nullptr);
 
         // In and straight out again.

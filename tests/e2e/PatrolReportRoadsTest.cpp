@@ -1,4 +1,4 @@
-#include "RealTimeApp.h"
+#include "PatrolRoadsApp.h"
 
 #include "CodePictures.h"
 
@@ -38,7 +38,7 @@ namespace {
 const std::string kReport = "index.php/Home/Guardtour/report";
 const std::string kMissionDetail = "index.php/Home/Guardtour/missionDetail";
 
-class PatrolReportRoads : public RealTimeApp
+class PatrolReportRoads : public PatrolRoadsApp
 {
 protected:
     void TearDown() override
@@ -47,37 +47,6 @@ protected:
         PhotoSource::setAvailabilityForTesting({});
         CameraFeed::setFeedFile(QString());
         RealTimeApp::TearDown();
-    }
-
-    // The hub's patrol tile, the sample day's task in progress, its points.
-    VornDevicePatrolViewController *openPoints(VornFirstViewController *hub)
-    {
-        finger->tap(hub->tile(0));
-        auto *tasks = waitForScreen<VornALLLineViewController>();
-        if (!tasks)
-            return nullptr;
-        EXPECT_TRUE(spinUntil([&] {
-            const int state = tasks->refreshView()->state();
-            return tasks->lineArray().size() == 6 && !tasks->pageState().isLoading() &&
-                   state != TarnRefreshView::Opening && state != TarnRefreshView::Loading;
-        }));
-        TableView *table = tasks->patrolTableView();
-        const QRectF row = table->rectForRow({0, 5});
-        finger->tap(finger->on(table, row.topLeft() + QPointF(150, 20) - table->contentOffset()));
-        return pointsAtRest();
-    }
-
-    VornDevicePatrolViewController *pointsAtRest()
-    {
-        auto *points = waitForScreen<VornDevicePatrolViewController>();
-        if (!points)
-            return nullptr;
-        EXPECT_TRUE(spinUntil([&] {
-            const TableView *list = points->patrolTableView();
-            return points->patrolArray().size() == 6 && list->contentInset().top() == 0 && !list->isAnimatingInset() &&
-                   list->contentOffset().y() == 0;
-        }));
-        return points;
     }
 
     // "检查" on a point row, with the camera's stand-in showing `label`.
