@@ -6,6 +6,7 @@
 #include "device/CodeScanner.h"
 #include "device/PhotoSource.h"
 #include "patrol/PatrolPhotoRow.h"
+#include "patrol/PatrolPositionFix.h"
 #include "patrol/VornALLLineViewController.h"
 #include "patrol/VornCheckSuccessViewController.h"
 #include "patrol/VornDevicePatrolTableViewCell.h"
@@ -50,6 +51,7 @@ protected:
     {
         PhotoSource::setPicturesFolderForTesting(QString());
         CameraFeed::setFeedFile(QString());
+        LocationService::setPermission({});
         RealTimeApp::TearDown();
         Screen::setSize({375, 667});
     }
@@ -93,7 +95,14 @@ protected:
 
     void tapCheck(VornDevicePatrolViewController *points, int row)
     {
-        bringIntoView(points->patrolTableView(), row);
+        // The list reloads each time it comes back: a tap waits for it to rest.
+        TableView *list = points->patrolTableView();
+        EXPECT_TRUE(spinUntil([&] {
+            const int state = points->refreshView()->state();
+            return points->patrolArray().size() == 6 && state != TarnRefreshView::Opening &&
+                   state != TarnRefreshView::Loading && list->contentInset().top() == 0 && !list->isAnimatingInset();
+        }));
+        bringIntoView(list, row);
         auto *cell = qobject_cast<VornDevicePatrolTableViewCell *>(points->patrolTableView()->cellForRow({0, row}));
         ASSERT_NE(cell, nullptr);
         finger->tap(cell->checkButton());
@@ -292,7 +301,10 @@ TEST_F(DeviceRoads, TheScannerLetsGoOfASteadyCodeAtEachWidth)
         tapCheck(points, 3);
         auto *scanner = waitForScreen<VornScanTwoDimensionCodeViewController>();
         ASSERT_NE(scanner, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return scanner->preview() && scanner->scanner()->isRunning(); }));
+        ASSERT_TRUE(spinUntil([&] {
+            auto *preview = dynamic_cast<VideoPreview *>(scanner->preview());
+            return preview && !preview->image().isNull() && scanner->scanner()->isRunning();
+        }));
         saveShot(window(), shotName("scanner", size));
         tapBack(scanner);
         ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
@@ -328,6 +340,40 @@ TEST_F(DeviceRoads, TheScannerLetsGoOfASteadyCodeAtEachWidth)
         EXPECT_EQ(requestCount(readDevice), before + 2);
         tapBack(scanner);
         ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
+    }
+}
+
+// With location denied, restricted or off no position is read, neither by
+// the hub's report nor by a check-in, and none is sent; one width each.
+TEST_F(DeviceRoads, WithoutTheLocationPermissionNoPositionLeaves)
+{
+    const std::string coordinate = "index.php/Home/Managenew/change_user_coordinate";
+    const struct
+    {
+        const char *location;
+        QSizeF size;
+    } cases[] = {{"2", kScreens[0]}, {"off", kScreens[1]}, {"1", kScreens[2]}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        LocationService::setPermission(*LocationService::permissionFromText(c.location));
+        log.lines.clear();
+        VornDevicePatrolViewController *points = pointsAt(c.size);
+        ASSERT_NE(points, nullptr);
+        cameraSees("XG-004");
+        tapCheck(points, 3);
+        auto *result = waitForScreen<VornCheckSuccessViewController>();
+        ASSERT_NE(result, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return result->positionFix()->isDecided(); }));
+        EXPECT_EQ(result->positionFix()->locService(), nullptr);
+        EXPECT_EQ(requestCount(coordinate), 0u);
+        EXPECT_FALSE(log.any(QStringLiteral("didUpdateUserLocation")));
+        EXPECT_TRUE(log.has(QStringLiteral("location: not permitted; no position is read")));
+        tapBack(result);
+        auto *scanner = waitForScreen<VornScanTwoDimensionCodeViewController>();
+        ASSERT_NE(scanner, nullptr);
+        tapBack(scanner);
+        ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);
+        EXPECT_EQ(requestCount(coordinate), 0u);
     }
 }
 
