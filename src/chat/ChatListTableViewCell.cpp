@@ -28,6 +28,7 @@ QString field(const QJsonObject &o, const char *key)
 QWidget *line(QWidget *parent, const QRectF &frame)
 {
     auto *v = new QWidget(parent);
+    v->setObjectName(QStringLiteral("cardLine"));
     v->setAutoFillBackground(true);
     QPalette pal = v->palette();
     pal.setColor(QPalette::Window, QColor(234, 234, 234));
@@ -58,8 +59,9 @@ ChatListTableViewCell::ChatListTableViewCell(QWidget *parent) : TableViewCell(kR
     setSeparatorVisible(false);
     setBackgroundColor(Qt::white);
 
-    line(this, QRectF(0, 89.5, 320, 0.5));
-    line(this, QRectF(0, 0, 320, 0.5));
+    // The card's lines run the screen's whole width, as the card does.
+    line(this, QRectF(0, 89.5, w, 0.5));
+    line(this, QRectF(0, 0, w, 0.5));
 
     m_photo = new ImageView(this);
     FrameQuick::setFrame(m_photo, QRectF(10, 25, 40, 40));
@@ -95,7 +97,10 @@ void ChatListTableViewCell::refresh(const Card &card)
         else
             m_photo->setImageUrl(QUrl(pictureURL(card.picurl)), placeholder);
     }
-    m_content->setText(card.content);
+    // One line: a longer message ends in "…" rather than half a character.
+    const QString oneLine = QString(card.content).replace(u'\n', u' ');
+    m_content->setText(
+        QFontMetricsF(m_content->font()).elidedText(oneLine, Qt::ElideRight, FrameQuick::width(m_content)));
     m_unread->setText(card.unread);
     m_unread->setVisible(card.unreadShown);
     m_time->setText(card.time);

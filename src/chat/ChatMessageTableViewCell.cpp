@@ -147,11 +147,11 @@ void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avat
         const QSizeF size = row.text ? row.text->size : QSizeF();
         const double bw = size.width() + s * 35 > s * 205 ? s * 205 : size.width() + s * 35;
         if (!mine) {
-            FrameQuick::setFrame(m_text, QRectF(QPointF(s * 72, s * 13), size));
+            m_text->placeAt(QPointF(s * 72, s * 13));
             FrameQuick::setFrame(m_leftBubble, QRectF(s * 55, s * 10, bw, size.height() + s * 5));
             m_leftBubble->show();
         } else {
-            FrameQuick::setFrame(m_text, QRectF(QPointF(w - s * 75 - size.width(), s * 13), size));
+            m_text->placeAt(QPointF(w - s * 75 - size.width(), s * 13));
             FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - bw, s * 10, bw, size.height() + s * 5));
             m_rightBubble->show();
         }

@@ -120,7 +120,7 @@ void ChatSendRequest::post(const QString &urlText, const Fields &fields, Finishe
         fail(QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()));
         return;
     }
-    QNetworkRequest request(url);
+    QNetworkRequest request(NetworkAccess::requestUrl(urlText));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     request.setTransferTimeout(timeoutMs());

@@ -6,6 +6,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 ChatTextView::ChatTextView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -15,9 +18,21 @@ ChatTextView::ChatTextView(QWidget *parent) : QWidget(parent)
 void ChatTextView::setLayout(std::shared_ptr<const ChatTextLayout> layout)
 {
     m_layout = std::move(layout);
-    const QSizeF size = m_layout ? m_layout->size : QSizeF();
-    FrameQuick::setFrame(this, QRectF(FrameQuick::origin(this), size));
+    placeAt(FrameQuick::origin(this));
     update();
+}
+
+void ChatTextView::placeAt(QPointF origin)
+{
+    QSizeF box = m_layout ? m_layout->size : QSizeF();
+    double reach = box.width();
+    if (m_layout)
+        for (const ChatTextLayout::Item &item : m_layout->items)
+            reach = std::max(reach, item.rect.right());
+    // Past the box: whole pixels beyond the reach, whichever way the frame's edges round.
+    if (reach > box.width())
+        box.setWidth(std::ceil(reach) + 1);
+    FrameQuick::setFrame(this, QRectF(origin, box));
 }
 
 QString ChatTextView::shownText() const

@@ -138,6 +138,8 @@ void ChatViewController::viewDidLoad()
 
     // The top bar stays put while the rest moves with the keyboard.
     m_navBar = NavBarView::addTo(this, text(m_dicDataLast, "nickname"), [this] { back(); });
+    // White, unlike other screens' clear bars: the list slides under it with the keyboard or the panel.
+    whiteBackground(m_navBar);
     if (QLabel *title = m_navBar->labelTitle()) {
         title->setFont(VornFontHelper::boldFontFor32());
         title->setAlignment(Qt::AlignCenter);
@@ -857,8 +859,8 @@ void ChatViewController::postData(const ChatInfo &message)
             if (self && verdict != ChatSendRequest::Verdict::Accepted) {
                 // The answer check's alerts and console lines.
                 HTTPRequest::TestDic(answer);
-                if (verdict == ChatSendRequest::Verdict::Malformed)
-                    self->restoreText(message);
+                // Nothing was sent: the words go back into the input.
+                self->restoreText(message);
                 return;
             }
             if (verdict != ChatSendRequest::Verdict::Accepted)

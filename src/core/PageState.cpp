@@ -9,20 +9,20 @@ PageState::Ticket PageState::refresh()
 
 std::optional<PageState::Ticket> PageState::loadMore()
 {
-    if (m_pending || m_atEnd)
+    if (m_pending || (m_atEnd && m_afterEnd == AfterEnd::Stop))
         return std::nullopt;
     m_pending = Ticket{m_lastPage + 1, false, m_generation, ++m_serial};
     return m_pending;
 }
 
-bool PageState::awaited(const Ticket &ticket) const
+bool PageState::awaits(const Ticket &ticket) const
 {
     return m_pending && m_pending->serial == ticket.serial && m_pending->generation == ticket.generation;
 }
 
 PageState::Apply PageState::succeeded(const Ticket &ticket, int count)
 {
-    if (!awaited(ticket))
+    if (!awaits(ticket))
         return Apply::Drop;
     m_pending.reset();
     if (ticket.replace) {
@@ -40,7 +40,7 @@ PageState::Apply PageState::succeeded(const Ticket &ticket, int count)
 
 bool PageState::failed(const Ticket &ticket, bool noMoreData)
 {
-    if (!awaited(ticket))
+    if (!awaits(ticket))
         return false;
     m_pending.reset();
     // A refresh that found nothing leaves the rows as they are (the screen

@@ -11,10 +11,13 @@
 // late page can never land on a list that was refreshed in the meantime.
 //
 // A failed page is asked for again by the next pull-up; "no more data" ends
-// the list until the next successful refresh.
+// the list until the next successful refresh, or, for a list whose end can
+// move (new rows arrive at its end), only says so: the next pull-up asks for
+// the page after the last one loaded again.
 class PageState
 {
 public:
+    enum class AfterEnd { Stop, AskAgain };
     struct Ticket
     {
         int page = 0;
@@ -24,13 +27,19 @@ public:
     };
     enum class Apply { Replace, Append, Drop };
 
-    explicit PageState(int firstPage = 0) : m_firstPage(firstPage), m_lastPage(firstPage - 1) {}
+    explicit PageState(int firstPage = 0, AfterEnd afterEnd = AfterEnd::Stop)
+        : m_firstPage(firstPage),
+          m_lastPage(firstPage - 1),
+          m_afterEnd(afterEnd)
+    {}
 
     // Page 0 again; outdates whatever is on its way.
     Ticket refresh();
     // The page after the last one loaded; nothing while a request is on its
-    // way or once the server said there is no more.
+    // way, or once the server said there is no more when the end is final.
     std::optional<Ticket> loadMore();
+    // Whether an answer for `ticket` is still awaited (false once it is stale or in).
+    bool awaits(const Ticket &ticket) const;
 
     // What to do with a page of `count` rows that arrived for `ticket`. An
     // empty page after the first ends the list.
@@ -47,10 +56,9 @@ public:
     int firstPage() const { return m_firstPage; }
 
 private:
-    bool awaited(const Ticket &ticket) const;
-
     int m_firstPage;
     int m_lastPage;
+    AfterEnd m_afterEnd;
     bool m_atEnd = false;
     quint64 m_generation = 0;
     quint64 m_serial = 0;

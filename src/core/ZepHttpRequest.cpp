@@ -102,7 +102,7 @@ public:
     {
         // A request still on its way when the application ends goes with the manager.
         setParent(NetworkAccess::manager());
-        const QUrl url(m_url);
+        const QUrl url = NetworkAccess::requestUrl(m_url);
         if (!NetworkAccess::isAllowed(url)) {
             // Never sent: the fields hold the staff id and, at sign-in, the password digest.
             deliverFailure(

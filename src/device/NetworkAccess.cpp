@@ -51,3 +51,12 @@ bool NetworkAccess::isAllowed(const QUrl &url)
         return true;
     return scheme == QLatin1String("http") && (QuorvelConfig::kAllowCleartext || isLoopbackHost(url.host()));
 }
+
+QUrl NetworkAccess::requestUrl(const QString &address)
+{
+    QUrl url(address);
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (path.startsWith(QLatin1String("//")))
+        url.setPath(QLatin1String("/.") + path, QUrl::TolerantMode);
+    return url;
+}

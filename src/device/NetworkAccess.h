@@ -14,4 +14,9 @@ QNetworkAccessManager *manager();
 
 bool isLoopbackHost(const QString &host);
 bool isAllowed(const QUrl &url);
+// The URL to hand the manager for an address text, so that the request line
+// carries the text's path as written: Qt's HTTP client folds a leading "//"
+// of the path into "/" when it normalises the path, and a "/." in front of
+// it is what that normalisation turns back into the "//".
+QUrl requestUrl(const QString &address);
 }

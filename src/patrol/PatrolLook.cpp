@@ -5,6 +5,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 QString hhmm(const QString &seconds)
 {
@@ -219,6 +222,25 @@ Segment taskTimeline(int row, int count, bool twoLineName)
         seg.height = 90 * s + grow;
     }
     return seg;
+}
+
+QRectF timelineRect(const Segment &segment, double x, double rowHeight, double cellHeight)
+{
+    QRectF r(x, segment.top, 1, segment.height);
+    if (r.bottom() >= rowHeight - 1e-9)
+        r.setBottom(std::max(r.bottom(), cellHeight));
+    return r;
+}
+
+QRectF onWholePixels(const QRectF &line, double devicePixelRatio)
+{
+    const double px = 1.0 / std::max(devicePixelRatio, 1e-9);
+    QRectF r = line;
+    if (r.width() < px)
+        r = QRectF(std::floor(r.left() / px + 1e-9) * px, r.top(), px, r.height());
+    if (r.height() < px)
+        r = QRectF(r.left(), std::floor(r.top() / px + 1e-9) * px, r.width(), px);
+    return r;
 }
 
 Segment pointTimeline(int row, int count)

@@ -4,6 +4,7 @@
 #include "patrol/VornDevicePatrolLineModel.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 
 // What the patrol screens show for a kind of work, a task state and a point
@@ -87,5 +88,12 @@ struct Segment
 };
 Segment taskTimeline(int row, int count, bool twoLineName);
 Segment pointTimeline(int row, int count);
+// Where a row of `rowHeight` points, drawn `cellHeight` pixels high (its
+// rounded height), fills the segment at x: a segment that runs to the row's
+// end runs to the cell's last pixel, so that the lines of two rows meet.
+QRectF timelineRect(const Segment &segment, double x, double rowHeight, double cellHeight);
+// A line thinner than a device pixel, moved and widened onto whole pixels:
+// drawn as it is, it would fall between the pixels at some scales.
+QRectF onWholePixels(const QRectF &line, double devicePixelRatio);
 
 }

@@ -130,7 +130,9 @@ double RecordDetailScreen::addPhotoRow(QWidget *box, double top, double boxWidth
 QLabel *RecordDetailScreen::addLine(QWidget *parent, const QRectF &frame, const QFont &font, const QColor &color,
                                     Qt::Alignment align, const QString &text, bool wrap)
 {
-    QLabel *label = ViewPlacement::plainLabel(nullptr, font, color, align, wrap ? 0 : 1);
+    // A line that does not wrap ends in "…" rather than being cut off.
+    QLabel *label = wrap ? ViewPlacement::plainLabel(nullptr, font, color, align, 0)
+                         : ViewPlacement::elidedLabel(nullptr, font, color, align);
     label->setText(text);
     QRectF f = frame;
     if (wrap)

@@ -67,7 +67,7 @@ QWidget *VornCheckDeviceSucceedViewController::makeHeader()
     pal.setColor(QPalette::Window, VornColorHelper::colorForWhite());
     card->setPalette(pal);
     auto makeLine = [&](const QFont &font, int i) {
-        QLabel *l = ViewPlacement::plainLabel(card, font, VornColorHelper::colorForNormal(), Qt::AlignCenter);
+        QLabel *l = ViewPlacement::elidedLabel(card, font, VornColorHelper::colorForNormal(), Qt::AlignCenter);
         FrameQuick::setFrame(l, QRectF(10 * s, 15 * s + i * 25 * s, W - 20 * s, 20 * s));
         return l;
     };

@@ -158,7 +158,9 @@ void VornDevicePatrolLineTableViewCell::paintEvent(QPaintEvent *)
     p.fillRect(rect(), VornColorHelper::colorForViewControllerBackground());
 
     if (m_timeline.shown)
-        p.fillRect(QRectF(19.5 * s, m_timeline.top, 1, m_timeline.height), kTimelineGrey);
+        p.fillRect(
+            PatrolLook::timelineRect(m_timeline, 19.5 * s, PatrolLook::taskRowHeight(m_row.twoLineName), height()),
+            kTimelineGrey);
     if (!m_icon.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(iconFrame(), m_icon, QRectF(m_icon.rect()));
@@ -169,7 +171,9 @@ void VornDevicePatrolLineTableViewCell::paintEvent(QPaintEvent *)
     p.fillRect(card, Qt::white);
     p.setPen(QPen(VornColorHelper::colorForLine(), hair));
     p.drawRect(card.adjusted(hair / 2, hair / 2, -hair / 2, -hair / 2));
-    p.fillRect(QRectF(card.left() + 75 * s, card.top(), hair, card.height()), VornColorHelper::colorForLine());
+    p.fillRect(PatrolLook::onWholePixels(QRectF(card.left() + 75 * s, card.top(), hair, card.height()),
+                                         p.device()->devicePixelRatioF()),
+               VornColorHelper::colorForLine());
 
     for (int i = 0; i < m_texts.size(); ++i) {
         p.setPen(m_textColours[i]);

@@ -85,7 +85,8 @@ void VornDevicePatrolTableViewCell::paintEvent(QPaintEvent *)
 
     // Timeline, icon, and the start and end marks.
     if (m_timeline.shown)
-        p.fillRect(QRectF(19.5 * s, m_timeline.top, 1, m_timeline.height), VornColorHelper::colorForNormal());
+        p.fillRect(PatrolLook::timelineRect(m_timeline, 19.5 * s, PatrolLook::kPointRowHeight * s, height()),
+                   VornColorHelper::colorForNormal());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF icon(12.5 * s, 25 * s, 15 * s, 15 * s);
     if (!m_icon.isNull())

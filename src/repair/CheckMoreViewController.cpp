@@ -128,6 +128,7 @@ void CheckMoreViewController::applyAnswer(const PageState::Ticket &ticket, const
         answer ? std::optional(JsonModel::fromJson<VornIncomeAnswerModel>(*answer)) : std::nullopt;
     const int status = model ? StatusAnswer(*answer).status() : -1;
     if (status == 0) {
+        const bool awaited = m_pages.awaits(ticket);
         switch (m_pages.succeeded(ticket, int(model->list.size()))) {
         case PageState::Apply::Replace:
             m_rows = model->list;
@@ -136,6 +137,8 @@ void CheckMoreViewController::applyAnswer(const PageState::Ticket &ticket, const
             m_rows += model->list;
             break;
         case PageState::Apply::Drop:
+            if (awaited)
+                break; // an empty later page: no rows, but its total counts
             Log::line(
                 QStringLiteral("seeMore: the answer for page %1 came after a newer request; dropped").arg(ticket.page));
             endLoading();

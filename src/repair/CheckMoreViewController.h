@@ -62,7 +62,8 @@ private:
     TableView *m_tableView = nullptr;
     TarnRefreshView *m_refreshView = nullptr;
     MoreDataView *m_moreView = nullptr;
-    PageState m_pages;
+    // Finished orders come in at the end: every pull-up asks again.
+    PageState m_pages{0, PageState::AfterEnd::AskAgain};
     std::optional<VornIncomeAnswerModel> m_dicData;
     QList<VornIncomeModel> m_rows;
 };

@@ -649,7 +649,7 @@ void VornListDetailViewController::replyWithContent(const QString &content)
     ScreenRequest::send(
         this, request,
         [this](const std::optional<QJsonObject> &answer) {
-            if (!answer || !answer->contains(QStringLiteral("status")))
+            if (!answer)
                 return;
             const int status = StatusAnswer(*answer).status();
             if (status == 0) {
@@ -687,12 +687,16 @@ void VornListDetailViewController::changeListMoney()
     m_textFieldMoney->setPlaceholderText(QStringLiteral("请输入报价金额"));
     m_textFieldMoney->setFont(VornFontHelper::systemFont(16));
     m_textFieldMoney->setFrame(false);
+    // Clear, as a borderless field is on the phone: the box's border runs unbroken behind it.
+    m_textFieldMoney->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_textFieldMoney->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_textFieldMoney->setMaxLength(32);
     ViewPlacement::setFrame(m_textFieldMoney, QRectF(85, 0, 120, 44));
     m_priceConfirmButton = new PlainButton(panel);
     ViewPlacement::setFrame(m_priceConfirmButton, QRectF(15, 35 + 44 + 35, 220, 44));
     m_priceConfirmButton->setTitle(QStringLiteral("确定"));
+    // The phone's plain button title: system font, 15 points.
+    m_priceConfirmButton->setFont(VornFontHelper::systemFont(15));
     m_priceConfirmButton->setTitleColor(Qt::white);
     m_priceConfirmButton->setBackgroundColor(VornColorHelper::colorForSelect());
     m_priceConfirmButton->setCornerRadius(3);
@@ -752,7 +756,7 @@ void VornListDetailViewController::changeLisetMoneyByRequset()
     ScreenRequest::send(
         this, request,
         [this, typed](const std::optional<QJsonObject> &answer) {
-            if (!answer || !answer->contains(QStringLiteral("status")))
+            if (!answer)
                 return;
             const int status = StatusAnswer(*answer).status();
             if (status == 0) {
@@ -777,7 +781,7 @@ void VornListDetailViewController::repairProcessed()
     ScreenRequest::send(
         this, request,
         [this](const std::optional<QJsonObject> &answer) {
-            if (!answer || !answer->contains(QStringLiteral("status")))
+            if (!answer)
                 return;
             const int status = StatusAnswer(*answer).status();
             if (status == 0) {

@@ -43,7 +43,8 @@ VornMyOrderListTableViewCell::Row VornMyOrderListTableViewCell::rowFor(const Vor
     const qint64 status = model.status.trimmed().isEmpty() ? 0 : JsonConvert::leadingInteger(model.status);
     row.reply = status == 0 ? QStringLiteral("未回复") : status == 1 ? QStringLiteral("已回复") : QStringLiteral("--");
     row.detailLines = model.type != QLatin1String("2");
-    row.cardHeight = row.detailLines ? 130 * s : 50 * s - 4;
+    // A public-area card ends 5·s below its type line, as its first line starts 5·s below its top.
+    row.cardHeight = row.detailLines ? 130 * s : 55 * s;
     return row;
 }
 

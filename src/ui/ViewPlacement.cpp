@@ -1,5 +1,6 @@
 #include "ui/ViewPlacement.h"
 
+#include "ui/ElidedLabel.h"
 #include "ui/FrameQuick.h"
 #include "viewkit/ScrollView.h"
 
@@ -38,18 +39,29 @@ QRectF ViewPlacement::frameOf(const QWidget *child)
     return FrameQuick::frame(child);
 }
 
-QLabel *ViewPlacement::plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align,
-                                  int lines)
+namespace {
+QLabel *configured(QLabel *l, const QFont &font, const QColor &color, Qt::Alignment align, int lines)
 {
-    auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setAlignment(align);
     l->setWordWrap(lines != 1);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setLabelColor(l, color);
+    ViewPlacement::setLabelColor(l, color);
     return l;
+}
+}
+
+QLabel *ViewPlacement::plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align,
+                                  int lines)
+{
+    return configured(new QLabel(parent), font, color, align, lines);
+}
+
+QLabel *ViewPlacement::elidedLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align)
+{
+    return configured(new ElidedLabel(parent), font, color, align, 1);
 }
 
 QColor ViewPlacement::labelColor(const QLabel *label)

@@ -16,6 +16,8 @@ void setFrame(QWidget *child, const QRectF &frame);
 QRectF frameOf(const QWidget *child);
 // A label that never interprets its text as markup.
 QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align, int lines = 1);
+// The same on one line, ending in "…" where the text does not fit (an ElidedLabel).
+QLabel *elidedLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align);
 QColor labelColor(const QLabel *label);
 void setLabelColor(QLabel *label, const QColor &color);
 }

@@ -16,6 +16,22 @@ QRectF &sourceRect()
     return r;
 }
 
+QPointer<QWidget> &sourceView()
+{
+    static QPointer<QWidget> v;
+    return v;
+}
+
+// Where the thumbnail is now, in its window: the page under the enlargement
+// may have moved since it opened. Where it was when it opened, once it is gone.
+QRectF thumbnailRect()
+{
+    QWidget *view = sourceView();
+    if (!view || !view->isVisible())
+        return sourceRect();
+    return QRectF(QPointF(view->mapTo(view->window(), QPoint(0, 0))), QSizeF(view->size()));
+}
+
 QPointer<QWidget> &openBackdrop()
 {
     static QPointer<QWidget> b;
@@ -62,6 +78,7 @@ void VornImageEnlarge::showImage(ImageView *view)
     ViewPlacement::setFrame(backdrop, QRectF(QPointF(0, 0), Screen::size()));
     const QRectF r(QPointF(view->mapTo(window, QPoint(0, 0))), QSizeF(view->size()));
     sourceRect() = r;
+    sourceView() = view;
     auto *picture = new ImageView(view->image(), backdrop);
     picture->setTag(1);
     picture->setObjectName("enlargedPicture");
@@ -89,7 +106,7 @@ void VornImageEnlarge::hideImage(QWidget *widget)
     Ticker::cancel(backdrop->anim);
     auto *picture = backdrop->findChild<ImageView *>("enlargedPicture");
     const QRectF from = picture ? ViewPlacement::frameOf(picture) : QRectF();
-    const QRectF to = sourceRect();
+    const QRectF to = thumbnailRect();
     const double alphaFrom = backdrop->alpha;
     Ticker::animate(
         backdrop, kAnimationMs,

@@ -6,10 +6,12 @@
 #include <QPointF>
 #include <QPointer>
 
+class QMouseEvent;
 class QWidget;
 
 // A tap on a widget: press and release without moving away. Touches on the
-// widget's children that they do not take count too.
+// widget's children that they do not take count too. A press that moves on
+// is a drag of the scroll view around the widget.
 class TapRecognizer : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void handDragToScrollView(const QMouseEvent *move);
+
     QPointer<QWidget> m_target;
     bool m_down = false;
     QPointF m_start;

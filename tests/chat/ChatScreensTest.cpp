@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QUrlQuery>
@@ -43,6 +44,12 @@ void click(QWidget *w)
     testsupport::mouse(w, QEvent::MouseButtonPress, c);
     testsupport::mouse(w, QEvent::MouseButtonRelease, c);
 }
+
+// Puts the screen back to 375 x 667 however a test ends.
+struct RestoreScreenSize
+{
+    ~RestoreScreenSize() { Screen::setSize({375, 667}); }
+};
 
 // ---- Conversation list ----------------------------------------------------------
 
@@ -65,7 +72,7 @@ TEST_F(ConversationList, AsksForTheStaffMembersConversationsOnTheBuiltInHost)
 {
     open();
     const fake::RecordedRequest r = lastRequest(kGetList);
-    EXPECT_EQ(fake::FakeService::normalisePath(r.path), "index.php/Manage/getlist");
+    EXPECT_EQ(r.target, "//index.php/Manage/getlist") << "the joined path as written";
     EXPECT_EQ(r.field("manage_id"), "101");
     EXPECT_EQ(r.field("eid"), "8");
     EXPECT_EQ(r.field("phonetype"), "ios");
@@ -115,6 +122,37 @@ TEST_F(ConversationList, CardsShowNameHomeLastMessageTimeAndUnreadMark)
     }
     EXPECT_EQ(list->tableView()->rectForRow({1, 0}).top() - list->tableView()->rectForRow({0, 0}).bottom(), 15);
     saveShot(list, "chat-list");
+}
+
+// A long last message ends in "…" on its one line; the card's lines run the screen's width.
+TEST_F(ConversationList, LongLastMessagesAreElidedAndLinesSpanTheScreen)
+{
+    const RestoreScreenSize restore;
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        Screen::setSize(size);
+        QJsonObject card = conversation("4201");
+        card["content"] = "师傅您好，楼道里的灯又坏了，麻烦您明天上午过来看一下，谢谢！";
+        QJsonObject shortCard = conversation("4202");
+        answerList({card, shortCard});
+        auto *list = open();
+        auto *first = qobject_cast<ChatListTableViewCell *>(list->tableView()->cellForRow({0, 0}));
+        auto *second = qobject_cast<ChatListTableViewCell *>(list->tableView()->cellForRow({1, 0}));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        const QLabel *content = first->contentLabel();
+        EXPECT_TRUE(content->text().startsWith("师傅您好"));
+        EXPECT_TRUE(content->text().endsWith(u'…'));
+        EXPECT_LE(QFontMetricsF(content->font()).horizontalAdvance(content->text()), content->width());
+        EXPECT_EQ(second->contentLabel()->text(), "你好") << "a short one stays whole";
+        const QList<QWidget *> lines = first->findChildren<QWidget *>("cardLine");
+        ASSERT_EQ(lines.size(), 2);
+        for (const QWidget *line : lines)
+            EXPECT_EQ(line->width(), int(size.width()));
+        saveShot(list, QStringLiteral("chat-list-%1").arg(size.width()));
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
 }
 
 TEST_F(ConversationList, ReloadsOnThePushOnReturningAndOnAPull)
@@ -221,6 +259,48 @@ TEST_F(Conversation, HistoryFetchOnOpeningAndAfterAPush)
     EXPECT_EQ(r.field("unread"), "2");
     settle(chat);
     EXPECT_EQ(chat->rows().size(), 4); // a separator and three texts
+}
+
+// At every width: wrapped lines keep their last character whole, and with the
+// emoticon panel open the top bar stays white over the messages slid under it.
+TEST_F(Conversation, WrappedTextsAndTheTopBarAtEveryWidth)
+{
+    const QString longText = "请问明天上午九点可以上门维修吗？我家厨房的水龙头一直在滴水，晚上也停不下来。";
+    const RestoreScreenSize restore;
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        Screen::setSize(size);
+        store().updateWithSQLStr("DELETE FROM ChatRecord WHERE SenderUserID = ?", {QStringLiteral("4190")});
+        QJsonArray messages;
+        for (int i = 0; i < 8; ++i)
+            messages.append(serverMessage(10 + i, "4190", 1700000000 + 30 * i, "1", longText, "", i % 2 ? "2" : "1"));
+        s_service->answerJson(kDetail, historyAnswer(messages));
+        auto *chat = openChat(conversation("4190"));
+        TableView *table = chat->tableView();
+        int checked = 0;
+        for (TableViewCell *c : table->visibleCells()) {
+            auto *cell = qobject_cast<ChatMessageTableViewCell *>(c);
+            if (!cell || !cell->textView()->isVisibleTo(cell))
+                continue;
+            for (const ChatTextLayout::Item &item : cell->textView()->textLayout()->items)
+                EXPECT_LE(item.rect.right(), cell->textView()->width())
+                    << item.text.toStdString() << " at x " << item.rect.x();
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        saveShot(chat, QStringLiteral("chat-wrapped-%1").arg(size.width()));
+
+        click(chat->btnExpression());
+        settle(chat);
+        ASSERT_EQ(chat->intState(), ChatViewController::kEmoticons);
+        const QImage drawn = chat->grab().toImage();
+        for (const QPoint at : {QPoint(3, 3), QPoint(chat->width() - 4, 30), QPoint(chat->width() - 4, 58)})
+            EXPECT_EQ(drawn.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+        saveShot(chat, QStringLiteral("chat-emoticon-panel-%1").arg(size.width()));
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
+    store().updateWithSQLStr("DELETE FROM ChatRecord WHERE SenderUserID = ?", {QStringLiteral("4190")});
 }
 
 TEST_F(Conversation, OpeningAlertsByAnswer)
@@ -473,7 +553,7 @@ TEST_F(Sending, RefusedMalformedAndFailedSends)
         fake::Reply reply;
         const char *alert;
         bool restored;
-    } cases[] = {{{200, "text/html", R"({"status":401,"msg":"no"})"}, "", false},
+    } cases[] = {{{200, "text/html", R"({"status":401,"msg":"no"})"}, "", true},
                  {{200, "text/html", R"({"status":0,"id":)"}, "提示/数据错误/确定", true},
                  {{200, "text/html", R"({nope})"}, "提示/数据错误./确定", true},
                  {{500, "text/html", "down"}, "提示/请检查网络连接/确定", true}};

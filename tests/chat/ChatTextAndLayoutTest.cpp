@@ -110,6 +110,15 @@ TEST(EmoticonText, LayoutWrapsByCellsAndSizesItsView)
     EXPECT_GT(longText->size.height(), 40);
     for (const auto &item : longText->items)
         EXPECT_LT(item.rect.left(), 170);
+    // The view reaches every cell, the one past the width too: none is cut.
+    for (const QString &text :
+         {QString(40, QChar(u'好')), QStringLiteral("请问明天上午九点可以上门维修吗？我家的水龙头一直在滴水。"),
+          QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")}) {
+        ChatTextView view;
+        view.setLayout(ChatPublicClass::layoutMessage(text, 170, 16, Qt::black));
+        for (const auto &item : view.textLayout()->items)
+            EXPECT_LE(item.rect.right(), view.width()) << item.text.toStdString() << " at " << item.rect.x();
+    }
 }
 
 struct PictureCase

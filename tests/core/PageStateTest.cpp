@@ -172,6 +172,25 @@ TEST(PageState, PagesOfAListScreen)
     }
 }
 
+// A list whose end can move: each pull-up after the end asks for the next page again.
+TEST(PageState, ListsThatAskAgainAfterTheEnd)
+{
+    PageState state(0, PageState::AfterEnd::AskAgain);
+    const auto first = state.refresh();
+    EXPECT_EQ(state.succeeded(first, 3), PageState::Apply::Replace);
+    const auto second = state.loadMore();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(state.awaits(*second));
+    EXPECT_TRUE(state.failed(*second, true));
+    EXPECT_FALSE(state.awaits(*second));
+    EXPECT_TRUE(state.atEnd());
+    const auto again = state.loadMore();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->page, 1);
+    EXPECT_EQ(state.succeeded(*again, 0), PageState::Apply::Drop) << "an empty page adds nothing";
+    EXPECT_EQ(state.loadMore()->page, 1);
+}
+
 TEST(PageState, ListsThatCountFromOne)
 {
     PageState state(1);

@@ -2,6 +2,7 @@
 
 #include "core/UserData.h"
 #include "core/Verification.h"
+#include "device/NetworkAccess.h"
 #include "device/UserDefaults.h"
 #include "quorvel_config.h"
 
@@ -132,16 +133,28 @@ TEST_F(UrlAndSettingTest, PlainHttpToAnotherMachineIsNeverSent)
     EXPECT_TRUE(logged("Request refused: 192.0.2.1 is not an https address, nor this machine"));
 }
 
-TEST_F(UrlAndSettingTest, DoubleSlashPathReachesItsEndpoint)
+// The request line carries what the joiner gave, "//" and all.
+TEST_F(UrlAndSettingTest, RequestLineCarriesTheJoinedPathAsWritten)
 {
     const QString base = "http://" + QString::fromStdString(s_service->hostPort());
     UserData::sharedUserData().upDateHOST(base);
-    const QString target = setHOST("/index.php/Manage/getlist");
-    EXPECT_EQ(target, base + "//index.php/Manage/getlist");
-    s_service->answerJson("index.php/Manage/getlist", R"({"status":0,"list":[]})");
-    // Qt's HTTP client sends the path with its empty segment folded; the server answers both forms alike.
-    ASSERT_TRUE(runRequest(ZepHttpRequest(target))->finished());
-    EXPECT_EQ(s_service->requestsTo("index.php/Manage/getlist").size(), 1u);
+    const QString paths[] = {"/index.php/Manage/getlist", "/index.php/Manage/insert", "/index.php/System/testQRcode",
+                             "/index.php/Manage/getmember", "index.php/Repair/seeMore"};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QString url = setHOST(path);
+        const std::string expected = "/" + path.toStdString();
+        EXPECT_EQ(url, base + QString::fromStdString(expected));
+        s_service->clearRequests();
+        s_service->answerJson(path.toStdString(), R"({"status":0,"list":[]})");
+        ASSERT_TRUE(runRequest(ZepHttpRequest(url))->finished());
+        const auto requests = s_service->requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.front().target, expected);
+    }
+    // Dot segments and inner double slashes are no business of the joiners; the fold is only at the front.
+    EXPECT_EQ(NetworkAccess::requestUrl(base + "//a//b").toString(), base + "/.//a//b");
+    EXPECT_EQ(NetworkAccess::requestUrl(base + "/a//b").toString(), base + "/a//b");
 }
 
 TEST(PictureUrl, ExactlyOneSlashBetweenImageHostAndPath)

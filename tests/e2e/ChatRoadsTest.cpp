@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
 #include "chat/ChatInputTextEdit.h"
+#include "chat/ChatListTableViewCell.h"
 #include "chat/ChatListViewController.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatSendRequest.h"
@@ -11,7 +12,9 @@
 #include "fakeservice/SampleChat.h"
 #include "ui/FrameQuick.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace realtime;
@@ -60,6 +63,20 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(spinUntil([&] { return list->tableView()->numberOfSections() == 4 && list->requestsInFlight() == 0; }));
     saveShot(window(), "e2e-chat-list");
+    // Each card: its lines across the screen, its last message on one line, ended by "…" when long.
+    for (TableViewCell *c : list->tableView()->visibleCells()) {
+        auto *cell = qobject_cast<ChatListTableViewCell *>(c);
+        ASSERT_NE(cell, nullptr);
+        for (QWidget *line : cell->findChildren<QWidget *>(QStringLiteral("cardLine")))
+            EXPECT_EQ(line->width(), window()->width());
+        const QLabel *content = cell->contentLabel();
+        EXPECT_LE(QFontMetricsF(content->font()).horizontalAdvance(content->text()), content->width())
+            << content->text().toStdString();
+    }
+    bool elided = false;
+    for (TableViewCell *c : list->tableView()->visibleCells())
+        elided = elided || qobject_cast<ChatListTableViewCell *>(c)->contentLabel()->text().endsWith(u'…');
+    EXPECT_TRUE(elided) << "a sample conversation ends with a long message";
 
     // The first card: the stored and fetched messages, the newest page.
     TableViewCell *card = list->tableView()->cellForRow({0, 0});
@@ -120,6 +137,11 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     finger->tap(chat->emoticonButton(0));
     EXPECT_EQ(chat->textView()->toPlainText(), "[开心]");
     saveShot(window(), "e2e-chat-emoticons");
+    // The messages slid up under the top bar, which stays white over them.
+    const QImage shown = window()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPoint at : {QPoint(3, 3), QPoint(window()->width() - 4, 30), QPoint(window()->width() - 4, 58)})
+        EXPECT_EQ(shown.pixelColor(at * ratio), QColor(Qt::white)) << at.x() << "," << at.y();
 
     tapBack(chat);
     ASSERT_EQ(waitForScreen<ChatListViewController>(), list);

@@ -18,6 +18,9 @@
 #include "ui/TarnRefreshView.h"
 #include "ui/UserInfoButton.h"
 #include "ui/VornAddImageView.h"
+#include "ui/VornImageEnlarge.h"
+#include "ui/VornTapImageView.h"
+#include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/TableView.h"
@@ -34,6 +37,24 @@
 using namespace realtime;
 
 namespace {
+
+// Calls back on each move and resize of the widget it filters.
+class GeometrySpy : public QObject
+{
+public:
+    explicit GeometrySpy(std::function<void()> changed) : m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 const std::string kReport = "index.php/Home/Guardtour/report";
 const std::string kMissionDetail = "index.php/Home/Guardtour/missionDetail";
@@ -171,6 +192,34 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     ASSERT_TRUE(spinUntil([&] { return !report->describeTextView()->hasFocus(); }));
     addPhotoFromAlbum(report->photoRow());
     saveShot(window(), "e2e-report-problem");
+
+    // The photo enlarged, and a tap: it shrinks all the way back onto its thumbnail.
+    {
+        VornTapImageView *thumb = report->photoRow()->photoArray().last();
+        finger->tap(thumb);
+        ASSERT_TRUE(spinUntil([] { return VornImageEnlarge::currentBackdrop() != nullptr; }));
+        QPointer<QWidget> backdrop = VornImageEnlarge::currentBackdrop();
+        QPointer<ImageView> picture = backdrop->findChild<ImageView *>("enlargedPicture");
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return picture->width() == window()->width(); })) << "opened to full width";
+        saveShot(window(), "e2e-report-photo-enlarged");
+        const QRect thumbRect(thumb->mapTo(window(), QPoint(0, 0)), thumb->size());
+        // Every frame the picture takes on its way back.
+        QList<QRect> frames;
+        GeometrySpy spy([&] {
+            if (picture)
+                frames.append(QRect(picture->mapTo(window(), QPoint(0, 0)), picture->size()));
+        });
+        picture->installEventFilter(&spy);
+        finger->tap(QPoint(window()->width() / 2, 40));
+        ASSERT_TRUE(spinUntil([&] { return backdrop.isNull(); })) << "the enlargement goes";
+        ASSERT_GE(frames.size(), 3) << "it moved on its way back";
+        for (qsizetype i = 1; i < frames.size(); ++i)
+            EXPECT_LE(frames[i].width(), frames[i - 1].width()) << "frame " << i;
+        EXPECT_LE(std::abs(frames.last().width() - thumbRect.width()), 1);
+        EXPECT_LE((frames.last().center() - thumbRect.center()).manhattanLength(), 2) << "it ends on its thumbnail";
+        waitForScreen<VornReportProblemViewController>();
+    }
 
     // The service refuses the first report of this point: told, inputs kept.
     finger->tap(report->submitButton());

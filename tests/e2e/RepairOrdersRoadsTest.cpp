@@ -73,22 +73,30 @@ protected:
         return out;
     }
 
+    // Signed in, and the repair home opened from the hub's tile.
+    OwnersRepairViewController *openRepairHome()
+    {
+        launch();
+        hub = signIn();
+        if (!hub)
+            return nullptr;
+        finger->tap(hub->tile(2));
+        return waitForScreen<OwnersRepairViewController>();
+    }
+
     void tapRow(TableView *table, int section)
     {
         table->scrollToRow({section, 0});
         const QRectF r = table->rectForRow({section, 0}).translated(-table->contentOffset());
         finger->tap(finger->on(table, r.center()));
     }
+
+    VornFirstViewController *hub = nullptr;
 };
 
 TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
 {
-    launch();
-    VornFirstViewController *hub = signIn();
-    ASSERT_NE(hub, nullptr);
-
-    finger->tap(hub->tile(2));
-    auto *home = waitForScreen<OwnersRepairViewController>();
+    OwnersRepairViewController *home = openRepairHome();
     ASSERT_NE(home, nullptr);
 
     // My orders: the first tab loads, the other two when shown.
@@ -118,6 +126,15 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     TableView *list = detail->tableView();
     auto atRest = [&] { return !list->isDragging() && !list->isDecelerating() && !list->isAnimatingInset(); };
     ASSERT_TRUE(spinUntil(atRest));
+    // A drag that starts on a photo scrolls the detail, and opens no photo.
+    ASSERT_FALSE(detail->photoViews().isEmpty());
+    const QPoint onPhoto = finger->centreOf(detail->photoViews().first());
+    const double before = list->contentOffset().y();
+    finger->drag(onPhoto, onPhoto - QPoint(0, 120), 10);
+    EXPECT_GT(list->contentOffset().y(), before + 60) << "the detail followed the finger";
+    ASSERT_TRUE(spinUntil(atRest));
+    EXPECT_EQ(waitForScreen<VornListDetailViewController>(), detail);
+    list->setContentOffset({0, 0});
     const QPoint middle = finger->centreOf(list);
     finger->drag(middle, middle - QPoint(0, 200), 12);
     ASSERT_TRUE(spinUntil(atRest));
@@ -136,9 +153,9 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     finger->tap(detail->buttonChangeMoney());
     ASSERT_TRUE(spinUntil([&] { return detail->textFieldMoney() && detail->textFieldMoney()->isVisible(); }));
     finger->tap(detail->textFieldMoney());
-    QTest::keyClicks(detail->textFieldMoney(), "88.5");
+    QTest::keyClicks(detail->textFieldMoney(), "12.345");
     finger->tap(detail->priceConfirmButton());
-    ASSERT_TRUE(spinUntil([&] { return detail->moneyLabel()->text() == QStringLiteral("订单金额：￥88.50"); }));
+    ASSERT_TRUE(spinUntil([&] { return detail->moneyLabel()->text() == QStringLiteral("订单金额：￥12.35"); }));
     EXPECT_EQ(detail->buttonChangeMoney()->title(), QStringLiteral("改价"));
 
     // Reply from the box on the keyboard.
@@ -160,6 +177,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
         return !overlay || !overlay->isVisible();
     }));
     EXPECT_EQ(waitForScreen<VornListDetailViewController>(), detail);
+    EXPECT_EQ(detail->moneyLabel()->text(), QStringLiteral("订单金额: 12.35")) << "the service kept the quote";
 
     // Call the owner: asked first, then handed to the dialer.
     finger->tap(detail->barItem(VornListDetailViewController::kTagCall));
@@ -186,13 +204,66 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     auto *income = waitForScreen<CheckMoreViewController>();
     ASSERT_NE(income, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !income->rows().isEmpty() && !income->pageState().isLoading(); }));
-    EXPECT_EQ(income->rows().first().price.value, QStringLiteral("88.50"));
-    EXPECT_EQ(income->labelIncome()->text(), QStringLiteral("152122.29"));
+    EXPECT_EQ(income->rows().first().price.value, QStringLiteral("12.345"));
+    EXPECT_EQ(income->labelIncome()->text(), QStringLiteral("152046.14"));
     saveShot(window(), "e2e-income");
     tapBack(income);
     ASSERT_EQ(waitForScreen<OwnersRepairViewController>(), home);
     tapBack(home);
     ASSERT_EQ(waitForScreen<VornFirstViewController>(), hub);
+}
+
+// Pull-ups past the income's end: each one asks again and says so again.
+TEST_F(RepairOrderRoads, EveryPullUpOnTheIncomeListAsksAgain)
+{
+    OwnersRepairViewController *home = openRepairHome();
+    ASSERT_NE(home, nullptr);
+    finger->tap(home->buttonCheckMore());
+    auto *income = waitForScreen<CheckMoreViewController>();
+    ASSERT_NE(income, nullptr);
+    TableView *table = income->tableView();
+    auto atRest = [&] {
+        const int header = income->refreshView()->state();
+        return !income->pageState().isLoading() && !table->isDragging() && !table->isDecelerating() &&
+               !table->isAnimatingInset() && header != TarnRefreshView::Opening && header != TarnRefreshView::Loading;
+    };
+    ASSERT_TRUE(spinUntil([&] { return !income->rows().isEmpty() && atRest(); }));
+    const std::string kSeeMore = "index.php/Repair/seeMore";
+    // Drags up from the list's end, far enough to arm the footer.
+    auto state = [&] {
+        return QStringLiteral("loading %1 dragging %2 decelerating %3 inset %4 header %5")
+            .arg(income->pageState().isLoading())
+            .arg(table->isDragging())
+            .arg(table->isDecelerating())
+            .arg(table->isAnimatingInset())
+            .arg(income->refreshView()->state())
+            .toStdString();
+    };
+    auto pullUp = [&] {
+        table->scrollToRow({int(income->rows().size()) - 1, 0});
+        EXPECT_TRUE(spinUntil(atRest)) << state();
+        const QPoint from = finger->on(table, QPointF(table->width() / 2.0, table->height() - 40));
+        finger->drag(from, from - QPoint(0, 240), 14);
+    };
+    // The sample's 14 incomes fill pages 0 to 2; page 3 is past the end, every time.
+    const char *const pages[] = {"1", "2", "3", "3", "3"};
+    for (const char *page : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(spinUntil([&] { return toastTexts().isEmpty(); })) << "the last toast went";
+        const std::size_t before = requestCount(kSeeMore);
+        pullUp();
+        ASSERT_TRUE(spinUntil([&] { return requestCount(kSeeMore) == before + 1; })) << "the pull-up asked";
+        EXPECT_EQ(service.requestsTo(kSeeMore).back().field("page"), page);
+        if (QString::fromLatin1(page) == "3") {
+            EXPECT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("没有更多订单了")); }));
+            EXPECT_EQ(income->rows().size(), 14);
+            EXPECT_EQ(income->labelIncome()->text(), QStringLiteral("152033.79"));
+        }
+        ASSERT_TRUE(spinUntil(atRest)) << state();
+    }
+    saveShot(window(), "e2e-income-end");
+    tapBack(income);
+    ASSERT_EQ(waitForScreen<OwnersRepairViewController>(), home);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "patrol/VornScanTwoDimensionCodeHandler.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/ElidedLabel.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnTool.h"
 #include "ui/VornAddImageView.h"
@@ -293,6 +294,41 @@ TEST_F(CheckResultScreens, HeaderStandardAndLayout)
     EXPECT_TRUE(device->historyBtn()->isVisible());
     choose(device, true);
     saveShot(m_window, "check-device-succeed");
+}
+
+// A location line too long for the card ends in "…" at every width, and shows whole where it fits.
+TEST_F(CheckResultScreens, ALongLocationLineEndsInAnEllipsis)
+{
+    LocationService::setPermission({true, LocationService::Denied});
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ScreenSize screen(size);
+        auto *result = push<VornCheckDeviceSucceedViewController>([&](VornCheckDeviceSucceedViewController *r) {
+            r->setALLLineModel(task(1));
+            VornDevicePatrolLineModel point;
+            point.deviceId = "304";
+            point.name = "二次供水泵房";
+            r->setDeviceModel(point);
+            VornScanTwoDimensionCodeModel read = readAnswer("304");
+            read.location = "3号楼地下二层东侧消防水泵房与配电间之间的走廊尽头左手边";
+            r->setReadDeviceModel(read);
+            r->setDeviceID("SB-004");
+        });
+        ASSERT_TRUE(spinUntil([&] { return result->positionFix()->isDecided(); }));
+        auto *line = qobject_cast<ElidedLabel *>(result->locationLabel());
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text().endsWith("走廊尽头左手边"));
+        EXPECT_TRUE(line->shownText().startsWith("设备所在位置或经纬度：3号楼"));
+        EXPECT_TRUE(line->shownText().endsWith(u'…'));
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->shownText()), line->width());
+        saveShot(m_window, QStringLiteral("check-device-long-location-%1").arg(size.width()));
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
+    auto *shortLine =
+        qobject_cast<ElidedLabel *>(openResult<VornCheckDeviceSucceedViewController>(1, "304")->locationLabel());
+    ASSERT_NE(shortLine, nullptr);
+    EXPECT_EQ(shortLine->shownText(), "设备所在位置或经纬度：地下车库B1入口");
 }
 
 TEST_F(CheckResultScreens, ThreePhotosHideTheAddButtonAndDeletingBringsItBack)

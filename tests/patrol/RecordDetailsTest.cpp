@@ -8,6 +8,7 @@
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornReportProblemViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FrameQuick.h"
 #include "ui/ImageScrollView.h"
 #include "ui/NavBarView.h"
@@ -38,12 +39,12 @@ QJsonObject checkinfo(std::initializer_list<std::pair<QString, QString>> fields)
     return check;
 }
 
-std::string detailJson(const QJsonObject &check)
+std::string detailJson(const QJsonObject &check, const QString &address = "1号楼B1")
 {
     const QJsonObject answer{
         {"status", 0},
         {"recordDetail",
-         QJsonObject{{"pointinfo", QJsonObject{{"labelID", "SB-001"}, {"name", "消防水泵"}, {"address", "1号楼B1"}}},
+         QJsonObject{{"pointinfo", QJsonObject{{"labelID", "SB-001"}, {"name", "消防水泵"}, {"address", address}}},
                      {"userinfo", QJsonObject{{"name", "张伟"}, {"job", "保安队长"}}},
                      {"checkinfo", check}}}};
     return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
@@ -292,6 +293,26 @@ TEST_F(RecordDetails, InspectionRecordCardAndBox)
         }
         EXPECT_TRUE(screen->photoViews().isEmpty());
         saveShot(m_window, QStringLiteral("record-detail-inspection-%1").arg(c.boxText ? "problem" : "normal"));
+        close();
+    }
+}
+
+// The position line of a long address with coordinates ends in "…" on every screen.
+TEST_F(RecordDetails, ALongPositionLineEndsInAnEllipsis)
+{
+    const QString address = "3号楼地下二层东侧消防水泵房与配电间之间的走廊尽头";
+    const QString whole = "设备所在位置或经纬度：" + address + "(114.06°E，22.54°N)";
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ScreenSize screen(size);
+        auto *detail =
+            open<VornRecordDetailViewController>(detailJson(checkinfo({{"lat", "22.54"}, {"lng", "114.06"}}), address));
+        auto *line = qobject_cast<ElidedLabel *>(labelWith(detail->deviceInfoView(), whole));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->shownText().startsWith("设备所在位置或经纬度：3号楼"));
+        EXPECT_TRUE(line->shownText().endsWith(u'…'));
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->shownText()), line->width());
+        saveShot(m_window, QStringLiteral("record-detail-long-position-%1").arg(size.width()));
         close();
     }
 }

@@ -369,6 +369,50 @@ TEST_F(TaskList, StateTextsAndColoursAreTheSameForBothKinds)
     }
 }
 
+// The card's hairline divider and the timeline between the rows are drawn at every width.
+TEST_F(TaskList, TheDividerAndTheTimelineShowAtEveryWidth)
+{
+    s_service->handle(kMissionList, [](const fake::RecordedRequest &) {
+        return fake::Reply{200, "application/json", tasksJson({"东区", "西区", "南区", "北区"})};
+    });
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        ScreenSize screen(size);
+        const double s = designScale();
+        VornALLLineViewController *list = open(2);
+        TableView *table = list->patrolTableView();
+        ASSERT_EQ(table->numberOfRows(0), 4);
+        table->setContentOffset({0, 0});
+        const QImage drawn = table->grab().toImage();
+        ASSERT_EQ(drawn.devicePixelRatio(), 1);
+        const QColor line = VornColorHelper::colorForLine();
+        const QColor grey(152, 152, 152);
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            VornDevicePatrolLineTableViewCell *c = cell(list, row);
+            ASSERT_NE(c, nullptr);
+            table->setContentOffset({0, 0});
+            const QRect at = c->geometry();
+            // The divider: one pixel column of the line colour down the card.
+            const int dividerX = int(std::floor(c->cardFrame().left() + 75 * s));
+            const int midY = at.top() + int(c->cardFrame().center().y());
+            EXPECT_EQ(drawn.pixelColor(dividerX, midY), line) << "divider at x " << dividerX;
+            // The timeline runs on through the pixel rows where one row meets the next.
+            // The line's pixel column, found a little above the row's end.
+            int timelineX = -1;
+            for (int x = int(19.5 * s) - 2; x <= int(19.5 * s) + 2 && timelineX < 0; ++x)
+                if (drawn.pixelColor(x, at.bottom() - 3) == grey)
+                    timelineX = x;
+            ASSERT_GE(timelineX, 0) << "no timeline near x " << 19.5 * s;
+            EXPECT_EQ(drawn.pixelColor(timelineX, at.bottom()), grey) << "last pixel row of row " << row;
+            EXPECT_EQ(drawn.pixelColor(timelineX, at.bottom() + 1), grey) << "first pixel row of the next";
+        }
+        saveShot(m_window, QStringLiteral("patrol-task-lines-%1").arg(size.width()));
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
+}
+
 TEST_F(TaskList, RowHeightFollowsTheRouteNameWidth)
 {
     const double s = designScale();

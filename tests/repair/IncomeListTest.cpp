@@ -196,4 +196,35 @@ TEST_F(IncomeList, NoMoreOrdersRefusalsAndTransportFailures)
     EXPECT_EQ(income->labelIncome()->text(), "90.00");
 }
 
+// The end of the income can move: each pull-up asks again and says so again;
+// an empty later page adds no rows but its total counts.
+TEST_F(IncomeList, EveryPullUpAsksAgainAndAnEmptyPageKeepsItsTotal)
+{
+    s_service->answerSequence(kSeeMore,
+                              {jsonReply(page("80.00", {row("水电", 100, "35")})), jsonReply(page("95.00", {})),
+                               jsonReply({{"status", 401}, {"msg", ""}, {"money", 99}})});
+    CheckMoreViewController *income = open();
+    EXPECT_EQ(income->labelIncome()->text(), "80.00");
+
+    pullUp(income->tableView());
+    ASSERT_TRUE(waitLoaded(income));
+    EXPECT_EQ(lastRequest(kSeeMore).field("page"), "1");
+    EXPECT_EQ(income->labelIncome()->text(), "95.00");
+    EXPECT_EQ(names(income), QStringList({"水电"}));
+
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(pull);
+        Ticker::advance(2100);
+        flushDeletes();
+        const std::size_t before = requestCount(kSeeMore);
+        pullUp(income->tableView());
+        ASSERT_TRUE(waitForRequests(kSeeMore, before + 1)) << "the pull-up asks again";
+        ASSERT_TRUE(waitLoaded(income));
+        EXPECT_EQ(lastRequest(kSeeMore).field("page"), "1") << "the page after the last rows";
+        EXPECT_EQ(toasts(nav()), QStringList{"没有更多订单了"});
+        EXPECT_EQ(income->labelIncome()->text(), "95.00") << "the total of the last page with status 0";
+        EXPECT_FALSE(income->moreView()->footer()->isLoading());
+    }
+}
+
 }

@@ -1,7 +1,11 @@
 #include "OrdersTestSupport.h"
 
+#include "repair/CheckMoreViewController.h"
+#include "repair/MyListOrderViewController.h"
+#include "repair/MyListViewController.h"
 #include "repair/VornListDetailViewController.h"
 #include "ui/ViewPlacement.h"
+#include "ui/VornFontHelper.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
@@ -60,7 +64,7 @@ TEST_F(OrderActions, ReplyFieldsAndEveryAnswer)
         {"3", status(3), "没有回复内容", false},
         {"4", status(4), "回复失败", false},
         {"9", status(9), "", false},
-        {"no status", jsonReply({{"msg", "x"}}), "", false},
+        {"no status counts as 0", jsonReply({{"msg", "x"}}), "回复成功", true},
         {"not JSON", fake::Reply{200, "application/json", "[]"}, "", false},
         {"failure", fake::Reply{500, "text/plain", ""}, "请求失败", false},
     };
@@ -148,8 +152,21 @@ TEST_F(OrderActions, ThePriceDialogChecksWhatIsTypedAndSendsItAsTyped)
         ASSERT_NE(detail->changeMoneyView(), nullptr);
         ASSERT_NE(detail->cancelButton(), nullptr);
         EXPECT_EQ(detail->textFieldMoney()->placeholderText(), "请输入报价金额");
-        if (QString(c.typed) == "131072.35")
+        if (QString(c.typed) == "131072.35") {
             saveShot(window(), "detail-price-dialog");
+            // The box's border runs all round, under the caption and the field too.
+            QWidget *box = detail->changeMoneyView()->findChild<QWidget *>("priceBox");
+            ASSERT_NE(box, nullptr);
+            const QImage drawn = box->grab().toImage();
+            const QColor border(208, 208, 208);
+            int broken = 0;
+            for (int x = 0; x < drawn.width(); ++x)
+                broken += (drawn.pixelColor(x, 0) != border) + (drawn.pixelColor(x, drawn.height() - 1) != border);
+            for (int y = 0; y < drawn.height(); ++y)
+                broken += (drawn.pixelColor(0, y) != border) + (drawn.pixelColor(drawn.width() - 1, y) != border);
+            EXPECT_EQ(broken, 0);
+            EXPECT_TRUE(detail->priceConfirmButton()->font() == VornFontHelper::systemFont(15)) << "the title is 15 pt";
+        }
         detail->textFieldMoney()->setText(QString::fromUtf8(c.typed));
         const std::size_t n = requestCount(kOffer);
         detail->priceConfirmButton()->click();
@@ -202,6 +219,56 @@ TEST_F(OrderActions, PriceRefusalsAndFailure)
         EXPECT_EQ(detail->moneyLabel()->text(), before);
         AlertService::instance().closeAllForTesting();
     }
+}
+
+// An answer object without "status" is a success for every action.
+TEST_F(OrderActions, PriceAndHandledCountAMissingStatusAsSuccess)
+{
+    VornListDetailViewController *detail = open();
+    s_service->answer(kOffer, jsonReply({{"msg", ""}}));
+    detail->btnClick(VornListDetailViewController::kTagPrice);
+    detail->textFieldMoney()->setText("66.5");
+    detail->btnClick(VornListDetailViewController::kTagPriceConfirm);
+    ASSERT_TRUE(waitForRequests(kOffer, 1));
+    ASSERT_TRUE(spinUntil([&] { return !overlayShown(detail); }));
+    EXPECT_EQ(detail->moneyLabel()->text(), "订单金额：￥66.50");
+    EXPECT_EQ(alerts(), "");
+
+    s_service->answer(kFinish, jsonReply({{"msg", ""}}));
+    detail->Tap(VornListDetailViewController::kTagHandled);
+    AlertService::instance().answerLast(1);
+    EXPECT_EQ(toastAfter(detail, kFinish, 1), QStringList{"订单已完成"});
+}
+
+// The detail with its price dialog, my orders with a public-area row and the income, at every width.
+TEST_F(OrderActions, ScreensAtEveryWidth)
+{
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        Screen::setSize(size);
+        const int w = int(size.width());
+        VornListDetailViewController *detail = open();
+        saveShot(detail, QStringLiteral("order-detail-%1").arg(w));
+        detail->btnClick(VornListDetailViewController::kTagPrice);
+        detail->textFieldMoney()->setText("12.345");
+        saveShot(detail, QStringLiteral("order-price-dialog-%1").arg(w));
+        detail->btnClick(VornListDetailViewController::kTagPriceClose);
+
+        auto *orders = push<MyListViewController>([](MyListViewController *) {});
+        runHeaderPull();
+        EXPECT_TRUE(spinUntil([&] { return !orders->tabs().at(0)->pageState().isLoading(); }));
+        Ticker::advance(400);
+        saveShot(orders, QStringLiteral("my-orders-%1").arg(w));
+
+        auto *income = push<CheckMoreViewController>([](CheckMoreViewController *) {});
+        runHeaderPull();
+        EXPECT_TRUE(spinUntil([&] { return !income->pageState().isLoading(); }));
+        Ticker::advance(400);
+        saveShot(income, QStringLiteral("income-%1").arg(w));
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
+    Screen::setSize({375, 667});
 }
 
 TEST_F(OrderActions, HandledAsksFirstAndEveryAnswer)

@@ -286,7 +286,8 @@ TEST_F(OrderLists, RowTextsByKindAndReplyState)
         EXPECT_EQ(row.detailLines, c.detail);
         EXPECT_DOUBLE_EQ(VornMyOrderListTableViewCell::heightFor(m), c.height);
         if (!c.detail) {
-            EXPECT_DOUBLE_EQ(row.cardHeight, 50 * s - 4);
+            // The type line whole, and below it the margin above the first line.
+            EXPECT_DOUBLE_EQ(row.cardHeight, 55 * s);
         }
     }
 }
@@ -318,7 +319,8 @@ TEST_F(OrderLists, AReusedRowShowsNothingOfTheOrderBefore)
 
     cell.refreshView(publicArea);
     EXPECT_FALSE(cell.viewWithTag(VornMyOrderListTableViewCell::kTagItem)->isVisibleTo(&cell));
-    EXPECT_DOUBLE_EQ(cell.card()->height(), std::round(50 * designScale() - 4));
+    const QWidget *typeLine = cell.viewWithTag(VornMyOrderListTableViewCell::kTagType);
+    EXPECT_GE(cell.card()->height(), typeLine->y() + typeLine->height()) << "the type line is not cut";
     cell.refreshView(full);
     EXPECT_TRUE(cell.viewWithTag(VornMyOrderListTableViewCell::kTagItem)->isVisibleTo(&cell));
     EXPECT_TRUE(cell.viewWithTag(VornMyOrderListTableViewCell::kTagAddress)->isVisibleTo(&cell));

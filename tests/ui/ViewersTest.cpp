@@ -16,6 +16,7 @@ using testsupport::saveShot;
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -193,6 +194,22 @@ TEST_F(Viewers, EnlargementZoomsToFullWidthAndLeavesNoTrace)
     click(&window, {160, 50}); // closing: clicks already reach the screen
     EXPECT_EQ(screenClicks, 1);
     Ticker::advance(150);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(backdrop.isNull());
+
+    // The page under it moved while it was open: it shrinks onto where its thumbnail is now.
+    VornImageEnlarge::showImage(thumb);
+    backdrop = VornImageEnlarge::currentBackdrop();
+    ASSERT_TRUE(backdrop);
+    big = backdrop->findChild<ImageView *>();
+    Ticker::advance(300);
+    ViewPlacement::setFrame(thumb, {20, 250, 60, 60});
+    VornImageEnlarge::hideImage(backdrop);
+    Ticker::advance(299);
+    ASSERT_FALSE(backdrop.isNull());
+    EXPECT_LT(QLineF(ViewPlacement::frameOf(big).center(), QPointF(50, 280)).length(), 2);
+    EXPECT_NEAR(ViewPlacement::frameOf(big).width(), 60, 2);
+    Ticker::advance(10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(backdrop.isNull());
 }

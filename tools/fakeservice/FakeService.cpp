@@ -210,6 +210,7 @@ int FakeService::start(int port)
         RecordedRequest r;
         r.method = req.method;
         r.path = req.path;
+        r.target = req.target;
         r.contentType = req.has_header(kOriginalTypeHeader) ? req.get_header_value(kOriginalTypeHeader)
                                                             : req.get_header_value("Content-Type");
         for (const auto &[name, value] : req.headers)

@@ -32,7 +32,8 @@ struct RecordedPart
 struct RecordedRequest
 {
     std::string method;
-    std::string path;        // as requested, e.g. "/index.php/Home/Property/index" or "//index.php/Manage/insert"
+    std::string path;        // decoded, without the query, e.g. "/index.php/Home/Property/index"
+    std::string target;      // the request line's target exactly as sent, e.g. "//index.php/Manage/insert"
     std::string contentType; // the request's Content-Type header
     std::map<std::string, std::string> headers; // names lower-cased
     std::map<std::string, std::string> fields;  // text fields (multipart or URL-encoded)

@@ -109,7 +109,7 @@ struct Income
 {
     std::string typeName;
     long long endtime;
-    std::string price; // two decimals
+    std::string price; // as quoted
 };
 
 struct OrdersState
@@ -309,18 +309,19 @@ std::vector<Income> sampleIncomes()
     return rows;
 }
 
-// Sum in cents of two-decimal texts, as a JSON number.
+bool positiveAmount(const std::string &text, long long &cents);
+std::string twoDecimals(long long cents);
+
+// Sum of the prices in cents, each rounded as the app shows it, as a JSON number.
 std::string total(const std::vector<Income> &rows)
 {
     long long cents = 0;
     for (const Income &r : rows) {
-        const std::size_t dot = r.price.find('.');
-        cents += std::atoll(r.price.substr(0, dot).c_str()) * 100 + std::atoll(r.price.substr(dot + 1).c_str());
+        long long one = 0;
+        if (positiveAmount(r.price, one))
+            cents += one;
     }
-    std::string fraction = std::to_string(cents % 100);
-    if (fraction.size() < 2)
-        fraction.insert(fraction.begin(), '0');
-    return std::to_string(cents / 100) + "." + fraction;
+    return twoDecimals(cents);
 }
 
 std::string listRow(const Order &o)
@@ -376,7 +377,9 @@ bool positiveAmount(const std::string &text, long long &cents)
     std::string two = fraction.substr(0, std::min<std::size_t>(2, fraction.size()));
     while (two.size() < 2)
         two += '0';
-    cents = std::atoll(whole.c_str()) * 100 + std::atoll(two.c_str());
+    // Half away from zero, as the app rounds what it shows: 12.345 is 12.35.
+    const bool up = fraction.size() > 2 && fraction[2] >= '5';
+    cents = std::atoll(whole.c_str()) * 100 + std::atoll(two.c_str()) + (up ? 1 : 0);
     return cents > 0;
 }
 
@@ -447,7 +450,8 @@ void loadRepairOrderSamples(FakeService &service)
         long long cents = 0;
         if (!positiveAmount(r.field("price"), cents))
             return json(R"({"status":3,"msg":"价格格式不正确"})");
-        o->price = twoDecimals(cents);
+        // Kept as quoted: the app shows it rounded, as it did when it was sent.
+        o->price = r.field("price");
         return json(R"({"status":0,"msg":""})");
     });
 
@@ -456,7 +460,8 @@ void loadRepairOrderSamples(FakeService &service)
         Order *o = find(*state, r.field("id"));
         if (!o || o->serStatus >= 2)
             return json(R"({"status":1})");
-        if (o->type == 1 && (!o->price || *o->price == "0.00"))
+        long long cents = 0;
+        if (o->type == 1 && (!o->price || !positiveAmount(*o->price, cents)))
             return json(R"({"status":2})");
         o->serStatus = 2;
         o->endtime = now();
