@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
@@ -50,4 +51,22 @@ bool NetworkAccess::isAllowed(const QUrl &url)
     if (scheme == QLatin1String("https"))
         return true;
     return scheme == QLatin1String("http") && (QuorvelConfig::kAllowCleartext || isLoopbackHost(url.host()));
+}
+
+bool NetworkAccess::isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+QNetworkRequest NetworkAccess::request(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
+bool NetworkAccess::mayKeepUnder(const QNetworkReply *reply, const QUrl &asked)
+{
+    return reply && reply->url() == asked && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QNetworkRequest>
+
 class QNetworkAccessManager;
+class QNetworkReply;
 class QString;
 class QUrl;
 
@@ -14,4 +17,14 @@ QNetworkAccessManager *manager();
 
 bool isLoopbackHost(const QString &host);
 bool isAllowed(const QUrl &url);
+
+// Same scheme, host and port.
+bool isSameOrigin(const QUrl &a, const QUrl &b);
+// Every request and download starts from this one: redirects are followed
+// only within the origin asked, so neither a form nor a picture comes from a
+// server the app never chose.
+QNetworkRequest request(const QUrl &url);
+// Whether an answer may be kept (in a cache) under the address asked for:
+// only when that address answered, not another one a redirect led to.
+bool mayKeepUnder(const QNetworkReply *reply, const QUrl &asked);
 }
