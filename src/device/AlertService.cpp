@@ -8,6 +8,16 @@ AlertService &AlertService::instance()
 
 int AlertService::show(const Alert &alert)
 {
+    // The same alert already open (forty identical pushes) is one alert: a
+    // person answers it once.
+    if (!alert.hasTextField) {
+        for (const Open &open : std::as_const(m_open)) {
+            const Alert &a = open.alert;
+            if (!a.hasTextField && a.tag == alert.tag && a.title == alert.title && a.message == alert.message &&
+                a.buttons == alert.buttons)
+                return open.id;
+        }
+    }
     const int id = m_nextId++;
     m_open.append(Open{id, alert});
     presentFirst();
