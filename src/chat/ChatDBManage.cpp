@@ -205,6 +205,8 @@ ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
         // in the middle of a write; once folded, the next write cuts its
         // file back to the limit.
         sqlite3_wal_autocheckpoint(m_db, 0);
+        // A write meeting that moment waits for it rather than failing.
+        sqlite3_busy_timeout(m_db, 1000);
         const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(kWalLimitBytes);
         sqlite3_exec(m_db, limit.constData(), nullptr, nullptr, nullptr);
     }
@@ -243,8 +245,15 @@ void ChatDBManage::foldLogLater()
 void ChatDBManage::checkpoint(const QString &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        int logFrames = -1;
+        int folded = -2;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+        // All of it is in the file: the log's file is cut to nothing, which
+        // holds a writer only for that moment (none waits: busy, it stays).
+        if (logFrames > 0 && folded == logFrames)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close(db);
 }
 

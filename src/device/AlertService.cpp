@@ -8,14 +8,15 @@ AlertService &AlertService::instance()
 
 int AlertService::show(const Alert &alert)
 {
-    // The same alert already open (forty identical pushes) is one alert: a
-    // person answers it once.
+    // The same alert waiting already (forty identical pushes) is one alert:
+    // a person answers it once. One like the alert on screen still waits
+    // behind it, so what came after that was seen is not lost.
     if (!alert.hasTextField) {
-        for (const Open &open : std::as_const(m_open)) {
-            const Alert &a = open.alert;
+        for (qsizetype i = 1; i < m_open.size(); ++i) {
+            const Alert &a = m_open.at(i).alert;
             if (!a.hasTextField && a.tag == alert.tag && a.title == alert.title && a.message == alert.message &&
                 a.buttons == alert.buttons)
-                return open.id;
+                return m_open.at(i).id;
         }
     }
     const int id = m_nextId++;

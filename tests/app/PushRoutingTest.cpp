@@ -396,8 +396,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PushAlerts, ::testing::ValuesIn(kAlerts), [](con
     return name;
 });
 
-// Forty identical pushes are one alert waiting, and answering it reloads the
-// order lists once.
+// Forty identical pushes are one alert on screen and one waiting: the lists
+// reload twice, not forty times.
 TEST_F(DelegateFixture, IdenticalPushAlertsMergeIntoOne)
 {
     launch();
@@ -406,14 +406,15 @@ TEST_F(DelegateFixture, IdenticalPushAlertsMergeIntoOne)
     EventRecorder recorder;
     for (int i = 0; i < 40; ++i)
         delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 109}}));
-    EXPECT_EQ(AlertService::instance().openAlerts().size(), 1);
+    EXPECT_EQ(AlertService::instance().openAlerts().size(), 2);
+    ASSERT_TRUE(AlertService::instance().answerLast(0));
     ASSERT_TRUE(AlertService::instance().answerLast(0));
     EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
-    EXPECT_EQ(recorder.events.size(), 1);
-    // A different alert still waits its turn behind an open one.
+    EXPECT_EQ(recorder.events.size(), 2);
+    // A different alert still waits its turn.
     delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 109}}));
-    delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 202}, {"str", "7"}}));
-    delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 202}, {"str", "7"}}));
+    for (int i = 0; i < 3; ++i)
+        delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 202}, {"str", "7"}}));
     EXPECT_EQ(AlertService::instance().openAlerts().size(), 2);
     AlertService::instance().closeAllForTesting();
 }

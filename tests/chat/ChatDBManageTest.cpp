@@ -305,10 +305,11 @@ TEST_F(ChatStore, VoiceNotesOverTheLimitsAreKeptAsNothingAndDuplicatesAreNotDeco
         ASSERT_EQ(records.size(), 1);
         EXPECT_EQ(records.first().strAudio.isEmpty(), !c.playable);
         EXPECT_EQ(records.first().strAudioDuration == "0", !c.playable);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
                 return l.startsWith(c.logged);
             })) << lines.join('\n').toStdString();
+        }
         EXPECT_EQ(store->addChatRecords(records), 0);
         // Sent again: found stored before anything is decoded.
         lines.clear();

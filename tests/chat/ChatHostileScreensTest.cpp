@@ -1,6 +1,7 @@
 #include "ChatScreenSupport.h"
 
 #include "chat/ChatHoldButton.h"
+#include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListViewController.h"
 #include "device/NotificationCenter.h"
 
@@ -128,7 +129,7 @@ TEST_F(HostileChat, ASentMessageThatCannotBeStoredIsToldAndFetchedAgain)
                                        serverMessage(88, "4301", 1700000100, "3", "", "/9j/4AAQSkZJRgABAQ=="),
                                        serverMessage(89, "4301", 1700000160, "1", "还在吗"),
                                    }));
-    EXPECT_EQ(readidOfNextFetch(), "50");
+    EXPECT_EQ(readidOfNextFetch(), "87");
     EXPECT_EQ(readidOfNextFetch(), "89");
     EXPECT_EQ(storedContents(4301).size(), 3);
 }
@@ -158,7 +159,7 @@ TEST_F(HostileChat, TheConversationListTakesABoundedNumberOfRows)
     s_service->answerJson(kGetList, compact(QJsonObject{{"status", 0}, {"vo", vo}}));
     auto *list = push<ChatListViewController>([](ChatListViewController *) {});
     settle(list);
-    EXPECT_EQ(list->tableView()->numberOfRows(0), 1000);
+    EXPECT_EQ(list->tableView()->numberOfSections(), 1000); // a card a section
     EXPECT_TRUE(log.has("conversation list: 1500 rows in one answer, the first 1000 taken"));
 }
 

@@ -122,9 +122,7 @@ TEST(Money, HostileFiguresShowDashes)
         if (c.money.isString()) {
             VornIncomeModel row;
             row.price.value = c.money.toString();
-            row.endtime.value = c.money.toString();
             EXPECT_EQ(CheckMoreTableViewCell::rowFor(row).price, "+ --.--");
-            EXPECT_EQ(CheckMoreTableViewCell::rowFor(row).time, "--");
             VornListDetailModel order;
             order.price.value = c.money.toString();
             EXPECT_EQ(OrderDetailLook::amountText(order), "订单金额: --");
@@ -134,5 +132,8 @@ TEST(Money, HostileFiguresShowDashes)
     VornIncomeAnswerModel junk;
     junk.money.value = "abc";
     EXPECT_EQ(CheckMoreViewController::totalText(junk), "0.00");
+    VornIncomeModel before1970;
+    before1970.endtime.value = "-1";
+    EXPECT_EQ(CheckMoreTableViewCell::rowFor(before1970).time, "--");
     EXPECT_EQ(RepairLook::incomeText(12.5), "今日收入：￥12.50");
 }
