@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.." || exit 1
 seconds="${1:-20}"
 shift $(($# > 0 ? 1 : 0))
 build="${QUORVEL_FUZZ_BUILD:-build-fuzz}"
-targets=(decodeAmrToWav convert3gpToAmr wav_parse push_payload answer picture_decode)
+targets=(decodeAmrToWav convert3gpToAmr wav_parse push_payload answer picture_decode chat_import module_answers)
 if (($#)); then
   targets=("$@")
 fi

@@ -268,6 +268,11 @@ void AppDelegate::route(const PushPayload &payload)
             showPushAlert(kAlertTagOrderCancelled, QStringLiteral("您的订单已取消"), {QStringLiteral("确定")});
             break;
         case PushPayload::kTagOwnerMessage:
+            // "查看" opens the order by this id: without one there is nothing to show.
+            if (!topIs<VornListDetailViewController>() && payload.str().trimmed().isEmpty()) {
+                Log::line(QStringLiteral("owner message push without a usable order id dropped"));
+                break;
+            }
             m_services.vibrate();
             m_services.playSystemSound(SystemSounds::kAlertSound);
             if (topIs<VornListDetailViewController>()) {

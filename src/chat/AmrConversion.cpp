@@ -115,6 +115,10 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
 {
     if (data.isEmpty())
         return std::nullopt;
+    if (data.size() > kMaxAmrNoteBytes) {
+        log->append(QStringLiteral("voice note refused: %1 bytes").arg(data.size()));
+        return std::nullopt;
+    }
     const QByteArray amr = startsWithAmrMagic(data) ? data : convert3gpToAmr(data, log);
     if (!startsWithAmrMagic(amr))
         return std::nullopt;
@@ -133,6 +137,22 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
         Decoder_Interface_exit(decoder);
         return amr;
     }
+
+    // The frames are counted before any is decoded: a small file of tiny
+    // frames would otherwise decode to hundreds of MB.
+    int count = 1;
+    for (qsizetype at = kAmrMagicSize + frameSize; count <= kMaxAmrNoteFrames; ++count) {
+        const qsizetype advance = readNextAmrFrame(bytes, at, length, frame, frameSize, header);
+        if (!advance)
+            break;
+        at += advance;
+    }
+    if (count > kMaxAmrNoteFrames) {
+        Decoder_Interface_exit(decoder);
+        log->append(QStringLiteral("voice note refused: more than %1 frames").arg(kMaxAmrNoteFrames));
+        return std::nullopt;
+    }
+    readFirstAmrFrame(bytes, kAmrMagicSize, length, frame, &frameSize, &header);
 
     // The header goes in front at the end, once the frame count is known; the
     // frames cannot be more than the data hold at the first frame's size.

@@ -14,8 +14,15 @@ constexpr int kAmrFrameBufferSize = 32;  // the largest frame, type 7
 constexpr int kAmrSamplesPerFrame = 160; // 20 ms at 8000 Hz
 constexpr int kAmrWavHeaderSize = 48;
 
+// A voice note from outside is refused before it is decoded when it passes
+// either limit: the longest note anyone records is 120 s, 6,000 frames of at
+// most 32 bytes (under 200 KB); the limits leave a wide margin.
+constexpr qsizetype kMaxAmrNoteBytes = 1024 * 1024;
+constexpr int kMaxAmrNoteFrames = 7500; // 150 s
+
 // WAV bytes; or the AMR bytes themselves when no first frame can be read;
-// or nothing for empty data and for data that are neither AMR nor 3GP.
+// or nothing for empty data, for data that are neither AMR nor 3GP, and for
+// a note over the limits above (with a console line).
 std::optional<QByteArray> decodeAmrToWav(const QByteArray &data);
 // The same on any thread: the console lines go to `log` instead, for the
 // caller to write on the main thread.

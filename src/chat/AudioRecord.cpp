@@ -43,7 +43,9 @@ bool AudioRecord::start()
         Log::line(QStringLiteral("record file cannot be opened: %1").arg(m_file.errorString()));
         return false;
     }
-    m_file.write(pcmWavHeader(kSampleRate, 1, 16, 0));
+    m_writeFailed = false;
+    const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, 0);
+    m_writeFailed = m_file.write(header) != header.size();
     m_dataBytes = 0;
     m_sumSquares = 0;
     m_meterSamples = 0;
@@ -66,7 +68,8 @@ void AudioRecord::receive(const QByteArray &pcm)
         return;
     const qint64 take = qMin<qint64>(pcm.size(), kMaxDataBytes - m_dataBytes);
     if (take > 0) {
-        m_file.write(pcm.constData(), take);
+        if (m_file.write(pcm.constData(), take) != take)
+            m_writeFailed = true;
         m_dataBytes += take;
         // The meter works on whole samples; an odd byte waits for its pair.
         const auto *b = reinterpret_cast<const uchar *>(pcm.constData());
@@ -116,8 +119,10 @@ void AudioRecord::stopRecorder()
     }
     if (m_file.isOpen()) {
         // The header gets its real sizes once the samples are all there.
-        m_file.seek(0);
-        m_file.write(pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes)));
+        // Buffered writes fail at the latest when they are flushed.
+        const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes));
+        if (!m_file.seek(0) || m_file.write(header) != header.size() || !m_file.flush())
+            m_writeFailed = true;
         m_file.close();
     }
 }
@@ -143,6 +148,10 @@ std::optional<AudioRecordResult> AudioRecord::finish()
     if (!m_recording)
         return std::nullopt;
     cancel();
+    if (m_writeFailed) {
+        Log::line(QStringLiteral("录音无法保存：存储空间不足"));
+        return std::nullopt;
+    }
     const float seconds = recordedSeconds();
     if (seconds < 1.0f) {
         Log::line(QStringLiteral("录制时间过短"));

@@ -53,6 +53,9 @@ public:
     void setDelegate(AudioRecordDelegate *delegate) { m_delegate = delegate; }
     AudioRecordDelegate *delegate() const { return m_delegate; }
     bool isRecording() const { return m_recording; }
+    // The last recording could not be written whole (a full disk): finish()
+    // gave nothing for that reason, not for its length.
+    bool storageFull() const { return m_writeFailed; }
 
     // The recording ended without finish() or cancel(): the 120 s limit.
     void audioRecorderDidFinishRecording(bool successfully);
@@ -77,4 +80,5 @@ private:
     qint64 m_meterSamples = 0;
     double m_lastPowerDb = -160;
     int m_pendingByte = -1;
+    bool m_writeFailed = false;
 };

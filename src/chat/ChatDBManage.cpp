@@ -1,7 +1,8 @@
 #include "chat/ChatDBManage.h"
 
 #include "chat/AmrConversion.h"
-#include "chat/AudioPlay.h"
+#include "chat/ChatWorkQueue.h"
+#include "chat/WavFile.h"
 #include "core/JsonConvert.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
@@ -10,8 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -63,12 +66,21 @@ const QString kInsertSql = QStringLiteral(
     "SmallImage, BigImage, Audio, AudioDuration, IsRead, MessageType, ChatID, State) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSmallImageSql = QStringLiteral("UPDATE ChatRecord SET SmallImage = ? WHERE ID = ?");
-const QString kLastIdSql =
-    QStringLiteral("SELECT MAX(CAST(ChatID AS INTEGER)) AS lastID FROM ChatRecord WHERE SenderUserID = ?");
+// Rows a hostile id got into the store before ids were checked do not count.
+const QString kLastIdSql = QStringLiteral("SELECT MAX(CAST(ChatID AS INTEGER)) AS lastID FROM ChatRecord "
+                                          "WHERE SenderUserID = ? AND CAST(ChatID AS INTEGER) BETWEEN 1 AND ?");
 const QString kHasChatIdSql =
     QStringLiteral("SELECT 1 FROM ChatRecord WHERE SenderUserID = ? AND ReceiverUserID = ? AND ChatID = ? LIMIT 1");
 
 constexpr qint64 kPageSize = 20;
+// Base64 of the largest voice note taken (4 characters for 3 bytes).
+constexpr qsizetype kMaxVoiceBase64 = (kMaxAmrNoteBytes + 2) / 3 * 4;
+
+// Outside text in a console line: never more than a short start of it.
+QString shortened(const QString &text)
+{
+    return text.size() > 32 ? text.left(32) + QStringLiteral("…") : text;
+}
 constexpr qint64 kSeparatorGap = 300;
 
 QString columnText(sqlite3_stmt *statement, int column)
@@ -145,6 +157,22 @@ private:
 
 }
 
+const QString ChatDBManage::kNotStoredMessage = QStringLiteral("存储空间不足，消息暂未保存，稍后会再次保存");
+
+std::optional<qint64> ChatDBManage::usableChatId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 16)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qint64 id = text.toLongLong();
+    if (id < 1 || id > kMaxChatId)
+        return std::nullopt;
+    return id;
+}
+
 QString ChatDBManage::defaultPath()
 {
     return AppFolders::data() + QStringLiteral("/chatDBName");
@@ -173,10 +201,14 @@ ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
     if (m_db) {
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        // The log goes into the file off the UI thread (checkpoint), not in
-        // the middle of a write.
-        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        // The log goes into the file off the UI thread (foldLogLater), not
+        // in the middle of a write; once folded, the next write cuts its
+        // file back to the limit.
         sqlite3_wal_autocheckpoint(m_db, 0);
+        // A write meeting that moment waits for it rather than failing.
+        sqlite3_busy_timeout(m_db, 1000);
+        const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(kWalLimitBytes);
+        sqlite3_exec(m_db, limit.constData(), nullptr, nullptr, nullptr);
     }
     if (execPlain(kCreateTable))
         Log::line(QStringLiteral("创建表 ChatRecord 成功"));
@@ -184,6 +216,8 @@ ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
         Log::line(QStringLiteral("创建表 ChatRecord 失败"));
     execPlain(kCreateChatIdIndex);
     execPlain(kCreateConversationIndex);
+    // What an earlier run left in the log.
+    foldLogLater();
 }
 
 ChatDBManage::ChatDBManage(const QString &path, ReadOnly) : m_path(path), m_quiet(true)
@@ -194,11 +228,35 @@ ChatDBManage::ChatDBManage(const QString &path, ReadOnly) : m_path(path), m_quie
     }
 }
 
+void ChatDBManage::foldLogLater()
+{
+    if (!m_db)
+        return;
+    // One fold waiting at a time; writes after it started ask for another.
+    if (m_foldPending->exchange(true))
+        return;
+    ChatWorkQueue::instance().submit([path = m_path, pending = m_foldPending]() -> ChatWorkQueue::Apply {
+        pending->store(false);
+        checkpoint(path);
+        return {};
+    });
+}
+
 void ChatDBManage::checkpoint(const QString &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // A connection knows the file keeps a log only once it has read it;
+        // until then a checkpoint does nothing.
+        sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        int logFrames = -1;
+        int folded = -2;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+        // All of it is in the file: the log's file is cut to nothing, which
+        // holds a writer only for that moment (none waits: busy, it stays).
+        if (logFrames > 0 && folded == logFrames)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close(db);
 }
 
@@ -407,10 +465,26 @@ bool ChatDBManage::addChatRecord(const ChatInfo &info)
     Binding binding(statement);
     if (!binding.bindTexts(values, 14) || sqlite3_step(statement) != SQLITE_DONE) {
         dbFail(kInsertSql);
+        noteStored(info, false);
         return false;
     }
     Log::line(QStringLiteral("插入成功"));
+    noteStored(info, true);
     return true;
+}
+
+void ChatDBManage::noteStored(const ChatInfo &info, bool stored)
+{
+    const std::optional<qint64> id = usableChatId(info.strChatID);
+    if (!id)
+        return;
+    if (stored) {
+        auto it = m_unstored.find(info.strSenderUserID);
+        if (it != m_unstored.end() && it->remove(*id) && it->isEmpty())
+            m_unstored.erase(it);
+    } else {
+        m_unstored[info.strSenderUserID].insert(*id);
+    }
 }
 
 bool ChatDBManage::containsChatID(const QString &send, const QString &receiver, const QString &chatID)
@@ -428,30 +502,57 @@ bool ChatDBManage::containsChatID(const QString &send, const QString &receiver, 
     return rc == SQLITE_ROW;
 }
 
-QList<ChatInfo> ChatDBManage::recordsFromServerList(const QJsonArray &list, QStringList *log)
+QList<ChatInfo> ChatDBManage::recordsFromServerList(const QJsonArray &list, QStringList *log, const QString &storePath)
 {
+    std::unique_ptr<ChatDBManage> reader;
+    if (!storePath.isEmpty())
+        reader.reset(new ChatDBManage(storePath, ReadOnly{}));
+    // The rest of a longer list comes with the next fetch, after the read mark.
+    const qsizetype taken = std::min(list.size(), JsonConvert::kMaxRows);
+    if (taken < list.size())
+        log->append(JsonConvert::rowsCutLine(list.size(), QStringLiteral("chat history")));
     QList<ChatInfo> records;
-    records.reserve(list.size());
-    for (const QJsonValue &element : list) {
-        const QJsonObject m = element.toObject();
+    records.reserve(taken);
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < taken; ++i) {
+        const QJsonObject m = list.at(i).toObject();
         ChatInfo info;
         info.strSenderUserID = JsonConvert::toText(m.value(QStringLiteral("mid")));
         info.strReceiverUserID = JsonConvert::toText(m.value(QStringLiteral("manage_id")));
         info.strChatID = JsonConvert::toText(m.value(QStringLiteral("id")));
+        if (!usableChatId(info.strChatID)) {
+            log->append(QStringLiteral("chat message without a usable id dropped: %1").arg(shortened(info.strChatID)));
+            continue;
+        }
+        // What is stored already (or came earlier in this list) is not
+        // decoded again.
+        const QString key = info.strSenderUserID + u'\n' + info.strReceiverUserID + u'\n' + info.strChatID;
+        if (seen.contains(key) ||
+            (reader && reader->containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID)))
+            continue;
+        seen.insert(key);
         info.strTime = JsonConvert::toText(m.value(QStringLiteral("updatetime")));
         info.strContent = JsonConvert::toText(m.value(QStringLiteral("content")));
         info.strMessageType = JsonConvert::toText(m.value(QStringLiteral("types")));
         info.strState = JsonConvert::toText(m.value(QStringLiteral("state")));
         const qint64 kind = JsonConvert::leadingInteger(info.strMessageType);
         if (kind == 2) {
-            const QByteArray amr =
-                QByteArray::fromBase64(JsonConvert::toText(m.value(QStringLiteral("vod"))).toLatin1());
-            log->append(QStringLiteral("----------%1---").arg(amr.size()));
-            const QByteArray wav = decodeAmrToWav(amr, log).value_or(QByteArray());
-            log->append(QStringLiteral("----------%1---").arg(wav.size()));
-            info.strAudio = QString::fromLatin1(wav.toBase64());
-            const double seconds = AudioPlay::audioPlayTimeForData(wav);
-            info.strAudioDuration = QString::asprintf("%.0f", std::ceil(seconds));
+            const QString vod = JsonConvert::toText(m.value(QStringLiteral("vod")));
+            std::optional<QByteArray> wav;
+            if (vod.size() > kMaxVoiceBase64) {
+                log->append(QStringLiteral("voice note %1 refused: %2 characters").arg(info.strChatID).arg(vod.size()));
+            } else {
+                const QByteArray amr = QByteArray::fromBase64(vod.toLatin1());
+                log->append(QStringLiteral("----------%1---").arg(amr.size()));
+                wav = decodeAmrToWav(amr, log);
+                if (!wav && !amr.isEmpty())
+                    log->append(QStringLiteral("voice note %1 refused").arg(info.strChatID));
+                log->append(QStringLiteral("----------%1---").arg(wav ? wav->size() : 0));
+            }
+            // A refused note is kept as one that cannot be played: no sound, 0 s.
+            const std::optional<WavInfo> parsed = wav ? parseWav(*wav) : std::nullopt;
+            info.strAudio = parsed ? QString::fromLatin1(wav->toBase64()) : QString();
+            info.strAudioDuration = QString::asprintf("%.0f", parsed ? std::ceil(parsed->durationSeconds()) : 0.0);
         } else if (kind == 3) {
             info.strBigImage = JsonConvert::toText(m.value(QStringLiteral("vod")));
         }
@@ -460,20 +561,40 @@ QList<ChatInfo> ChatDBManage::recordsFromServerList(const QJsonArray &list, QStr
     return records;
 }
 
-void ChatDBManage::addChatRecords(const QList<ChatInfo> &records)
+int ChatDBManage::addChatRecords(const QList<ChatInfo> &records)
 {
     // One transaction for the whole list: one write to the disk instead of
-    // one per message. A message that fails is dropped, the others are kept.
+    // one per message. A message that fails is remembered as not stored,
+    // the others are kept.
     const bool inTransaction = m_db && sqlite3_get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
+    int failed = 0;
     for (const ChatInfo &info : records) {
         // Two fetches of the same messages can be under way at once: a
         // message the conversation holds already is not stored again.
         if (!info.strChatID.isEmpty() && containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID))
             continue;
-        addChatRecord(info);
+        if (!addChatRecord(info))
+            ++failed;
     }
-    if (inTransaction && !execPlain("COMMIT"))
+    bool committed = true;
+    if (inTransaction && !execPlain("COMMIT")) {
         execPlain("ROLLBACK");
+        committed = false;
+    }
+    // A full disk can end the whole transaction (SQLite rolls it back): then
+    // each message of the list is looked for.
+    if (failed > 0 || !committed) {
+        failed = 0;
+        for (const ChatInfo &info : records) {
+            const bool stored = info.strChatID.isEmpty() ||
+                                containsChatID(info.strSenderUserID, info.strReceiverUserID, info.strChatID);
+            noteStored(info, stored);
+            failed += stored ? 0 : 1;
+        }
+    }
+    if (!records.isEmpty())
+        foldLogLater();
+    return failed;
 }
 
 void ChatDBManage::addChatRecordList(const QJsonArray &list)
@@ -494,9 +615,12 @@ bool ChatDBManage::modifySmallImg(const ChatInfo &info)
 
 QString ChatDBManage::getLastIDWithID(qint64 partner)
 {
-    const auto rows = selectWithSQLStr(kLastIdSql, {QString::number(partner)});
-    if (!rows || rows->isEmpty())
-        return QStringLiteral("0");
-    const QString last = rows->first().value(QStringLiteral("lastID"));
-    return last.isEmpty() ? QStringLiteral("0") : last;
+    const QString who = QString::number(partner);
+    const auto rows = selectWithSQLStr(kLastIdSql, {who, kMaxChatId});
+    qint64 last =
+        rows && !rows->isEmpty() ? JsonConvert::leadingInteger(rows->first().value(QStringLiteral("lastID"))) : 0;
+    // Never past a message that could not be stored: the next fetch brings it again.
+    for (const qint64 id : m_unstored.value(who))
+        last = std::min(last, id - 1);
+    return QString::number(std::max<qint64>(last, 0));
 }

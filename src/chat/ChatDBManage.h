@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -74,19 +77,39 @@ public:
     // Whether the conversation holds a row before row `beforeId`.
     bool hasChatRecordBefore(qint64 send, qint64 receiver, qint64 beforeId);
     int getRowNumWithSend(qint64 send, qint64 receiver);
+    // False when the row could not be written (a full disk): the message is
+    // then remembered as not stored, and the read mark stays below it until
+    // a later fetch brings it again and it is stored.
     bool addChatRecord(const ChatInfo &info);
     // Imports the server's message records in list order; voice notes are
     // stored as WAV. A message whose id the conversation holds already is
     // skipped.
     void addChatRecordList(const QJsonArray &list);
-    // The import in two steps: the records made of a server list (voice
-    // notes decoded to WAV; any thread, touches no store, its console lines
-    // go to `log`), then stored on the store's thread.
-    static QList<ChatInfo> recordsFromServerList(const QJsonArray &list, QStringList *log);
-    void addChatRecords(const QList<ChatInfo> &records);
+    // The import in two steps: the records made of a server list (any
+    // thread; console lines go to `log`), then stored on the store's thread.
+    // A message without a usable id is dropped; with `storePath` a message
+    // stored already is skipped before its voice note is decoded; a voice
+    // note over the limits is kept as an unreadable one (no sound, 0 s).
+    // At most JsonConvert::kMaxRows messages are taken from one list.
+    static QList<ChatInfo> recordsFromServerList(const QJsonArray &list, QStringList *log,
+                                                 const QString &storePath = QString());
+    // How many of the records could not be stored.
+    int addChatRecords(const QList<ChatInfo> &records);
     bool modifySmallImg(const ChatInfo &info);
-    // The largest ChatID stored for the partner, as an integer; "0" for none.
+    // The read mark a fetch sends: the largest usable ChatID stored for the
+    // partner, kept below any message that could not be stored; "0" for none.
     QString getLastIDWithID(qint64 partner);
+
+    // Server message ids are decimal integers from 1 to 2^53 - 1 (the largest
+    // a JSON number carries exactly); anything else is no id. One hostile id
+    // near the top of the range would otherwise stop every later fetch.
+    static constexpr qint64 kMaxChatId = 9007199254740991LL;
+    static std::optional<qint64> usableChatId(const QString &text);
+    // What the person is told when messages could not be stored.
+    static const QString kNotStoredMessage;
+    // The write-ahead log is folded into the file off the UI thread after
+    // writes, and its file cut back to this size once folded.
+    static constexpr qint64 kWalLimitBytes = 4 * 1024 * 1024;
 
     QString path() const { return m_path; }
 
@@ -99,8 +122,13 @@ private:
     bool execPlain(const char *sql);
     std::optional<QList<ChatInfo>> pageQuery(const QString &sql, const QVariantList &values);
     bool containsChatID(const QString &send, const QString &receiver, const QString &chatID);
+    void noteStored(const ChatInfo &info, bool stored);
+    void foldLogLater();
 
     QString m_path;
+    // Per partner: ids of messages that could not be stored this session.
+    QHash<QString, QSet<qint64>> m_unstored;
+    std::shared_ptr<std::atomic_bool> m_foldPending = std::make_shared<std::atomic_bool>(false);
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
     bool m_quiet = false;

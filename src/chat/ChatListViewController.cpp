@@ -137,7 +137,8 @@ void ChatListViewController::applyAnswer(const std::optional<QJsonObject> &answe
         const int status = JsonConvert::toInt(answer->value(QStringLiteral("status")));
         if (status == 0) {
             m_keptAnswer = *answer;
-            m_conversations = answer->value(QStringLiteral("vo")).toArray();
+            m_conversations = JsonConvert::firstRows(answer->value(QStringLiteral("vo")).toArray(),
+                                                     QStringLiteral("conversation list"));
             m_cards.clear();
             m_cards.reserve(m_conversations.size());
             for (const QJsonValue &c : std::as_const(m_conversations))

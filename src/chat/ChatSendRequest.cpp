@@ -120,11 +120,10 @@ void ChatSendRequest::post(const QString &urlText, const Fields &fields, Finishe
         fail(QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()));
         return;
     }
-    QNetworkRequest request(NetworkAccess::requestUrl(urlText));
+    QNetworkRequest request = NetworkAccess::request(NetworkAccess::requestUrl(urlText));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     request.setTransferTimeout(timeoutMs());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *reply = NetworkAccess::manager()->post(request, formBody(fields));
     BoundedReply::watch(reply, {kMaxAnswerBytes, timeoutMs()},
                         [url, finished, failed](QNetworkReply *r, const BoundedReply::Result &result) {

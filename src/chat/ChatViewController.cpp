@@ -475,7 +475,9 @@ void ChatViewController::scrollTableViewToEnd(bool animated)
 
 void ChatViewController::addChatDataToDB(const ChatInfo &message)
 {
-    ChatDBManage::shareChatDBManage().addChatRecord(message);
+    // Shown all the same; the read mark stays below it, so a later fetch stores it.
+    if (!ChatDBManage::shareChatDBManage().addChatRecord(message))
+        AlertService::instance().showMessage(ChatDBManage::kNotStoredMessage);
     qint64 limit = ChatGeometry::kSeparatorGap;
     for (auto it = m_arrData.crbegin(); it != m_arrData.crend(); ++it) {
         if (it->info.strMessageType == u"4") {
@@ -874,8 +876,8 @@ void ChatViewController::postData(const ChatInfo &message)
             auto store = [self](const ChatInfo &record) {
                 if (self)
                     self->addChatDataToDB(record);
-                else
-                    ChatDBManage::shareChatDBManage().addChatRecord(record);
+                else if (!ChatDBManage::shareChatDBManage().addChatRecord(record))
+                    AlertService::instance().showMessage(ChatDBManage::kNotStoredMessage);
             };
             if (accepted.strMessageType != u"2") {
                 ChatWorkQueue::instance().submitMain([store, accepted] { store(accepted); });
@@ -955,6 +957,11 @@ void ChatViewController::btnClick04()
 {
     Log::line(QStringLiteral("放开保存录音"));
     const std::optional<AudioRecordResult> result = m_record->finish();
+    if (!result && m_record->storageFull()) {
+        m_viewRecord->hide();
+        AlertService::instance().showMessage(kStorageFullForRecording);
+        return;
+    }
     if (!result) {
         m_btnPress->setEnabled(false);
         m_imgPercentage->hide();

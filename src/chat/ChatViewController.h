@@ -43,6 +43,8 @@ class ChatViewController : public ViewController,
     Q_OBJECT
 public:
     static inline const QString kNotification = QStringLiteral("ChatViewControllerRefreshMessage");
+    // Said when a voice note cannot be recorded for want of space.
+    static inline const QString kStorageFullForRecording = QStringLiteral("存储空间不足，无法录音");
 
     // Input modes.
     enum State { kRest = 0, kKeyboard = 2, kVoice = 3, kEmoticons = 4 };

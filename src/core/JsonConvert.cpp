@@ -1,5 +1,7 @@
 #include "core/JsonConvert.h"
 
+#include "device/Log.h"
+
 #include <QJsonObject>
 #include <QLocale>
 
@@ -97,6 +99,30 @@ QJsonValue valueAtPath(const QJsonObject &object, const QString &keyPath)
         current = it.value();
     }
     return current;
+}
+
+qsizetype rowsToTake(qsizetype count, const QString &what)
+{
+    if (count <= kMaxRows)
+        return count;
+    Log::line(rowsCutLine(count, what));
+    return kMaxRows;
+}
+
+QString rowsCutLine(qsizetype count, const QString &what)
+{
+    return QStringLiteral("%1: %2 rows in one answer, the first %3 taken").arg(what).arg(count).arg(kMaxRows);
+}
+
+QJsonArray firstRows(const QJsonArray &array, const QString &what)
+{
+    const qsizetype taken = rowsToTake(array.size(), what);
+    if (taken == array.size())
+        return array;
+    QJsonArray out;
+    for (qsizetype i = 0; i < taken; ++i)
+        out.append(array.at(i));
+    return out;
 }
 
 }

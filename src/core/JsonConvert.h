@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -22,6 +23,18 @@ int toInt(const QJsonValue &value);
 // exponent); true/false as "1"/"0". Null, missing, objects and arrays give a
 // null QString.
 QString toText(const QJsonValue &value);
+
+// At most this many rows are taken from one answer's list: far above any
+// page, so that 100,000 items within the answer's size limit cost no more
+// than a long page.
+inline constexpr qsizetype kMaxRows = 1000;
+// How many of `count` rows to take; a longer list is cut with a log line
+// naming `what` (main thread: the log is the main thread's).
+qsizetype rowsToTake(qsizetype count, const QString &what);
+// That log line, for work on another thread to hand back.
+QString rowsCutLine(qsizetype count, const QString &what);
+// The first rows of an answer's array, as above.
+QJsonArray firstRows(const QJsonArray &array, const QString &what);
 
 // Follows a dotted key path ("recordDetail.pointinfo") through nested objects;
 // Undefined when any step is missing or not an object.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonConvert.h"
+#include "device/Log.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -218,15 +219,29 @@ M fromJson(const QJsonObject &object)
     return model;
 }
 
-// Objects of the array become models; other elements are skipped.
+// Objects of the array become models; other elements are skipped, and so
+// is a model that says it has no usable id (`bool hasUsableId() const`: an
+// item the app acts on by its id), with a log line. At most
+// JsonConvert::kMaxRows elements are read.
 template <class M>
 QList<M> listFromJson(const QJsonArray &array)
 {
+    const qsizetype taken = JsonConvert::rowsToTake(array.size(), QStringLiteral("answer list"));
     QList<M> list;
-    list.reserve(array.size());
-    for (const QJsonValue &v : array)
-        if (v.isObject())
-            list.append(fromJson<M>(v.toObject()));
+    list.reserve(taken);
+    for (qsizetype i = 0; i < taken; ++i) {
+        const QJsonValue v = array.at(i);
+        if (!v.isObject())
+            continue;
+        M model = fromJson<M>(v.toObject());
+        if constexpr (requires(const M &m) { m.hasUsableId(); }) {
+            if (!model.hasUsableId()) {
+                Log::line(QStringLiteral("answer item %1 without a usable id dropped").arg(i));
+                continue;
+            }
+        }
+        list.append(std::move(model));
+    }
     return list;
 }
 

@@ -112,12 +112,9 @@ public:
             return;
         }
         const QByteArray boundary = newBoundary();
-        QNetworkRequest request{url};
+        QNetworkRequest request = NetworkAccess::request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
         request.setTransferTimeout(ZepHttpRequest::transferTimeoutMs());
-        // An answer from another origin is no answer of this server: the
-        // form (with the password digest at sign-in) is never re-posted there.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         // Certificate and host-name checks stay on (Qt's default): a server
         // that cannot prove who it is gets no staff data.
         QNetworkReply *reply =

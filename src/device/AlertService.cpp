@@ -8,6 +8,17 @@ AlertService &AlertService::instance()
 
 int AlertService::show(const Alert &alert)
 {
+    // The same alert waiting already (forty identical pushes) is one alert:
+    // a person answers it once. One like the alert on screen still waits
+    // behind it, so what came after that was seen is not lost.
+    if (!alert.hasTextField) {
+        for (qsizetype i = 1; i < m_open.size(); ++i) {
+            const Alert &a = m_open.at(i).alert;
+            if (!a.hasTextField && a.tag == alert.tag && a.title == alert.title && a.message == alert.message &&
+                a.buttons == alert.buttons)
+                return m_open.at(i).id;
+        }
+    }
     const int id = m_nextId++;
     m_open.append(Open{id, alert});
     presentFirst();

@@ -36,6 +36,8 @@ public:
 
     static AlertService &instance();
 
+    // An alert like one waiting already (same texts, buttons and tag, no
+    // text field) is not queued again: the waiting one's id comes back.
     int show(const Alert &alert);
     // The common form: "提示", the message, one button "确定".
     int showMessage(const QString &message, const QString &title = QStringLiteral("提示"));

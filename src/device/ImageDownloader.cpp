@@ -143,9 +143,8 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
     list.append({receiver, std::move(done)});
     if (list.size() > 1)
         return; // one download serves every waiter
-    QNetworkRequest request(url);
+    QNetworkRequest request = NetworkAccess::request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kDeadlineMs);
     ++m_requests;
     QNetworkReply *reply = NetworkAccess::manager()->get(request);
@@ -160,11 +159,13 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
 void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url)
 {
     QImage image;
-    // A redirect may only lead to an address any picture may come from.
-    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isAllowed(reply->url())) {
+    // A redirect stays on the origin asked (the request's policy; checked
+    // again here), and a picture another address gave is shown but never
+    // kept under this one.
+    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(reply->url(), url)) {
         const QByteArray &bytes = result.body;
         image = decode(bytes);
-        if (!image.isNull()) {
+        if (!image.isNull() && NetworkAccess::mayKeepUnder(reply, url)) {
             m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
             if (!m_disk->metaData(url).isValid())
                 storeOnDisk(url, bytes);

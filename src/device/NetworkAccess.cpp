@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
@@ -59,4 +60,22 @@ QUrl NetworkAccess::requestUrl(const QString &address)
     if (path.startsWith(QLatin1String("//")))
         url.setPath(QLatin1String("/.") + path, QUrl::TolerantMode);
     return url;
+}
+
+bool NetworkAccess::isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+QNetworkRequest NetworkAccess::request(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
+bool NetworkAccess::mayKeepUnder(const QNetworkReply *reply, const QUrl &asked)
+{
+    return reply && reply->url() == asked && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
 }

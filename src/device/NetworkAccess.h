@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QNetworkRequest>
+
 class QNetworkAccessManager;
+class QNetworkReply;
 class QString;
 class QUrl;
 
@@ -19,4 +22,14 @@ bool isAllowed(const QUrl &url);
 // of the path into "/" when it normalises the path, and a "/." in front of
 // it is what that normalisation turns back into the "//".
 QUrl requestUrl(const QString &address);
+
+// Same scheme, host and port.
+bool isSameOrigin(const QUrl &a, const QUrl &b);
+// Every request and download starts from this one: redirects are followed
+// only within the origin asked, so neither a form nor a picture comes from a
+// server the app never chose.
+QNetworkRequest request(const QUrl &url);
+// Whether an answer may be kept (in a cache) under the address asked for:
+// only when that address answered, not another one a redirect led to.
+bool mayKeepUnder(const QNetworkReply *reply, const QUrl &asked);
 }

@@ -17,7 +17,8 @@ CheckMoreTableViewCell::Row CheckMoreTableViewCell::rowFor(const VornIncomeModel
     if (!model.endtime.isNull && !model.endtime.value.isNull())
         row.time = TarnTool::timeToString(double(JsonConvert::leadingInteger(model.endtime.value)));
     if (!model.price.isNull && !model.price.value.isNull())
-        if (const std::optional<Money> price = Money::fromText(model.price.value))
+        // An income is never below zero: such a figure keeps the placeholder.
+        if (const std::optional<Money> price = Money::fromText(model.price.value); price && price->cents() >= 0)
             row.price = QStringLiteral("+%1").arg(price->toText());
     return row;
 }

@@ -47,7 +47,16 @@ std::optional<QString> CheckMoreViewController::totalText(const std::optional<Vo
         return QStringLiteral("0.00");
     if (answer->money.isNull)
         return std::nullopt;
-    return Money::fromJson(answer->money.value).value_or(Money()).toText();
+    const QJsonValue &money = answer->money.value;
+    const std::optional<Money> total = Money::fromJson(money);
+    if (total && total->cents() >= 0)
+        return total->toText();
+    // A number no income reaches (not finite, too large, below zero) is not
+    // shown as an amount; what is no number at all counts as nothing earned.
+    bool number = money.isDouble();
+    if (money.isString())
+        money.toString().trimmed().toDouble(&number);
+    return number ? QStringLiteral("--") : QStringLiteral("0.00");
 }
 
 void CheckMoreViewController::viewDidLoad()

@@ -19,6 +19,8 @@ struct OpenOrderModel
     QString content;
 
     bool isResidence() const { return type == kTypeResidence; }
+    // Grabbing sends the id back: an order without one is never offered.
+    bool hasUsableId() const { return !id.trimmed().isEmpty(); }
 
     static const JsonModel::Schema<OpenOrderModel> &schema()
     {

@@ -63,7 +63,7 @@ QString OrderDetailLook::amountText(const VornListDetailModel &order)
     if (order.ser_status < 0 || order.ser_status > 3)
         return QString();
     const std::optional<Money> price = order.price.isNull ? std::nullopt : Money::fromText(order.price.value);
-    if (!price)
+    if (!price || price->cents() < 0)
         return QStringLiteral("订单金额: --");
     if (price->cents() == 0)
         return QStringLiteral("订单金额: 待报价");

@@ -1,6 +1,7 @@
 #include "repair/RepairLook.h"
 
 #include "core/JsonConvert.h"
+#include "repair/Money.h"
 #include "ui/TarnTool.h"
 #include "ui/VornColorHelper.h"
 
@@ -62,6 +63,9 @@ std::optional<QString> RepairLook::incomeText(const QJsonValue &money)
     } else {
         return std::nullopt;
     }
+    // An amount no order reaches (or no number at all) is shown as none.
+    if (!std::isfinite(value) || value < 0 || value >= std::pow(10.0, Money::kMaxIntegerDigits))
+        return QStringLiteral("今日收入：￥--");
     // Single precision, as the server's figure has always been shown.
     return QStringLiteral("今日收入：￥") + QString::asprintf("%.2f", double(float(value)));
 }

@@ -16,6 +16,9 @@ struct VornMyListModel
     QString ser_status;
     QString bxname;
 
+    // The order opens by its id: a row without one is not listed.
+    bool hasUsableId() const { return !strId.trimmed().isEmpty(); }
+
     static const JsonModel::Schema<VornMyListModel> &schema()
     {
         static const auto s =

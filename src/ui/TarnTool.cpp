@@ -22,6 +22,15 @@ int sundayFirst(const QDate &date)
     return date.dayOfWeek() % 7;
 }
 
+// Times come from answers: anything not finite or outside 1970..9999 is no
+// moment (and would not fit the integer it is turned into).
+constexpr double kLatestSeconds = 253402300799.0; // 9999-12-31 23:59:59 UTC
+
+bool isPlausible(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kLatestSeconds;
+}
+
 QDateTime inShanghai(double seconds)
 {
     const qint64 ms = qint64(std::floor(seconds * 1000.0));
@@ -180,6 +189,8 @@ QString TarnTool::formatDate(const QDateTime &moment, const QString &pattern)
 
 QString TarnTool::timeToString(double seconds)
 {
+    if (!isPlausible(seconds))
+        return TarnTool::kNoTime;
     const QDateTime m = inShanghai(seconds);
     const double d = seconds - todayEnd();
     const QString weekday = getWeekdayFromDate(m);
@@ -193,6 +204,8 @@ QString TarnTool::timeToString(double seconds)
 
 QString TarnTool::timeToStringForSecond(double seconds)
 {
+    if (!isPlausible(seconds))
+        return TarnTool::kNoTime;
     const QDateTime m = inShanghai(seconds);
     return QStringLiteral("%1 %2 %3")
         .arg(formatDate(m, QStringLiteral("yyyy-MM-dd")), formatDate(m, QStringLiteral("HH:mm")), getWeekday(m));
@@ -200,6 +213,8 @@ QString TarnTool::timeToStringForSecond(double seconds)
 
 QString TarnTool::timeToStringForShort(double seconds)
 {
+    if (!isPlausible(seconds))
+        return TarnTool::kNoTime;
     const QDateTime m = inShanghai(seconds);
     const double d = seconds - todayEnd();
     const QString time = formatDate(m, QStringLiteral("HH:mm"));
@@ -212,6 +227,8 @@ QString TarnTool::timeToStringForShort(double seconds)
 
 QString TarnTool::timeDayOrWeek(double seconds)
 {
+    if (!isPlausible(seconds))
+        return TarnTool::kNoTime;
     const qint64 whole = qint64(std::trunc(seconds));
     const QDate day =
         QDate::fromString(timeToString(whole, QStringLiteral("yyyy-MM-dd")), QStringLiteral("yyyy-MM-dd"));
@@ -225,6 +242,8 @@ QString TarnTool::timeDayOrWeek(double seconds)
 
 QString TarnTool::timeToString(qint64 seconds, const QString &format)
 {
+    if (!isPlausible(double(seconds)))
+        return kNoTime;
     return formatDate(QDateTime::fromSecsSinceEpoch(seconds, shanghai()), format);
 }
 

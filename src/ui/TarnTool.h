@@ -23,6 +23,9 @@ public:
     enum class LineBreakMode { WordWrapping, CharWrapping, Clipping, TruncatingHead, TruncatingTail, TruncatingMiddle };
 
     static QTimeZone shanghai();
+    // What every time text below is for a moment that is not finite or lies
+    // outside 1970..9999.
+    static inline const QString kNoTime = QStringLiteral("--");
 
     // "明天 周一 08:05", "今天 周日 10:30", else "2024-01-03 周三 10:30".
     static QString timeToString(double seconds);

@@ -122,6 +122,25 @@ const RouteCase kRoutes[] = {
      {{"VornListDetailViewController", QVariant()}},
      0,
      false},
+    // "查看" would open an order without an id: such a push is dropped.
+    {"owner's message with an object for its order id",
+     text({{"type", 2}, {"tag", 202}, {"str", QJsonObject{{"id", 88}}}}),
+     Top::Hub,
+     true,
+     {},
+     0,
+     {},
+     0,
+     false},
+    {"owner's message with an empty order id",
+     text({{"type", 2}, {"tag", 202}, {"str", " "}}),
+     Top::Hub,
+     true,
+     {},
+     0,
+     {},
+     0,
+     false},
     {"repair event of another tag", text({{"type", 2}, {"tag", 5}}), Top::Hub, true, {}, 0, {}, 0, false},
     {"ringing chat, active, hub on top",
      text(kRingingChat),
@@ -376,6 +395,29 @@ INSTANTIATE_TEST_SUITE_P(Table, PushAlerts, ::testing::ValuesIn(kAlerts), [](con
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// Forty identical pushes are one alert on screen and one waiting: the lists
+// reload twice, not forty times.
+TEST_F(DelegateFixture, IdenticalPushAlertsMergeIntoOne)
+{
+    launch();
+    auto *list = new MyListViewController;
+    delegate->nav()->pushViewController(list, false);
+    EventRecorder recorder;
+    for (int i = 0; i < 40; ++i)
+        delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 109}}));
+    EXPECT_EQ(AlertService::instance().openAlerts().size(), 2);
+    ASSERT_TRUE(AlertService::instance().answerLast(0));
+    ASSERT_TRUE(AlertService::instance().answerLast(0));
+    EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+    EXPECT_EQ(recorder.events.size(), 2);
+    // A different alert still waits its turn.
+    delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 109}}));
+    for (int i = 0; i < 3; ++i)
+        delegate->didReceiveRemoteNotification(notificationWith(QJsonObject{{"type", 2}, {"tag", 202}, {"str", "7"}}));
+    EXPECT_EQ(AlertService::instance().openAlerts().size(), 2);
+    AlertService::instance().closeAllForTesting();
+}
 
 TEST_F(DelegateFixture, EveryOrderListTabReloadsAfterACancelledOrder)
 {

@@ -1,15 +1,20 @@
 #include "chat/ChatDBManage.h"
 #include "ChatTestSupport.h"
 #include "chat/AmrConversion.h"
+#include "chat/ChatWorkQueue.h"
+#include "fakeservice/VoiceBomb.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -250,4 +255,174 @@ TEST_F(ChatStore, ImportTurnsVoiceNotesIntoWavAndKeepsPictures)
     EXPECT_EQ(page->at(3).strAudio, "");
     EXPECT_EQ(page->at(4).strAudioDuration, "0");
     EXPECT_EQ(page->at(4).strAudio, "");
+}
+
+// ---- Hostile answers and a full disk -------------------------------------------
+
+namespace {
+
+QString stored(ChatDBManage &store, const QString &chatId, const char *column)
+{
+    const auto rows =
+        store.selectWithSQLStr(QStringLiteral("SELECT %1 FROM ChatRecord WHERE ChatID = ?").arg(column), {chatId});
+    return rows && !rows->isEmpty() ? rows->first().value(column) : QStringLiteral("(none)");
+}
+
+int rowCount(ChatDBManage &store)
+{
+    const auto rows = store.selectWithSQLStr("SELECT COUNT(*) AS n FROM ChatRecord");
+    return rows && !rows->isEmpty() ? rows->first().value("n").toInt() : -1;
+}
+
+}
+
+// A voice note is limited before it is decoded (bytes and frames), kept as
+// one that cannot be played, and one stored already is not decoded again.
+TEST_F(ChatStore, VoiceNotesOverTheLimitsAreKeptAsNothingAndDuplicatesAreNotDecoded)
+{
+    const std::optional<QByteArray> fine = encodeCafToAmr(speechLikePcm(160 * 60), 1, 16);
+    ASSERT_TRUE(fine);
+    struct Case
+    {
+        const char *id;
+        QString vod;
+        bool playable;
+        const char *logged; // a line starting so
+    };
+    const Case cases[] = {
+        {"1", QString::fromLatin1(fine->toBase64()), true, nullptr},
+        // 8,000 frames in 104 KB: 2.5 MB of samples.
+        {"2", QString::fromStdString(fake::voiceBombBase64(8000 * 13 + 6)), false,
+         "voice note refused: more than 7500"},
+        {"3", QString::fromStdString(fake::voiceBombBase64(1100 * 1024)), false, "voice note 3 refused: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        LogCapture log;
+        QStringList lines;
+        const QList<ChatInfo> records =
+            ChatDBManage::recordsFromServerList(QJsonArray{serverMessage(c.id, "42", "2", c.vod)}, &lines, dbPath());
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().strAudio.isEmpty(), !c.playable);
+        EXPECT_EQ(records.first().strAudioDuration == "0", !c.playable);
+        if (c.logged) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+                return l.startsWith(c.logged);
+            })) << lines.join('\n').toStdString();
+        }
+        EXPECT_EQ(store->addChatRecords(records), 0);
+        // Sent again: found stored before anything is decoded.
+        lines.clear();
+        EXPECT_TRUE(
+            ChatDBManage::recordsFromServerList(QJsonArray{serverMessage(c.id, "42", "2", c.vod)}, &lines, dbPath())
+                .isEmpty());
+        EXPECT_FALSE(lines.join('\n').contains("----------")) << "decoded again";
+    }
+    EXPECT_EQ(rowCount(*store), 3);
+    EXPECT_EQ(stored(*store, "2", "AudioDuration"), "0");
+}
+
+// One hostile id must not stop a conversation from fetching: ids outside
+// 1..2^53-1 (and items without one) are dropped, and a row such an id left
+// in an older store does not count towards the read mark.
+TEST_F(ChatStore, IdsOutsideTheirRangeAreDroppedAndNeverHoldTheReadMark)
+{
+    QJsonArray list{serverMessage("5", "42", "1")};
+    const QJsonValue hostile[] = {"9223372036854775807",
+                                  "9007199254740992",
+                                  "0",
+                                  "-5",
+                                  "1.5",
+                                  "12abc",
+                                  "",
+                                  QJsonObject{{"a", 1}},
+                                  QJsonArray{1},
+                                  1e300,
+                                  QJsonValue::Null};
+    for (const QJsonValue &id : hostile)
+        list.append(serverMessage(id, "42", "1"));
+    QStringList lines;
+    const QList<ChatInfo> records = ChatDBManage::recordsFromServerList(list, &lines, dbPath());
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(lines.filter("chat message without a usable id dropped").size(), int(std::size(hostile)));
+    store->addChatRecords(records);
+    EXPECT_EQ(store->getLastIDWithID(42), "5");
+    // What an older version stored.
+    addMessage("42", "7", "1700000001", "old", "9223372036854775807");
+    EXPECT_EQ(store->getLastIDWithID(42), "5");
+    EXPECT_EQ(ChatDBManage::usableChatId("9007199254740991"), ChatDBManage::kMaxChatId);
+}
+
+// A message that cannot be written (the file may grow no further) is
+// reported, and the read mark stays below it until a later fetch stores it.
+TEST_F(ChatStore, AFullDiskLosesNoMessageAndTheReadMarkWaitsForIt)
+{
+    addMessage("42", "7", "1700000000", "before", "2");
+    const QString photo = QString(300 * 1024, 'A');
+    const QJsonArray fetched{serverMessage("10", "42", "1"), serverMessage("11", "42", "3", photo),
+                             serverMessage("12", "42", "1")};
+    // No page more than the file has now: what needs new pages fails as on a full disk.
+    ASSERT_TRUE(store->selectWithSQLStr("PRAGMA max_page_count = 1"));
+    LogCapture log;
+    QStringList lines;
+    EXPECT_GE(store->addChatRecords(ChatDBManage::recordsFromServerList(fetched, &lines)), 1);
+    EXPECT_EQ(stored(*store, "11", "MessageType"), "(none)");
+    EXPECT_TRUE(log.any("操作失败：INSERT INTO ChatRecord"));
+    EXPECT_LE(store->getLastIDWithID(42).toLongLong(), 10) << "the read mark passed a message not stored";
+    // A sent message the server took (id 13) fails the same way.
+    ChatInfo sent;
+    sent.strSenderUserID = "42";
+    sent.strReceiverUserID = "7";
+    sent.strMessageType = "3";
+    sent.strBigImage = photo;
+    sent.strChatID = "13";
+    EXPECT_FALSE(store->addChatRecord(sent));
+    EXPECT_LE(store->getLastIDWithID(42).toLongLong(), 10);
+
+    // Space again: the next fetch (from the read mark on) brings them back.
+    ASSERT_TRUE(store->selectWithSQLStr("PRAGMA max_page_count = 1000000"));
+    QJsonArray again = fetched;
+    again.append(serverMessage("13", "42", "3", photo));
+    EXPECT_EQ(store->addChatRecords(ChatDBManage::recordsFromServerList(again, &lines, dbPath())), 0);
+    EXPECT_EQ(stored(*store, "11", "MessageType"), "3");
+    EXPECT_EQ(stored(*store, "13", "MessageType"), "3");
+    EXPECT_EQ(store->getLastIDWithID(42), "13");
+    EXPECT_EQ(rowCount(*store), 5);
+}
+
+TEST_F(ChatStore, OneAnswerGivesAtMostABoundedNumberOfMessages)
+{
+    QJsonArray list;
+    for (int i = 1; i <= 1500; ++i)
+        list.append(serverMessage(QString::number(i), "42", "1"));
+    QStringList lines;
+    const QList<ChatInfo> records = ChatDBManage::recordsFromServerList(list, &lines);
+    EXPECT_EQ(records.size(), 1000);
+    EXPECT_EQ(records.last().strChatID, "1000");
+    EXPECT_TRUE(lines.contains("chat history: 1500 rows in one answer, the first 1000 taken"))
+        << lines.join('\n').toStdString();
+}
+
+// Writes are folded into the file off the UI thread during the session, and
+// the log's file is cut back once folded.
+TEST_F(ChatStore, TheWriteAheadLogStaysBoundedDuringTheSession)
+{
+    QList<ChatInfo> big;
+    for (int i = 0; i < 24; ++i) {
+        ChatInfo info;
+        info.strSenderUserID = "42";
+        info.strReceiverUserID = "7";
+        info.strMessageType = "3";
+        info.strBigImage = QString(512 * 1024, QChar(u'a' + i % 26));
+        info.strChatID = QString::number(100 + i);
+        big.append(info);
+    }
+    EXPECT_EQ(store->addChatRecords(big), 0);
+    ASSERT_TRUE(ChatWorkQueue::instance().waitIdle());
+    addMessage("42", "7", "1700000000", "after", "200");
+    ASSERT_TRUE(ChatWorkQueue::instance().waitIdle());
+    addMessage("42", "7", "1700000001", "and after", "201");
+    const QFileInfo wal(dbPath() + "-wal");
+    EXPECT_LE(wal.size(), ChatDBManage::kWalLimitBytes) << "write-ahead log of " << wal.size() << " bytes";
+    EXPECT_EQ(rowCount(*store), 26);
 }

@@ -1,5 +1,7 @@
 #include "core/JsonModel.h"
+#include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -168,3 +170,59 @@ TEST(JsonModel, ListFromJsonSkipsNonObjects)
 }
 
 } // namespace
+
+namespace {
+
+// A model the app acts on by its id.
+struct OrderModel
+{
+    QString id;
+    bool hasUsableId() const { return !id.trimmed().isEmpty(); }
+
+    static const JsonModel::Schema<OrderModel> &schema()
+    {
+        static const auto s = JsonModel::Schema<OrderModel>{JSON_FIELD(OrderModel, id)};
+        return s;
+    }
+};
+
+}
+
+// One answer within the size limit can hold 100,000 items; a model without
+// a usable id is never acted on.
+TEST(JsonModel, ListsTakeABoundedNumberOfRowsAndDropItemsWithoutAUsableId)
+{
+    struct Case
+    {
+        const char *what;
+        QJsonArray array;
+        QStringList ids;
+        const char *logged; // "" none
+    };
+    QJsonArray many;
+    for (int i = 1; i <= 1500; ++i)
+        many.append(QJsonObject{{"id", i}});
+    QStringList first1000;
+    for (int i = 1; i <= 1000; ++i)
+        first1000 << QString::number(i);
+    const Case cases[] = {
+        {"ids of every kind",
+         QJsonArray{QJsonObject{{"id", "7"}}, QJsonObject{{"id", QJsonObject{{"x", 1}}}}, QJsonObject{{"id", 8}},
+                    QJsonObject{{"id", " "}}, QJsonObject{{"id", QJsonArray{9}}}, QJsonObject{}},
+         {"7", "8"},
+         "answer item 1 without a usable id dropped"},
+        {"1500 rows", many, first1000, "answer list: 1500 rows in one answer, the first 1000 taken"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        QStringList ids;
+        for (const OrderModel &m : JsonModel::listFromJson<OrderModel>(c.array))
+            ids << m.id;
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_TRUE(log.has(c.logged)) << log.lines.join('\n').toStdString();
+    }
+    // Models without the question keep every object.
+    EXPECT_EQ(JsonModel::listFromJson<PointModel>(QJsonArray{QJsonObject{}, QJsonObject{{"id", QJsonObject{}}}}).size(),
+              2);
+}

@@ -1,4 +1,8 @@
 #include "repair/Money.h"
+#include "repair/CheckMoreTableViewCell.h"
+#include "repair/CheckMoreViewController.h"
+#include "repair/OrderDetailLook.h"
+#include "repair/RepairLook.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,41 @@ TEST(MoneyPrice, WholeYuanDecidesQuoteOrChange)
     EXPECT_TRUE(Money::fromText("-1")->hasWholeYuan());
 }
 
+}
+
+// Figures from answers that no order reaches: not finite, beyond any amount,
+// below zero. None is shown as an amount (nor as "inf" or "+-1.00").
+TEST(Money, HostileFiguresShowDashes)
+{
+    struct Case
+    {
+        const char *what;
+        QJsonValue money;
+    };
+    const Case cases[] = {
+        {"1e308", 1e308}, {"\"1e308\"", "1e308"}, {"\"NaN\"", "NaN"}, {"\"inf\"", "inf"}, {"-1", -1}, {"\"-1\"", "-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RepairLook::incomeText(c.money), "今日收入：￥--");
+        VornIncomeAnswerModel answer;
+        answer.money.value = c.money;
+        EXPECT_EQ(CheckMoreViewController::totalText(answer), "--");
+        if (c.money.isString()) {
+            VornIncomeModel row;
+            row.price.value = c.money.toString();
+            EXPECT_EQ(CheckMoreTableViewCell::rowFor(row).price, "+ --.--");
+            VornListDetailModel order;
+            order.price.value = c.money.toString();
+            EXPECT_EQ(OrderDetailLook::amountText(order), "订单金额: --");
+        }
+    }
+    // What is no number at all still counts as nothing earned.
+    VornIncomeAnswerModel junk;
+    junk.money.value = "abc";
+    EXPECT_EQ(CheckMoreViewController::totalText(junk), "0.00");
+    VornIncomeModel before1970;
+    before1970.endtime.value = "-1";
+    EXPECT_EQ(CheckMoreTableViewCell::rowFor(before1970).time, "--");
+    EXPECT_EQ(RepairLook::incomeText(12.5), "今日收入：￥12.50");
 }

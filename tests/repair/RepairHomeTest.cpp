@@ -300,12 +300,20 @@ TEST_F(RepairHome, OpenOrderAnswers)
         bool card;
         bool pickList;
     };
+    std::string objectId = residence("X");
+    objectId.replace(objectId.find(R"("X")"), 3, R"({"id":21})");
     const Case cases[] = {
         {"one order", {200, "application/json", listOf(residence("21"))}, true, false},
         {"several",
          {200, "application/json", listOf(residence("21") + "," + residence("22") + "," + residence("23"))},
          false,
          true},
+        // An order is grabbed by its id: one without a usable id is never offered.
+        {"an order whose id is an object", {200, "application/json", listOf(objectId)}, false, false},
+        {"a usable order after one without an id",
+         {200, "application/json", listOf(objectId + "," + residence("21"))},
+         true,
+         false},
         {"empty list", {200, "application/json", listOf("")}, false, false},
         {"null list", {200, "application/json", R"({"status":0,"list":null})"}, false, false},
         {"list not an array", {200, "application/json", R"({"status":0,"list":{"id":"1"}})"}, false, false},
@@ -317,6 +325,7 @@ TEST_F(RepairHome, OpenOrderAnswers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         s_service->clearRequests();
+        m_log.clear();
         // Off duty: the new-order event offers all the same.
         auto *home = openHome(kOffDuty);
         s_service->answer(kRepairList, c.reply);
@@ -332,6 +341,8 @@ TEST_F(RepairHome, OpenOrderAnswers)
         EXPECT_EQ(home->oneListTimerRunning(), c.card);
         EXPECT_EQ(home->moreListTimerRunning(), c.pickList);
         EXPECT_EQ(lastAlert(), QString());
+        EXPECT_EQ(logged("answer item 0 without a usable id dropped"),
+                  std::string(c.what).find(" id") != std::string::npos);
         if (c.card) {
             EXPECT_EQ(home->orderID(), QStringLiteral("21"));
             EXPECT_EQ(mainLook(home), kOfferedLook);

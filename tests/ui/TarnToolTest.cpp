@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -112,6 +114,24 @@ TEST_F(TarnDates, DayOrWeekSaysYesterdayForAnyMomentOfYesterday)
         EXPECT_EQ(TarnTool::timeDayOrWeek(c.moment), QString::fromUtf8(c.text));
     ASSERT_FALSE(logged.isEmpty());
     EXPECT_EQ(logged.first(), "-86400.000000   86400");
+}
+
+// Times from answers that are no moment: every text is "--", and nothing
+// casts a value the integer cannot hold (the sanitizer build checks casts).
+TEST_F(TarnDates, MomentsThatAreNoMomentShowDashes)
+{
+    now(2024, 1, 1, 10, 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double moment : {1e308, -1e308, inf, -inf, std::nan(""), -1.0, 253402300800.0}) {
+        SCOPED_TRACE(moment);
+        EXPECT_EQ(TarnTool::timeToString(moment), "--");
+        EXPECT_EQ(TarnTool::timeToStringForSecond(moment), "--");
+        EXPECT_EQ(TarnTool::timeToStringForShort(moment), "--");
+        EXPECT_EQ(TarnTool::timeDayOrWeek(moment), "--");
+    }
+    for (const qint64 seconds : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(-1)})
+        EXPECT_EQ(TarnTool::timeToString(seconds, QStringLiteral("yyyy-MM-dd")), "--") << seconds;
+    EXPECT_EQ(TarnTool::timeToString(0, QStringLiteral("yyyy-MM-dd")), "1970-01-01");
 }
 
 TEST_F(TarnDates, FormatsWithUnicodePatternLetters)

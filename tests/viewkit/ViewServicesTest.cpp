@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
+#include <QHash>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,6 +46,8 @@ class PictureHost : public QTcpServer
 {
 public:
     int requests = 0;
+    // Paths answered with a 302 to the given address.
+    QHash<QByteArray, QByteArray> redirects;
     PictureHost()
     {
         listen(QHostAddress::LocalHost);
@@ -56,8 +59,11 @@ public:
                         return;
                     ++requests;
                     const QByteArray path = req.split(' ').value(1);
-                    QByteArray body, status = "200 OK";
-                    if (path == "/ok.png" || path == "/slow.png")
+                    QByteArray body, status = "200 OK", extra;
+                    if (redirects.contains(path)) {
+                        status = "302 Found";
+                        extra = "Location: " + redirects.value(path) + "\r\n";
+                    } else if (path == "/ok.png" || path == "/slow.png")
                         body = png(40, 30, Qt::red);
                     else if (path == "/bomb.png")
                         body = QByteArray::fromStdString(fake::pictureBomb(8000, 8000, 16));
@@ -66,7 +72,8 @@ public:
                     else
                         status = "404 Not Found";
                     const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
-                                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                                              QByteArray::number(body.size()) + "\r\n" + extra +
+                                              "Connection: close\r\n\r\n" + body;
                     if (path == "/slow.png")
                         QTimer::singleShot(100, s, [s, answer] {
                             s->write(answer);
@@ -246,6 +253,41 @@ TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
     EXPECT_EQ(dl.networkRequestCount(), 2);
     EXPECT_TRUE(ImageDownloader::decode(QByteArray(100, 'x')).isNull());
     EXPECT_FALSE(ImageDownloader::decode(png(3, 2, Qt::blue)).isNull());
+}
+
+TEST(ImageDownloader, RedirectsStayOnTheirOriginAndAreNeverKeptUnderTheFirstAddress)
+{
+    PictureHost host, other;
+    host.redirects.insert("/away.png", other.url("/ok.png").toEncoded());
+    host.redirects.insert("/moved.png", "/ok.png");
+    QTemporaryDir cache;
+    QObject receiver;
+    struct Case
+    {
+        const char *path;
+        bool shown;
+    };
+    for (const Case c : {Case{"/away.png", false}, Case{"/moved.png", true}}) {
+        SCOPED_TRACE(c.path);
+        const QUrl url = host.url(QString::fromLatin1(c.path));
+        {
+            ImageDownloader dl(cache.path());
+            QImage got;
+            bool answered = false;
+            dl.load(url, &receiver, [&](const QImage &img) {
+                got = img;
+                answered = true;
+            });
+            ASSERT_TRUE(waitFor([&] { return answered; }));
+            EXPECT_EQ(got.isNull(), !c.shown);
+            EXPECT_FALSE(dl.diskCache()->metaData(url).isValid()) << "kept under the address asked";
+            EXPECT_TRUE(dl.cachedImage(url).isNull());
+        }
+        // A new run asks again rather than showing what another address gave.
+        ImageDownloader again(cache.path());
+        EXPECT_TRUE(again.cachedImage(url).isNull());
+    }
+    EXPECT_EQ(other.requests, 0) << "a picture was fetched from another origin";
 }
 
 // Pictures are outside bytes: a small file must not cost hundreds of MB, and

@@ -1,22 +1,32 @@
 // Peak resident memory while hostile answers are refused: a 50 MB API answer
-// (declared and chunked) and an 8000 x 8000 picture of a few hundred KB.
-// Each figure is the growth of the process's peak (VmHWM, reset before each
-// case) over what it held before; exits 1 when one is over its limit.
+// (declared and chunked), an 8000 x 8000 picture of a few hundred KB, a chat
+// history with a 14.7 MB voice note and a task list of 100,000 rows. Each
+// figure is the growth of the process's peak (VmHWM, reset before each case)
+// over what it held before, with the UI thread's longest stall meanwhile;
+// exits 1 when one is over its limit.
+#include "UiStall.h"
+#include "chat/ChatDBManage.h"
+#include "chat/ChatImport.h"
+#include "chat/ChatWorkQueue.h"
 #include "core/UserData.h"
 #include "core/ZepHttpRequest.h"
 #include "device/ImageDownloader.h"
 #include "device/Log.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/PictureBomb.h"
+#include "fakeservice/VoiceBomb.h"
+#include "patrol/VornDevicePatrolALLLineHandler.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -39,28 +49,39 @@ void resetPeak()
         f.write("5");
 }
 
-void waitFor(const std::function<bool()> &done)
+struct Figures
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+    double growthMib;
+    double stallMs;
+};
 
-// Growth of the peak in MiB while `run` is under way.
-double peakGrowthMib(const std::function<void(std::function<void()> finished)> &run)
+// Growth of the peak in MiB, and the UI thread's longest stall, while `run`
+// is under way.
+Figures measure(const std::function<void(std::function<void()> finished)> &run)
 {
     resetPeak();
     const qint64 before = statusKib("VmRSS:");
     bool done = false;
-    run([&] { done = true; });
-    waitFor([&] { return done; });
-    return (statusKib("VmHWM:") - before) / 1024.0;
+    const double stall = bench::longestStall([&] { run([&] { done = true; }); }, [&] { return done; });
+    return {(statusKib("VmHWM:") - before) / 1024.0, stall * 1000.0};
+}
+
+std::string historyWithVoiceBomb()
+{
+    // 11 MB of AMR frames, 14.7 MB as base64: within the 16 MB answer limit.
+    return R"({"status":0,"msg":"","volist":[{"id":"1","mid":"42","manage_id":"7","updatetime":"1700000000",)"
+           R"("types":"2","state":"1","vod":")" +
+           fake::voiceBombBase64(11u * 1024 * 1024) + R"("}]})";
+}
+
+std::string taskListOf(int rows)
+{
+    std::string out = R"({"status":0,"missionList":[)";
+    for (int i = 0; i < rows; ++i) {
+        out += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(i + 1) +
+               R"(","line_name":"巡检","point_count":"12","status":"1"})";
+    }
+    return out + "]}";
 }
 
 }
@@ -93,6 +114,9 @@ int main(int argc, char **argv)
     service.answerJson("small", R"({"status":0})");
     service.answer("bomb.png", fake::Reply{200, "image/png", fake::pictureBomb(8000, 8000)});
     service.answer("ok.png", fake::Reply{200, "image/png", fake::pictureBomb(40, 30)});
+    service.answerJson("voice-bomb", historyWithVoiceBomb());
+    service.answerJson("index.php/Home/Guardtour/missionList", taskListOf(100000));
+    ChatDBManage store(home.path() + "/chatDBName");
 
     ImageDownloader pictures(home.path() + "/pictures");
     QObject receiver;
@@ -108,29 +132,60 @@ int main(int argc, char **argv)
             pictures.load(QUrl(base + "/" + path), &receiver, [finished](const QImage &) { finished(); });
         };
     };
+    auto voiceBomb = [&](std::function<void()> finished) {
+        ZepHttpRequest(base + "/voice-bomb")
+            .startAsynchronousWithFinished(
+                [&store, finished](const std::optional<QJsonObject> &answer) {
+                    // What the conversation does with a fetched history.
+                    const QJsonArray list = answer ? answer->value("volist").toArray() : QJsonArray();
+                    ChatImport::importServerList(list, &store, [finished] {
+                        // The log folded after the import, too.
+                        ChatWorkQueue::instance().waitIdle();
+                        finished();
+                    });
+                },
+                [finished] { finished(); });
+    };
+    auto taskList = [&](std::function<void()> finished) {
+        VornDevicePatrolALLLineHandler::getDevicePatrolALLLineData(
+            "2", "2024-03-05", "0",
+            [finished](const HandlerResult<QList<VornDevicePatrolALLLineModel>> &) { finished(); });
+    };
     // Warm-up: the code paths, the connection and the decoders are loaded once.
-    peakGrowthMib(request("small"));
-    peakGrowthMib(picture("ok.png"));
+    measure(request("small"));
+    measure(picture("ok.png"));
 
     struct Case
     {
         const char *what;
         std::function<void(std::function<void()>)> run;
         double limitMib;
+        double stallLimitMs; // 0: not limited
     };
     const double apiLimit = ZepHttpRequest::kMaxAnswerBytes / 1048576.0;
     const double margin = 8;
+    // An answer within the size limit is held as bytes and as its parsed
+    // document, and the note's text is read once for its length; what the
+    // limits rule out is decoding it (270 MB of WAV) and the rows past the
+    // bound.
+    const double acceptedLimit = 3 * apiLimit + margin;
     const Case cases[] = {
-        {"50 MB answer with its length declared", request("declared"), apiLimit + margin},
-        {"50 MB answer, chunked", request("chunked"), apiLimit + margin},
-        {"8000 x 8000 picture (refused)", picture("bomb.png"), ImageDownloader::kAllocationLimitMb + margin},
+        {"50 MB answer with its length declared", request("declared"), apiLimit + margin, 0},
+        {"50 MB answer, chunked", request("chunked"), apiLimit + margin, 0},
+        {"8000 x 8000 picture (refused)", picture("bomb.png"), ImageDownloader::kAllocationLimitMb + margin, 0},
+        {"14.7 MB voice note in a chat history", voiceBomb, acceptedLimit, 50},
+        {"task list of 100,000 rows", taskList, acceptedLimit, 50},
     };
     int status = 0;
-    std::printf("peak memory growth while hostile answers are refused (margin %.0f MiB):\n", margin);
+    std::printf("peak memory growth and longest UI stall while hostile answers are refused (margin %.0f MiB):\n",
+                margin);
     for (const Case &c : cases) {
-        const double growth = peakGrowthMib(c.run);
-        const bool over = growth > c.limitMib;
-        std::printf("  %-40s %7.1f MiB  (limit %.0f MiB)  %s\n", c.what, growth, c.limitMib, over ? "OVER" : "ok");
+        const Figures f = measure(c.run);
+        const bool over = f.growthMib > c.limitMib || (c.stallLimitMs > 0 && f.stallMs > c.stallLimitMs);
+        std::printf("  %-40s %7.1f MiB  (limit %.0f MiB)  stall %6.1f ms", c.what, f.growthMib, c.limitMib, f.stallMs);
+        if (c.stallLimitMs > 0)
+            std::printf(" (limit %.0f ms)", c.stallLimitMs);
+        std::printf("  %s\n", over ? "OVER" : "ok");
         status |= over ? 1 : 0;
     }
     service.stop();

@@ -1,5 +1,6 @@
 #include "fakeservice/SampleRepairOrders.h"
 
+#include "fakeservice/Base64.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SampleJson.h"
 
@@ -25,31 +26,6 @@ namespace fake {
 namespace {
 
 constexpr std::size_t kPageSize = 6;
-
-std::string base64(const std::string &bytes)
-{
-    static const char *const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n =
-            (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += alphabet[n >> 18 & 63];
-        out += alphabet[n >> 12 & 63];
-        out += alphabet[n >> 6 & 63];
-        out += alphabet[n & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned n = (unsigned char)bytes[i] << 16;
-        if (i + 1 < bytes.size())
-            n |= (unsigned char)bytes[i + 1] << 8;
-        out += alphabet[n >> 18 & 63];
-        out += alphabet[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? alphabet[n >> 6 & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 // The owner's voice description: tools/sample/voice/order-voice.amr, made by
 // tools/artwork/make_order_voice.cpp with the app's own AMR conversion.
