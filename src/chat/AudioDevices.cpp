@@ -14,7 +14,7 @@ class DeviceAudioInput final : public AudioInput
 public:
     ~DeviceAudioInput() override { stop(); }
 
-    bool start(SampleSink sink) override
+    bool start(SampleSink sink, FailureSink failed) override
     {
         stop();
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
@@ -33,6 +33,7 @@ public:
             return false;
         }
         m_sink = std::move(sink);
+        m_failed = std::move(failed);
         QObject::connect(io, &QIODevice::readyRead, m_source, [this, io] {
             const QByteArray pcm = io->readAll();
             // The sink may stop this input: call a copy.
@@ -40,12 +41,23 @@ public:
             if (!pcm.isEmpty() && sink)
                 sink(pcm);
         });
+        // A source that stops with an error is gone for good: the device was
+        // unplugged or the sound server ended. A stop of ours disconnects first.
+        QObject::connect(m_source, &QAudioSource::stateChanged, m_source, [this](QAudio::State state) {
+            if (state != QAudio::StoppedState || !m_source || m_source->error() == QAudio::NoError)
+                return;
+            const FailureSink failed = std::move(m_failed);
+            stop();
+            if (failed)
+                failed();
+        });
         return true;
     }
 
     void stop() override
     {
         m_sink = nullptr;
+        m_failed = nullptr;
         if (!m_source)
             return;
         // May run inside the source's own readyRead: delete it later.
@@ -59,6 +71,7 @@ public:
 private:
     QPointer<QAudioSource> m_source;
     SampleSink m_sink;
+    FailureSink m_failed;
 };
 
 class DeviceAudioOutput final : public AudioOutput
@@ -66,8 +79,8 @@ class DeviceAudioOutput final : public AudioOutput
 public:
     ~DeviceAudioOutput() override { stop(); }
 
-    bool play(const QAudioFormat &format, const QByteArray &pcm,
-              std::function<void()> finished, QString *error) override
+    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
+              QString *error) override
     {
         stop();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -85,8 +98,8 @@ public:
         buffer->open(QIODevice::ReadOnly);
         m_finished = std::move(finished);
         QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State state) {
-            const bool ended = state == QAudio::IdleState
-                || (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
+            const bool ended = state == QAudio::IdleState ||
+                               (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
             if (!ended)
                 return;
             std::function<void()> done = std::move(m_finished);
@@ -153,6 +166,15 @@ private:
 
 }
 
-std::unique_ptr<AudioInput> makeDeviceAudioInput() { return std::make_unique<DeviceAudioInput>(); }
-std::unique_ptr<AudioOutput> makeDeviceAudioOutput() { return std::make_unique<DeviceAudioOutput>(); }
-std::unique_ptr<IntervalTimer> makeMainLoopTimer() { return std::make_unique<MainLoopTimer>(); }
+std::unique_ptr<AudioInput> makeDeviceAudioInput()
+{
+    return std::make_unique<DeviceAudioInput>();
+}
+std::unique_ptr<AudioOutput> makeDeviceAudioOutput()
+{
+    return std::make_unique<DeviceAudioOutput>();
+}
+std::unique_ptr<IntervalTimer> makeMainLoopTimer()
+{
+    return std::make_unique<MainLoopTimer>();
+}
