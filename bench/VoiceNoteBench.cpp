@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -58,13 +59,19 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
         AudioRecord record;
         record.setDelegate(&levels);
         bool started = false, sent = false;
-        double seconds = 0;
+        double seconds = 0, startMs = 0, finishMs = 0;
         qsizetype amrBytes = 0;
         const double stall = bench::longestStall(
             [&] {
+                QElapsedTimer t;
+                t.start();
                 started = !record.start().has_value();
+                startMs = t.nsecsElapsed() * 1e-6;
                 QTimer::singleShot(kHoldMs, [&] {
+                    QElapsedTimer t;
+                    t.start();
                     const std::optional<AudioRecordResult> note = record.finish();
+                    finishMs = t.nsecsElapsed() * 1e-6;
                     if (!note) {
                         sent = true;
                         return;
@@ -88,6 +95,9 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
         state.SetIterationTime(kHoldMs / 1000.0);
         state.counters["stall_ms"] = stall * 1e3;
         state.counters["idle_stall_ms"] = idle * 1e3;
+        // The parts of it that are ours and Qt's: opening the source, reading the note back.
+        state.counters["start_ms"] = startMs;
+        state.counters["finish_ms"] = finishMs;
         state.counters["note_s"] = seconds;
         state.counters["levels"] = levels.count;
         state.counters["last_level"] = levels.last;
