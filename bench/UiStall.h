@@ -11,8 +11,8 @@
 namespace bench {
 
 // The UI thread's longest gap between 1 ms ticks of its event loop, in
-// seconds, while `start` runs and until `done()` is true (20 s at most).
-inline double longestStall(const std::function<void()> &start, const std::function<bool()> &done)
+// seconds, while `start` runs and until `done()` is true (`maxMs` at most).
+inline double longestStall(const std::function<void()> &start, const std::function<bool()> &done, int maxMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -35,7 +35,7 @@ inline double longestStall(const std::function<void()> &start, const std::functi
     });
     while (clock.elapsed() < 5 || !done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (clock.elapsed() > 20000)
+        if (clock.elapsed() > maxMs)
             break;
     }
     return double(worst) * 1e-9;

@@ -6,6 +6,10 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libqt6positioning6-plugins
   qt6-qpa-plugins libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  # Voice notes reach the desktop's sound server over the PulseAudio protocol
+  # (libpulse0); the tests start a private PulseAudio of their own (pactl
+  # reads its state).
+  libpulse0 pulseaudio pulseaudio-utils
   libsqlite3-dev libopencore-amrnb-dev libzbar-dev libqrencode-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format

@@ -14,7 +14,7 @@ class DeviceAudioInput final : public AudioInput
 public:
     ~DeviceAudioInput() override { stop(); }
 
-    bool start(SampleSink sink) override
+    bool start(SampleSink sink, FailureSink failed) override
     {
         stop();
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
@@ -33,6 +33,7 @@ public:
             return false;
         }
         m_sink = std::move(sink);
+        m_failed = std::move(failed);
         QObject::connect(io, &QIODevice::readyRead, m_source, [this, io] {
             const QByteArray pcm = io->readAll();
             // The sink may stop this input: call a copy.
@@ -40,12 +41,23 @@ public:
             if (!pcm.isEmpty() && sink)
                 sink(pcm);
         });
+        // A source that stops with an error is gone for good: the device was
+        // unplugged or the sound server ended. A stop of ours disconnects first.
+        QObject::connect(m_source, &QAudioSource::stateChanged, m_source, [this](QAudio::State state) {
+            if (state != QAudio::StoppedState || !m_source || m_source->error() == QAudio::NoError)
+                return;
+            const FailureSink failed = std::move(m_failed);
+            stop();
+            if (failed)
+                failed();
+        });
         return true;
     }
 
     void stop() override
     {
         m_sink = nullptr;
+        m_failed = nullptr;
         if (!m_source)
             return;
         // May run inside the source's own readyRead: delete it later.
@@ -59,6 +71,7 @@ public:
 private:
     QPointer<QAudioSource> m_source;
     SampleSink m_sink;
+    FailureSink m_failed;
 };
 
 class DeviceAudioOutput final : public AudioOutput

@@ -15,10 +15,14 @@ class AudioInput
 {
 public:
     using SampleSink = std::function<void(const QByteArray &pcm)>;
+    using FailureSink = std::function<void()>;
     virtual ~AudioInput() = default;
     // Starts capturing 8000 Hz mono 16-bit little-endian PCM; each batch goes
-    // to `sink`. False when there is no device that records in that format.
-    virtual bool start(SampleSink sink) = 0;
+    // to `sink`. `failed` runs once when the device stops for good while
+    // capturing (unplugged, or the sound server went away), never from inside
+    // start(); no batch follows it. False when there is no device that
+    // records in that format.
+    virtual bool start(SampleSink sink, FailureSink failed) = 0;
     // Stops capturing; no batch arrives afterwards. Safe to call from the sink.
     virtual void stop() = 0;
 };

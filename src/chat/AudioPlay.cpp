@@ -46,28 +46,43 @@ double AudioPlay::audioPlayTimeForData(const QByteArray &data)
     return wav->durationSeconds();
 }
 
-void AudioPlay::playWithData(const QByteArray &data)
+AudioPlay::Result AudioPlay::playWithData(const QByteArray &data)
 {
     const bool same = m_loaded && *m_loaded == data;
     stop();
     if (same)
-        return;
+        return Result::Stopped;
 
     const std::optional<WavInfo> wav = parseWav(data);
     const std::optional<QAudioFormat> format = wav ? playableFormat(*wav) : std::nullopt;
     m_loaded.reset();
     if (!format) {
         Log::line(QStringLiteral("error:%1").arg(QStringLiteral("the data are no playable WAV audio")));
-        return;
+        return Result::Unreadable;
     }
     QString error;
     const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
     if (!m_output->play(
             *format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
         Log::line(QStringLiteral("error:%1").arg(error));
-        return;
+        return Result::NoSpeaker;
     }
     m_loaded = data;
+    return Result::Playing;
+}
+
+QString AudioPlay::resultText(Result result)
+{
+    switch (result) {
+    case Result::Playing:
+    case Result::Stopped:
+        return QString();
+    case Result::Unreadable:
+        return QStringLiteral("这条语音无法播放");
+    case Result::NoSpeaker:
+        return QStringLiteral("没有可用的扬声器");
+    }
+    return QString();
 }
 
 void AudioPlay::stop()

@@ -3,6 +3,7 @@
 #include "chat/AudioDevices.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -20,13 +21,22 @@ public:
 class AudioPlay
 {
 public:
+    enum class Result {
+        Playing,
+        Stopped,    // it was the note that played
+        Unreadable, // no WAV layout we play
+        NoSpeaker,  // no device plays it, or none would start
+    };
+
     // Without an argument: the default speaker.
     explicit AudioPlay(std::unique_ptr<AudioOutput> output = nullptr);
     ~AudioPlay();
     AudioPlay(const AudioPlay &) = delete;
     AudioPlay &operator=(const AudioPlay &) = delete;
 
-    void playWithData(const QByteArray &data);
+    Result playWithData(const QByteArray &data);
+    // What the person is told when a note does not play; empty when it does.
+    static QString resultText(Result result);
     void stop();
     // Length of the note in seconds, 0 when the data cannot be played.
     static double audioPlayTimeForData(const QByteArray &data);

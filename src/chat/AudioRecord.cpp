@@ -32,34 +32,64 @@ QString AudioRecord::filePath()
     return caches + QStringLiteral("/record_cache.wav");
 }
 
-bool AudioRecord::start()
+QString AudioRecord::faultText(RecordFault fault)
+{
+    switch (fault) {
+    case RecordFault::NoMicrophone:
+        return QStringLiteral("没有可用的麦克风");
+    case RecordFault::MicrophoneLost:
+        return QStringLiteral("麦克风已断开，录音未保存");
+    case RecordFault::CannotSave:
+        return QStringLiteral("录音无法保存，请检查存储空间");
+    }
+    return QString();
+}
+
+std::optional<RecordFault> AudioRecord::start()
 {
     if (m_recording)
         cancel();
     // A voice note is private: QFile keeps the mode of the file it opens.
     AppFolders::ensurePrivateDir(QFileInfo(m_file.fileName()).absolutePath());
     AppFolders::ensurePrivateFile(m_file.fileName());
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Log::line(QStringLiteral("record file cannot be opened: %1").arg(m_file.errorString()));
-        return false;
+    const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, 0);
+    // Unbuffered: a full disk shows at the write that meets it, not at close.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        m_file.write(header) != header.size()) {
+        Log::line(QStringLiteral("record file cannot be written: %1").arg(m_file.errorString()));
+        m_file.close();
+        QFile::remove(m_file.fileName());
+        return RecordFault::CannotSave;
     }
     m_writeFailed = false;
-    const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, 0);
-    m_writeFailed = m_file.write(header) != header.size();
     m_dataBytes = 0;
     m_sumSquares = 0;
     m_meterSamples = 0;
     m_lastPowerDb = -160;
     m_pendingByte = -1;
-    if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); })) {
+    if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); },
+                        [this] { fail(RecordFault::MicrophoneLost); })) {
         Log::line(QStringLiteral("no microphone can record 8000 Hz mono 16-bit"));
         m_file.close();
-        return false;
+        QFile::remove(m_file.fileName());
+        return RecordFault::NoMicrophone;
     }
     m_capturing = true;
     m_recording = true;
     m_levelTimer->start(kLevelIntervalMs, [this] { levelTick(); });
-    return true;
+    return std::nullopt;
+}
+
+void AudioRecord::fail(RecordFault fault)
+{
+    if (!m_recording)
+        return;
+    Log::line(QStringLiteral("recording failed: %1").arg(faultText(fault)));
+    cancel();
+    // Half a note is no note: nothing of it stays on disk.
+    QFile::remove(m_file.fileName());
+    if (m_delegate)
+        m_delegate->recordFailed(fault);
 }
 
 void AudioRecord::receive(const QByteArray &pcm)
@@ -68,8 +98,10 @@ void AudioRecord::receive(const QByteArray &pcm)
         return;
     const qint64 take = qMin<qint64>(pcm.size(), kMaxDataBytes - m_dataBytes);
     if (take > 0) {
-        if (m_file.write(pcm.constData(), take) != take)
-            m_writeFailed = true;
+        if (m_file.write(pcm.constData(), take) != take) {
+            fail(RecordFault::CannotSave);
+            return;
+        }
         m_dataBytes += take;
         // The meter works on whole samples; an odd byte waits for its pair.
         const auto *b = reinterpret_cast<const uchar *>(pcm.constData());

@@ -9,12 +9,21 @@
 #include <memory>
 #include <optional>
 
+// Why nothing records, or why a recording ended without a note.
+enum class RecordFault {
+    NoMicrophone,   // no device records 8000 Hz mono 16-bit, or none would start
+    MicrophoneLost, // the device went away while recording
+    CannotSave,     // the file cannot be opened or written (a full disk)
+};
+
 class AudioRecordDelegate
 {
 public:
     virtual ~AudioRecordDelegate() = default;
     // Input level from 0.0 (silence) to 1.0 (loud), every 0.2 s while recording.
     virtual void recordSound(float level) = 0;
+    // The recording ended by itself as a failure; nothing of it is kept.
+    virtual void recordFailed(RecordFault fault) = 0;
 };
 
 // A finished voice note: the whole WAV file and its length in whole seconds,
@@ -42,9 +51,9 @@ public:
     AudioRecord(const AudioRecord &) = delete;
     AudioRecord &operator=(const AudioRecord &) = delete;
 
-    // Starts a recording; false (and nothing records) when the file or the
-    // microphone cannot be opened.
-    bool start();
+    // Starts a recording: nothing when it records, else why not (and nothing
+    // records).
+    std::optional<RecordFault> start();
     // Ends the recording: the note when it lasted at least 1 s, else nothing.
     std::optional<AudioRecordResult> finish();
     // Ends the recording and drops it.
@@ -61,11 +70,14 @@ public:
     void audioRecorderDidFinishRecording(bool successfully);
 
     static QString filePath();
+    // What the person is told.
+    static QString faultText(RecordFault fault);
 
 private:
     void receive(const QByteArray &pcm);
     void levelTick();
     void stopRecorder();
+    void fail(RecordFault fault);
     float recordedSeconds() const;
 
     std::unique_ptr<AudioInput> m_input;

@@ -23,6 +23,7 @@
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
+#include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/ImageView.h"
@@ -636,13 +637,19 @@ void ChatViewController::btnClick08(PlainButton *button)
     const int row = button->title().toInt(&ok);
     if (!ok || row < 0 || row >= m_arrData.size())
         return;
-    m_btnPlay = button;
-    m_isPlay = true;
     const ChatInfo &info = m_arrData.at(row).info;
     const QString audio = !info.strAudio.isEmpty() || info.ID.isEmpty()
                               ? info.strAudio
                               : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).audio;
-    m_player->playWithData(QByteArray::fromBase64(audio.toLatin1()));
+    const AudioPlay::Result result = m_player->playWithData(QByteArray::fromBase64(audio.toLatin1()));
+    if (result != AudioPlay::Result::Playing) {
+        // Nothing plays, so nothing animates: the person is told why.
+        if (const QString text = AudioPlay::resultText(result); !text.isEmpty())
+            TarnShowView::showView(this, text);
+        return;
+    }
+    m_btnPlay = button;
+    m_isPlay = true;
     if (auto *icon = button->findChild<ImageView *>()) {
         const bool mine = FrameQuick::left(button) > ChatGeometry::scale() * 55;
         const QStringList names = mine ? QStringList{"Chat22.png", "Chat23.png", "Chat24.png"}
@@ -911,11 +918,17 @@ void ChatViewController::postData(const ChatInfo &message)
 void ChatViewController::btnClick03()
 {
     Log::line(QStringLiteral("开始录音"));
+    if (const std::optional<RecordFault> fault = m_record->start()) {
+        // No overlay and no level bar for a recording that never started.
+        TarnShowView::showView(this, AudioRecord::faultText(*fault));
+        return;
+    }
     m_viewRecord->show();
     m_viewRecord->raise();
+    // Silence until the first level comes, not a bar left from before.
+    FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(0));
     m_imgPercentage->show();
     m_imgRecord->setTag(0);
-    m_record->start();
 }
 
 void ChatViewController::recordSound(float level)
@@ -923,9 +936,29 @@ void ChatViewController::recordSound(float level)
     FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(level));
 }
 
+void ChatViewController::recordFailed(RecordFault fault)
+{
+    resetRecordOverlay();
+    TarnShowView::showView(this, AudioRecord::faultText(fault));
+}
+
+bool ChatViewController::holdIsRecording() const
+{
+    // Hidden: nothing started, or the recording failed while held.
+    return !m_viewRecord->isHidden();
+}
+
+void ChatViewController::resetRecordOverlay()
+{
+    m_viewRecord->hide();
+    m_imgPercentage->show();
+    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat12.png")));
+    m_imgRecord->setTag(0);
+}
+
 void ChatViewController::btnClick05()
 {
-    if (m_imgRecord->tag() != 0)
+    if (!holdIsRecording() || m_imgRecord->tag() != 0)
         return;
     Log::line(QStringLiteral("手指上划取消录音"));
     m_imgPercentage->hide();
@@ -935,7 +968,7 @@ void ChatViewController::btnClick05()
 
 void ChatViewController::btnClick07()
 {
-    if (m_imgRecord->tag() != 1)
+    if (!holdIsRecording() || m_imgRecord->tag() != 1)
         return;
     Log::line(QStringLiteral("滑入继续录音"));
     m_imgPercentage->show();
@@ -945,16 +978,17 @@ void ChatViewController::btnClick07()
 
 void ChatViewController::btnClick06()
 {
+    if (!holdIsRecording())
+        return;
     Log::line(QStringLiteral("取消录音"));
-    m_viewRecord->hide();
-    m_imgPercentage->show();
-    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat12.png")));
-    m_imgRecord->setTag(0);
+    resetRecordOverlay();
     m_record->cancel();
 }
 
 void ChatViewController::btnClick04()
 {
+    if (!holdIsRecording())
+        return;
     Log::line(QStringLiteral("放开保存录音"));
     const std::optional<AudioRecordResult> result = m_record->finish();
     if (!result && m_record->storageFull()) {
@@ -997,10 +1031,8 @@ void ChatViewController::btnClick04()
 
 void ChatViewController::hiddenRecord()
 {
-    m_viewRecord->hide();
+    resetRecordOverlay();
     m_btnPress->setEnabled(true);
-    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat12.png")));
-    m_imgPercentage->show();
 }
 
 // ---- Photos ------------------------------------------------------------------------

@@ -93,6 +93,7 @@ public:
     void btnClick06();
     void btnClick07();
     void recordSound(float level) override;
+    void recordFailed(RecordFault fault) override;
     void hiddenRecord();
     void addImgViewSelectImg(const QImage &image) override;
 
@@ -153,6 +154,8 @@ private:
     void buildInputBar();
     void buildEmoticonPanel();
     void buildRecordOverlay();
+    bool holdIsRecording() const;
+    void resetRecordOverlay();
     void textChanged();
     void sendText();
     void putEmoticon(int index);

@@ -448,14 +448,15 @@ void VornListDetailViewController::PlayAudio()
         m_playWhenReady = !m_playWhenReady;
         return;
     }
-    if (m_voice.wav.isEmpty())
-        return;
     if (!m_playAudio) {
         m_playAudio = std::make_unique<AudioPlay>(outputFactory() ? outputFactory()() : nullptr);
         m_playAudio->setDelegate(this);
     }
-    m_playAudio->playWithData(m_voice.wav);
+    // A note that did not decode goes to the player too, which says it cannot play it.
+    const AudioPlay::Result result = m_playAudio->playWithData(m_voice.wav);
     syncVoiceIcon();
+    if (const QString text = AudioPlay::resultText(result); !text.isEmpty())
+        toast(text);
 }
 
 void VornListDetailViewController::playFinish()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
+#include <QDir>
 #include <QFile>
 #include <QMediaDevices>
 
@@ -18,18 +19,29 @@ struct FakeInput : AudioInput
     int starts = 0;
     int stops = 0;
     SampleSink sink;
-    bool start(SampleSink s) override
+    FailureSink failed;
+    bool start(SampleSink s, FailureSink f) override
     {
         ++starts;
         if (!available)
             return false;
         sink = std::move(s);
+        failed = std::move(f);
         return true;
     }
     void stop() override
     {
         ++stops;
         sink = nullptr;
+        failed = nullptr;
+    }
+    // The device goes away, as an unplugged one or an ended sound server does.
+    void lose()
+    {
+        const FailureSink f = failed;
+        stop();
+        if (f)
+            f();
     }
     // Feeds `seconds` of samples of one value, in batches of 0.1 s.
     void feed(double seconds, qint16 value = 1000)
@@ -68,7 +80,9 @@ struct ManualTimer : IntervalTimer
 struct Levels : AudioRecordDelegate
 {
     QList<float> values;
+    QList<RecordFault> faults;
     void recordSound(float level) override { values << level; }
+    void recordFailed(RecordFault fault) override { faults << fault; }
 };
 
 class Recording : public ::testing::Test
@@ -104,7 +118,7 @@ TEST_F(Recording, KeepsOnlyNotesOfAtLeastOneSecond)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
         log.lines.clear();
-        ASSERT_TRUE(record->start());
+        ASSERT_EQ(record->start(), std::nullopt);
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->intervalMs, 200);
         input->feed(c.seconds);
@@ -132,7 +146,7 @@ TEST_F(Recording, KeepsOnlyNotesOfAtLeastOneSecond)
         EXPECT_EQ(result->data.size(), 44 + wav->dataLength);
     }
     // A note goes on to AMR with only its samples: 1 s is 50 frames.
-    ASSERT_TRUE(record->start());
+    ASSERT_EQ(record->start(), std::nullopt);
     input->feed(1.0);
     const auto note = record->finish();
     ASSERT_TRUE(note);
@@ -141,7 +155,7 @@ TEST_F(Recording, KeepsOnlyNotesOfAtLeastOneSecond)
 
 TEST_F(Recording, StopsItselfAtTwoMinutesAndDropsTheNote)
 {
-    ASSERT_TRUE(record->start());
+    ASSERT_EQ(record->start(), std::nullopt);
     input->feed(119.0);
     EXPECT_TRUE(record->isRecording());
     input->feed(5.0);
@@ -158,11 +172,11 @@ TEST_F(Recording, StopsItselfAtTwoMinutesAndDropsTheNote)
     EXPECT_EQ(wav->dataLength, 120 * 16000);
 
     // Cancel also drops; the next recording starts from an empty file.
-    ASSERT_TRUE(record->start());
+    ASSERT_EQ(record->start(), std::nullopt);
     input->feed(3.0);
     record->cancel();
     EXPECT_FALSE(record->finish());
-    ASSERT_TRUE(record->start());
+    ASSERT_EQ(record->start(), std::nullopt);
     input->feed(1.5);
     const auto note = record->finish();
     ASSERT_TRUE(note);
@@ -172,7 +186,7 @@ TEST_F(Recording, StopsItselfAtTwoMinutesAndDropsTheNote)
 
 TEST_F(Recording, MeterFollowsTheSamplesOfEachTick)
 {
-    ASSERT_TRUE(record->start());
+    ASSERT_EQ(record->start(), std::nullopt);
     struct Step
     {
         qint16 amplitude;
@@ -193,13 +207,44 @@ TEST_F(Recording, MeterFollowsTheSamplesOfEachTick)
     EXPECT_EQ(levels.values.size(), 6);
 }
 
-TEST_F(Recording, WithoutAMicrophoneNothingRecords)
+TEST_F(Recording, WithoutAMicrophoneOrAFileNothingRecords)
 {
     input->available = false;
-    EXPECT_FALSE(record->start());
+    EXPECT_EQ(record->start(), RecordFault::NoMicrophone);
     EXPECT_FALSE(record->isRecording());
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(record->finish());
+    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+    EXPECT_EQ(AudioRecord::faultText(RecordFault::NoMicrophone), "没有可用的麦克风");
+
+    // A file that cannot be written: the microphone is not even opened.
+    input->available = true;
+    ASSERT_TRUE(QDir().mkpath(AudioRecord::filePath()));
+    EXPECT_EQ(record->start(), RecordFault::CannotSave);
+    EXPECT_EQ(input->starts, 1);
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_FALSE(timer->isActive());
+    ASSERT_TRUE(QDir(AudioRecord::filePath()).removeRecursively());
+    EXPECT_TRUE(levels.faults.isEmpty()) << "start() answers; the delegate hears only of later failures";
+}
+
+TEST_F(Recording, AMicrophoneLostWhileRecordingEndsItAndKeepsNothing)
+{
+    ASSERT_EQ(record->start(), std::nullopt);
+    input->feed(2.0);
+    timer->fire();
+    input->lose();
+    EXPECT_EQ(levels.faults, QList<RecordFault>{RecordFault::MicrophoneLost});
+    EXPECT_FALSE(record->isRecording());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+    EXPECT_FALSE(record->finish());
+    EXPECT_TRUE(log.has("recording failed: 麦克风已断开，录音未保存"));
+    // The next recording works as before.
+    ASSERT_EQ(record->start(), std::nullopt);
+    input->feed(1.5);
+    ASSERT_TRUE(record->finish());
+    EXPECT_EQ(levels.faults.size(), 1);
 }
 
 TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
@@ -207,7 +252,7 @@ TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
     if (!QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "this machine has a microphone";
     AudioRecord record;
-    EXPECT_FALSE(record.start());
+    EXPECT_EQ(record.start(), RecordFault::NoMicrophone);
     EXPECT_FALSE(record.finish());
 }
 
@@ -280,14 +325,14 @@ protected:
 TEST_F(Playing, SameNoteAgainStopsItThenPlaysItFromTheStart)
 {
     const QByteArray note = noteOf(10);
-    player->playWithData(note);
+    EXPECT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
     ASSERT_EQ(output->played.size(), 1);
     EXPECT_EQ(output->played[0], note.mid(48));
     EXPECT_EQ(output->lastFormat.sampleRate(), 8000);
     EXPECT_EQ(output->lastFormat.channelCount(), 1);
     EXPECT_EQ(output->lastFormat.sampleFormat(), QAudioFormat::Int16);
 
-    player->playWithData(QByteArray(note)); // equal bytes, another buffer
+    EXPECT_EQ(player->playWithData(QByteArray(note)), AudioPlay::Result::Stopped); // equal bytes, another buffer
     EXPECT_FALSE(output->playing);
     EXPECT_EQ(output->played.size(), 1);
 
@@ -324,7 +369,7 @@ TEST_F(Playing, UnreadableDataPlaysNothing)
     for (const QByteArray &bad :
          {QByteArray(), QByteArray("#!AMR\n"), QByteArray("RIFF\0\0\0\0WAVEdata", 16), pcmWavHeader(8000, 1, 12, 0)}) {
         log.lines.clear();
-        player->playWithData(bad);
+        EXPECT_EQ(player->playWithData(bad), AudioPlay::Result::Unreadable);
         EXPECT_TRUE(output->played.isEmpty());
         EXPECT_FALSE(player->isLoaded());
         EXPECT_EQ(log.lines.size(), 1);
@@ -333,7 +378,7 @@ TEST_F(Playing, UnreadableDataPlaysNothing)
     }
     output->fail = true;
     log.lines.clear();
-    player->playWithData(noteOf(5));
+    EXPECT_EQ(player->playWithData(noteOf(5)), AudioPlay::Result::NoSpeaker);
     EXPECT_TRUE(log.has("error:device gone"));
     EXPECT_FALSE(player->isLoaded());
     EXPECT_EQ(finishes.count, 0);

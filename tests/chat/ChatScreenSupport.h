@@ -2,6 +2,7 @@
 
 #include "ChatTestSupport.h"
 #include "support/ServiceFixture.h"
+#include "support/Toasts.h"
 
 #include "chat/AudioDevices.h"
 #include "chat/AudioPlay.h"
@@ -54,13 +55,29 @@ inline std::string compact(const QJsonObject &o)
 // Microphone fed by the test, a speaker that plays nothing, a timer turned by hand.
 struct FedInput : AudioInput
 {
+    bool available = true;
     SampleSink sink;
-    bool start(SampleSink s) override
+    FailureSink failed;
+    bool start(SampleSink s, FailureSink f) override
     {
+        if (!available)
+            return false;
         sink = std::move(s);
+        failed = std::move(f);
         return true;
     }
-    void stop() override { sink = nullptr; }
+    void stop() override
+    {
+        sink = nullptr;
+        failed = nullptr;
+    }
+    void lose()
+    {
+        const FailureSink f = failed;
+        stop();
+        if (f)
+            f();
+    }
     void feed(double seconds, qint16 value = 3000)
     {
         qint64 samples = qRound64(seconds * 8000);
@@ -82,8 +99,13 @@ struct SilentOutput : AudioOutput
     bool playing = false;
     QByteArray last;
     std::function<void()> finished;
-    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, QString *) override
+    bool available = true;
+    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, QString *error) override
     {
+        if (!available) {
+            *error = QStringLiteral("no audio output device");
+            return false;
+        }
         ++plays;
         playing = true;
         last = pcm;

@@ -15,6 +15,7 @@
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
 #include "ui/RefreshView.h"
+#include "ui/TarnShowView.h"
 #include "ui/TarnTool.h"
 #include "ui/VornNotDataView.h"
 #include "ui/VornNotNetwork.h"
@@ -37,6 +38,8 @@ void pressReturn(QWidget *w)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(w, &press);
 }
+
+using testsupport::toastTexts;
 
 void click(QWidget *w)
 {
@@ -484,6 +487,42 @@ TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
     EXPECT_FALSE(voice(2)->findChild<ImageView *>()->isAnimating());
 }
 
+TEST_F(Conversation, ANoteThatCannotPlaySaysWhyAndDoesNotAnimate)
+{
+    const QByteArray amr =
+        encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(8000).constData()), 16000, 1, 16);
+    s_service->answerJson(
+        kDetail, historyAnswer({serverMessage(1, "4108", 1700000000, "2", "", QString::fromLatin1(amr.toBase64()))}));
+    auto *chat = openChat(conversation("4108"));
+    auto *cell = qobject_cast<ChatMessageTableViewCell *>(chat->tableView()->cellForRow({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    ImageView *icon = cell->voiceButton()->findChild<ImageView *>();
+    ASSERT_NE(output, nullptr);
+
+    struct Case
+    {
+        const char *what;
+        bool speaker;
+        bool readable;
+        const char *toast;
+    } cases[] = {{"no speaker", false, true, "没有可用的扬声器"}, {"unreadable note", true, false, "这条语音无法播放"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        output->available = c.speaker;
+        if (!c.readable)
+            store().updateWithSQLStr("UPDATE ChatRecord SET Audio = 'AAAA'");
+        click(cell->voiceButton());
+        EXPECT_FALSE(chat->isPlay());
+        EXPECT_FALSE(icon->isAnimating());
+        EXPECT_EQ(Ticker::pendingCount(icon), 0) << "nothing ticks for a note that does not play";
+        EXPECT_EQ(toastTexts(chat), QStringList{c.toast});
+        Ticker::advance(TarnShowView::kLifetimeMs);
+        flushDeletes();
+        EXPECT_TRUE(toastTexts(chat).isEmpty());
+    }
+    EXPECT_EQ(output->plays, 0);
+}
+
 TEST_F(Conversation, APictureOpensFullScreenAndATapClosesIt)
 {
     QImage picture(200, 100, QImage::Format_RGB32);
@@ -670,6 +709,58 @@ TEST_F(Sending, ShortDraggedOffAndOverlongRecordingsSendNothing)
     settle(chat);
     EXPECT_EQ(requestCount(kSend), 0u);
     EXPECT_TRUE(log.has("录制时间过长"));
+}
+
+TEST_F(Sending, WithoutAMicrophoneHoldingSaysSoAndShowsNoOverlay)
+{
+    click(chat->btnRecording());
+    ChatHoldButton *hold = chat->btnPress();
+    const QPointF inside = QRectF(hold->rect()).center();
+    ASSERT_NE(input, nullptr);
+    input->available = false;
+    testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_FALSE(chat->imgPercentage()->isVisible());
+    EXPECT_EQ(toastTexts(chat), QStringList{"没有可用的麦克风"});
+    saveShot(chat, "chat-no-microphone");
+    // Dragging and releasing, on or off the button: no "too short", nothing sent.
+    testsupport::mouse(hold, QEvent::MouseMove, inside + QPointF(0, -200));
+    testsupport::mouse(hold, QEvent::MouseMove, inside);
+    testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_TRUE(hold->isEnabled());
+    EXPECT_FALSE(log.has("放开保存录音"));
+    settle(chat);
+    EXPECT_EQ(requestCount(kSend), 0u);
+}
+
+TEST_F(Sending, AMicrophoneLostWhileHeldEndsTheRecordingAndSaysSo)
+{
+    click(chat->btnRecording());
+    ChatHoldButton *hold = chat->btnPress();
+    const QPointF inside = QRectF(hold->rect()).center();
+    testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
+    ASSERT_TRUE(chat->viewRecord()->isVisible());
+    // The bar starts at silence, one step, not at a level from before.
+    EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 11 * ChatGeometry::scale(), 0.01);
+    input->feed(2.0);
+    input->lose();
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_FALSE(chat->recorder()->isRecording());
+    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+    EXPECT_EQ(toastTexts(chat), QStringList{"麦克风已断开，录音未保存"});
+    testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_TRUE(hold->isEnabled());
+    settle(chat);
+    EXPECT_EQ(requestCount(kSend), 0u);
+    // The next hold records again.
+    testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
+    EXPECT_TRUE(chat->viewRecord()->isVisible());
+    EXPECT_EQ(chat->imgRecord()->image().cacheKey(), Resources::image("Chat12.png").cacheKey());
+    input->feed(1.5);
+    testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
+    EXPECT_EQ(sentFields(1).at("types"), "2");
 }
 
 TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)

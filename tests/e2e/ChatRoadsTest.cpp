@@ -2,6 +2,9 @@
 
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
+#include "chat/ChatGeometry.h"
+#include "chat/ChatHoldButton.h"
+#include "chat/ChatImageViews.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListTableViewCell.h"
 #include "chat/ChatListViewController.h"
@@ -9,13 +12,21 @@
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
 #include "chat/ChatWorkQueue.h"
+#include "chat/WavFile.h"
 #include "fakeservice/SampleChat.h"
+#include "soundserver/PrivateSoundServer.h"
 #include "ui/FrameQuick.h"
+#include "viewkit/ImageView.h"
 
 #include <QFontMetricsF>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtEndian>
+
+#include <cmath>
 
 using namespace realtime;
 
@@ -49,7 +60,129 @@ protected:
                 return true;
         return false;
     }
+
+    // From the hub's "在线沟通" to the first conversation, its answers shown.
+    ChatViewController *openFirstConversation()
+    {
+        VornFirstViewController *hub = signIn();
+        if (!hub)
+            return nullptr;
+        finger->tap(hub->tile(3));
+        auto *list = waitForScreen<ChatListViewController>();
+        if (!list)
+            return nullptr;
+        EXPECT_TRUE(
+            spinUntil([&] { return list->tableView()->numberOfSections() == 4 && list->requestsInFlight() == 0; }));
+        TableViewCell *card = list->tableView()->cellForRow({0, 0});
+        if (!card)
+            return nullptr;
+        finger->tap(card);
+        auto *chat = waitForScreen<ChatViewController>();
+        if (chat) {
+            EXPECT_TRUE(settled(chat));
+        }
+        return chat;
+    }
 };
+
+const std::string kSend = "index.php/Managenew/sendmsg";
+
+// The voice button of the newest voice note of `row` (-1: any) that is
+// wholly in sight with the list at rest, where a finger's tap is a tap.
+PlainButton *visibleVoiceButton(ChatViewController *chat, int row = -1)
+{
+    PlainButton *found = nullptr;
+    TableView *table = chat->tableView();
+    if (table->isDecelerating() || table->isDragging())
+        return nullptr;
+    for (TableViewCell *c : table->visibleCells()) {
+        auto *m = qobject_cast<ChatMessageTableViewCell *>(c);
+        if (!m || !m->voiceButton()->isVisible() || (row >= 0 && m->voiceButton()->title() != QString::number(row)))
+            continue;
+        const QRect shown(m->voiceButton()->mapTo(table, QPoint(0, 0)), m->voiceButton()->size());
+        if (table->rect().contains(shown))
+            found = m->voiceButton();
+    }
+    return found;
+}
+
+// A note's 16-bit mono samples.
+struct Note
+{
+    int rate = 0;
+    QList<qint16> samples;
+    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
+};
+
+Note noteOf(const QByteArray &wavBytes)
+{
+    Note note;
+    const std::optional<WavInfo> wav = parseWav(wavBytes);
+    if (!wav || wav->channels != 1 || wav->bitsPerSample != 16)
+        return note;
+    note.rate = wav->sampleRate;
+    for (qsizetype i = 0; i + 1 < wav->dataLength; i += 2)
+        note.samples.append(qFromLittleEndian<qint16>(wavBytes.constData() + wav->dataOffset + i));
+    return note;
+}
+
+// A tone's pitch by its upward zero crossings over the middle half of the
+// note, away from where recording started and stopped.
+double pitchOf(const Note &note)
+{
+    const qsizetype from = note.samples.size() / 4, to = note.samples.size() * 3 / 4;
+    qsizetype first = -1, last = -1, periods = 0;
+    for (qsizetype i = from + 1; i < to; ++i) {
+        if (note.samples[i - 1] < 0 && note.samples[i] >= 0) {
+            if (first < 0)
+                first = i;
+            else
+                ++periods;
+            last = i;
+        }
+    }
+    return periods > 0 ? periods * double(note.rate) / double(last - first) : 0;
+}
+
+// Roads with the private sound server of the tests: a tone as the only
+// microphone, a null sink as the speaker.
+class ChatVoiceRoads : public ChatRoads
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+        ChatRoads::SetUp();
+    }
+    void TearDown() override
+    {
+        ChatRoads::TearDown();
+        server.stop();
+    }
+    QString soundServer() const override { return server.address(); }
+
+    // Voice mode from rest: the input bar stays where it is.
+    ChatHoldButton *holdButton(ChatViewController *chat)
+    {
+        finger->tap(chat->btnRecording());
+        EXPECT_TRUE(
+            spinUntil([&] { return chat->intState() == ChatViewController::kVoice && chat->btnPress()->isVisible(); }));
+        return chat->btnPress();
+    }
+
+    // The level bar's height for the tone as it is recorded.
+    static double toneBarHeight()
+    {
+        const double level = qBound(0.0, fake::PrivateSoundServer::kToneDbfs + 70.0, 70.0) / 70.0;
+        return ChatGeometry::levelBarFrame(float(level)).height();
+    }
+
+    fake::PrivateSoundServer server;
+};
+
+// The same roads where no sound server answers, as on a machine without one.
+using ChatVoiceRoadsWithoutSound = ChatRoads;
 
 TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
 {
@@ -104,18 +237,7 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     ASSERT_TRUE(settled(chat));
     EXPECT_EQ(waitForScreen<ChatViewController>(), chat);
 
-    // A voice note: a tap plays it, the next one stops it.
-    ChatMessageTableViewCell *voiceCell = nullptr;
-    for (TableViewCell *c : chat->tableView()->visibleCells()) {
-        auto *m = qobject_cast<ChatMessageTableViewCell *>(c);
-        if (m && m->voiceButton()->isVisible())
-            voiceCell = m;
-    }
-    ASSERT_NE(voiceCell, nullptr);
-    finger->tap(voiceCell->voiceButton());
-    EXPECT_TRUE(chat->isPlay());
-    finger->tap(voiceCell->voiceButton());
-    EXPECT_FALSE(chat->isPlay());
+    // Voice notes have roads of their own below, with and without a sound server.
 
     // Typing and the send key: accepted, stored and shown.
     finger->tap(chat->textView());
@@ -149,6 +271,136 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     ASSERT_TRUE(spinUntil([&] { return list->requestsInFlight() == 0 && !list->refreshView()->isLoading(); }));
     tapBack(list);
     ASSERT_EQ(waitForScreen<VornFirstViewController>(), hub);
+}
+
+TEST_F(ChatVoiceRoads, HeldThreeSecondsRecordsTheToneSendsItAndPlaysItBack)
+{
+    launch();
+    ChatViewController *chat = openFirstConversation();
+    ASSERT_NE(chat, nullptr);
+    ChatHoldButton *hold = holdButton(chat);
+    const std::size_t sent = requestCount(kSend);
+
+    const QPoint on = finger->centreOf(hold);
+    QElapsedTimer held;
+    finger->press(on);
+    held.start();
+    ASSERT_TRUE(chat->viewRecord()->isVisible());
+    ASSERT_TRUE(chat->recorder()->isRecording());
+    // The bar shows what the microphone hears: the tone at speech level,
+    // not the full bar.
+    ASSERT_TRUE(spinUntil([&] { return std::abs(FrameQuick::height(chat->imgPercentage()) - toneBarHeight()) < 0.5; }))
+        << "bar " << FrameQuick::height(chat->imgPercentage()) << ", tone " << toneBarHeight();
+    EXPECT_LT(toneBarHeight(), ChatGeometry::levelBarFrame(1.0f).height());
+    saveShot(window(), "e2e-chat-recording-tone");
+    // Held for 3 s, as a person holds the button while speaking.
+    QTest::qWait(int(qMax<qint64>(0, 3000 - held.elapsed())));
+    finger->release(on);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+
+    // The recording: about the 3 s held, at the tone's pitch.
+    QFile file(AudioRecord::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Note recorded = noteOf(file.readAll());
+    EXPECT_EQ(recorded.rate, 8000);
+    EXPECT_NEAR(recorded.seconds(), 3.0, 0.4);
+    EXPECT_NEAR(pitchOf(recorded), fake::PrivateSoundServer::kToneHz, 5);
+
+    // Sent as AMR, stored and shown as a voice note of its whole seconds.
+    ASSERT_TRUE(spinUntil([&] { return requestCount(kSend) == sent + 1; }));
+    ASSERT_TRUE(settled(chat));
+    ASSERT_TRUE(spinUntil([&] { return chat->rows().last().info.strMessageType == "2"; }));
+    const ChatRow &row = chat->rows().last();
+    EXPECT_EQ(row.info.strState, "2");
+    EXPECT_EQ(row.info.strAudioDuration, QString::number(std::ceil(recorded.seconds())));
+    const Note stored = noteOf(QByteArray::fromBase64(row.info.strAudio.toLatin1()));
+    EXPECT_NEAR(stored.seconds(), recorded.seconds(), 0.03);
+    EXPECT_NEAR(pitchOf(stored), fake::PrivateSoundServer::kToneHz, 5);
+
+    // A tap plays it through the speaker, the icon moving until its end.
+    // Once the list has scrolled to it.
+    PlainButton *voice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (voice = visibleVoiceButton(chat, int(chat->rows().size()) - 1)); }));
+    ImageView *icon = voice->findChild<ImageView *>();
+    QElapsedTimer playing;
+    finger->tap(voice);
+    playing.start();
+    EXPECT_TRUE(chat->isPlay());
+    EXPECT_TRUE(icon->isAnimating());
+    EXPECT_TRUE(spinUntil([&] { return server.sinkState(fake::PrivateSoundServer::speakerName()) == "RUNNING"; }));
+    ASSERT_TRUE(spinUntil([&] { return !chat->isPlay(); }));
+    EXPECT_GT(playing.elapsed(), qint64(stored.seconds() * 1000) - 300) << "played in real time";
+    EXPECT_FALSE(icon->isAnimating());
+    EXPECT_EQ(Ticker::pendingCount(icon), 0);
+    EXPECT_TRUE(toastTexts().isEmpty());
+    tapBack(chat);
+    ASSERT_NE(waitForScreen<ChatListViewController>(), nullptr);
+}
+
+TEST_F(ChatVoiceRoads, TheSoundServerEndingWhileHeldEndsTheRecordingAndSaysSo)
+{
+    launch();
+    ChatViewController *chat = openFirstConversation();
+    ASSERT_NE(chat, nullptr);
+    ChatHoldButton *hold = holdButton(chat);
+    const std::size_t sent = requestCount(kSend);
+    const QPoint on = finger->centreOf(hold);
+    finger->press(on);
+    ASSERT_TRUE(spinUntil([&] { return std::abs(FrameQuick::height(chat->imgPercentage()) - toneBarHeight()) < 0.5; }));
+    server.stop();
+    ASSERT_TRUE(spinUntil([&] { return !chat->viewRecord()->isVisible(); })) << "the recording did not end";
+    EXPECT_EQ(toastTexts(), QStringList{"麦克风已断开，录音未保存"});
+    EXPECT_FALSE(chat->recorder()->isRecording());
+    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+    finger->release(on);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_TRUE(hold->isEnabled());
+    ASSERT_TRUE(settled(chat));
+    EXPECT_EQ(requestCount(kSend), sent);
+}
+
+TEST_F(ChatVoiceRoadsWithoutSound, HoldingSaysNoMicrophoneAndANoteSaysNoSpeakerAndNothingTicks)
+{
+    launch();
+    ChatViewController *chat = openFirstConversation();
+    ASSERT_NE(chat, nullptr);
+
+    // A received voice note: nothing plays, so nothing moves.
+    PlainButton *voice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (voice = visibleVoiceButton(chat)); }));
+    ImageView *icon = voice->findChild<ImageView *>();
+    const int ticking = Ticker::pendingCount();
+    finger->tap(voice);
+    EXPECT_FALSE(chat->isPlay());
+    EXPECT_FALSE(icon->isAnimating());
+    EXPECT_EQ(Ticker::pendingCount(icon), 0);
+    EXPECT_EQ(toastTexts(), QStringList{"没有可用的扬声器"});
+    // Once the toast has gone nothing is left ticking.
+    ASSERT_TRUE(spinUntil([&] { return toastTexts().isEmpty(); }));
+    flushDeletes();
+    EXPECT_LE(Ticker::pendingCount(), ticking);
+
+    // Holding "按住 说话": the word, and no overlay or level bar.
+    finger->tap(chat->btnRecording());
+    ASSERT_TRUE(
+        spinUntil([&] { return chat->intState() == ChatViewController::kVoice && chat->btnPress()->isVisible(); }));
+    EXPECT_EQ(chat->btnPress()->title(), "按住 说话");
+    const std::size_t sent = requestCount(kSend);
+    const QPoint on = finger->centreOf(chat->btnPress());
+    finger->press(on);
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_FALSE(chat->imgPercentage()->isVisible());
+    EXPECT_EQ(toastTexts(), QStringList{"没有可用的麦克风"});
+    saveShot(window(), "e2e-chat-no-microphone");
+    QTest::qWait(Finger::kHoldMs * 10);
+    finger->release(on);
+    // Not the "too short" picture: nothing was recording.
+    EXPECT_FALSE(chat->viewRecord()->isVisible());
+    EXPECT_TRUE(chat->btnPress()->isEnabled());
+    ASSERT_TRUE(settled(chat));
+    EXPECT_EQ(requestCount(kSend), sent);
+    tapBack(chat);
+    ASSERT_NE(waitForScreen<ChatListViewController>(), nullptr);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSupport.h"
+#include "support/Toasts.h"
 
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
@@ -118,9 +119,28 @@ inline QByteArray pushPayload(const QJsonObject &pjson)
 
 class RealTimeApp : public ::testing::Test
 {
+    // Qt Multimedia reaches the sound server once per process, on first use,
+    // and keeps it: a process serves roads of one server only. Under ctest
+    // every road has a process of its own.
+    void useSoundServer(const QString &address)
+    {
+        static const QByteArray kNone = "unix:/nonexistent/quorvel-no-sound-server";
+        static QByteArray pinned;
+        const QByteArray wanted = address.isEmpty() ? kNone : address.toUtf8();
+        if (pinned.isEmpty()) {
+            pinned = wanted;
+            qputenv("PULSE_SERVER", wanted);
+        } else if (pinned != wanted) {
+            GTEST_SKIP() << "this road needs a process of its own for its sound server (ctest gives it one)";
+        }
+    }
+
 protected:
     void SetUp() override
     {
+        useSoundServer(soundServer());
+        if (IsSkipped())
+            return;
         // Real time throughout: no manual clock, screens slide as on the phone.
         ASSERT_FALSE(Ticker::isManual());
         ASSERT_GT(ViewController::transitionDuration(), 0);
@@ -145,6 +165,10 @@ protected:
         PushClient::instance().stop();
         PushClient::instance().setSocketName(dir.filePath(QStringLiteral("push")));
     }
+
+    // The sound server the road's app reaches (a PULSE_SERVER value); none
+    // by default, the same on every machine, desktop or not.
+    virtual QString soundServer() const { return QString(); }
 
     void TearDown() override
     {
@@ -288,6 +312,8 @@ protected:
     }
 
     std::size_t requestCount(const std::string &path) const { return service.requestsTo(path).size(); }
+
+    QStringList toastTexts() const { return testsupport::toastTexts(window()); }
 
     QTemporaryDir dir;
     fake::FakeService service;

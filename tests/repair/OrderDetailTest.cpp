@@ -362,20 +362,22 @@ TEST_F(OrderDetail, VoicePlayStopSecondTapAndFinishKeepTheIconInStep)
     EXPECT_EQ(output->plays, 3);
 }
 
-TEST_F(OrderDetail, VoiceDataThatCannotBeReadShowsZeroAndPlaysNothing)
+TEST_F(OrderDetail, VoiceThatCannotPlayShowsZeroOrSaysWhyAndDoesNotAnimate)
 {
     struct Case
     {
         const char *name;
         QString vod;
         const char *length;
-        bool plays;
+        bool speaker;
+        const char *toast; // empty: it plays
     } cases[] = {
-        {"sample", sampleVod(), "6''", true},
-        {"not base64", "@@@@", "0''", false},
-        {"no AMR", QString::fromLatin1(QByteArray("hello world").toBase64()), "0''", false},
-        {"header only", QString::fromLatin1(QByteArray("#!AMR\n").toBase64()), "0''", false},
-        {"too large", QString(int(OrderVoice::kMaxAmrBytes / 3 * 4 + 8), QChar('A')), "0''", false},
+        {"sample", sampleVod(), "6''", true, ""},
+        {"not base64", "@@@@", "0''", true, "这条语音无法播放"},
+        {"no AMR", QString::fromLatin1(QByteArray("hello world").toBase64()), "0''", true, "这条语音无法播放"},
+        {"header only", QString::fromLatin1(QByteArray("#!AMR\n").toBase64()), "0''", true, "这条语音无法播放"},
+        {"too large", QString(int(OrderVoice::kMaxAmrBytes / 3 * 4 + 8), QChar('A')), "0''", true, "这条语音无法播放"},
+        {"no speaker", sampleVod(), "6''", false, "没有可用的扬声器"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,9 +387,13 @@ TEST_F(OrderDetail, VoiceDataThatCannotBeReadShowsZeroAndPlaysNothing)
         VornListDetailViewController *detail = open(c.name);
         EXPECT_EQ(detail->voiceTimeLabel()->text(), QString::fromUtf8(c.length));
         output->playing = false;
+        output->available = c.speaker;
         detail->PlayAudio();
-        EXPECT_EQ(detail->isPlaying(), c.plays);
-        EXPECT_EQ(detail->imageView()->isAnimating(), c.plays);
+        const bool plays = !*c.toast;
+        EXPECT_EQ(detail->isPlaying(), plays);
+        EXPECT_EQ(detail->imageView()->isAnimating(), plays);
+        EXPECT_EQ(Ticker::pendingCount(detail->imageView()), plays ? 1 : 0);
+        EXPECT_EQ(toasts(detail), plays ? QStringList{} : QStringList{QString::fromUtf8(c.toast)});
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ServiceFixture.h"
+#include "support/Toasts.h"
 
 #include "chat/AudioDevices.h"
 #include "core/UserData.h"
@@ -66,12 +67,17 @@ struct SilentOutput : AudioOutput
     {
         bool playing = false;
         int plays = 0;
+        bool available = true;
         std::function<void()> finished;
     };
     std::shared_ptr<Shared> shared;
     explicit SilentOutput(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
-    bool play(const QAudioFormat &, const QByteArray &, std::function<void()> f, QString *) override
+    bool play(const QAudioFormat &, const QByteArray &, std::function<void()> f, QString *error) override
     {
+        if (!shared->available) {
+            *error = QStringLiteral("no audio output device");
+            return false;
+        }
         shared->playing = true;
         ++shared->plays;
         shared->finished = std::move(f);
@@ -124,14 +130,7 @@ protected:
     // Open alerts as "title/message/buttons", oldest first.
     static QString alerts() { return alertTexts(); }
     // The texts of the toasts shown on `parent` and still alive.
-    static QStringList toasts(QWidget *parent)
-    {
-        QStringList out;
-        for (TarnShowView *t : parent->findChildren<TarnShowView *>())
-            if (t->isVisible())
-                out.append(t->labelTS()->text());
-        return out;
-    }
+    static QStringList toasts(QWidget *parent) { return testsupport::toastTexts(parent); }
 
     QStringList dialled;
 };
