@@ -85,3 +85,8 @@ void Session::passwordChanged(const QString &newPassword)
     }
     defaults.synchronize();
 }
+
+QString Session::passwordVerifier()
+{
+    return UserDefaults::standard().stringForKey(kPasswordKey);
+}

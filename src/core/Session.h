@@ -48,6 +48,9 @@ public:
     // when none can be made (the old one would match a password that no
     // longer works).
     static void passwordChanged(const QString &newPassword);
+    // The verifier of the password kept at the last login or password change
+    // (PasswordVerifier's form); empty when there is none.
+    static QString passwordVerifier();
 
 private:
     Push m_push;

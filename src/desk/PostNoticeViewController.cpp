@@ -1,17 +1,511 @@
 #include "desk/PostNoticeViewController.h"
 
+#include "core/LoginRecord.h"
+#include "core/PasswordVerifier.h"
+#include "core/Session.h"
+#include "device/AlertService.h"
+#include "device/AppFolders.h"
+#include "device/Log.h"
+#include "device/Resources.h"
+#include "device/Ticker.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ScreenRequest.h"
+#include "ui/TextLimit.h"
+#include "ui/UserInfoButton.h"
+#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "ui/VornFontHelper.h"
+#include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ScrollView.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QThreadPool>
+
+namespace {
+const QColor kLightGrey(170, 170, 170);
+const QColor kGrey80(80, 80, 80);
+const QColor kGrey100(100, 100, 100);
+const QColor kRed(219, 51, 52);
+// The form's height while a text view is edited: the keyboard's room below it.
+constexpr double kKeyboardRoom = 220;
+
+QString rgb(const QColor &c)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+QString inputStyle(const char *type, double padding)
+{
+    return QStringLiteral("%1 { background: white; border: 1px solid %2; color: %3; padding-left: %4px; }")
+        .arg(QLatin1String(type), rgb(VornColorHelper::colorForLine()), rgb(kLightGrey))
+        .arg(padding);
+}
+
+void setSwitch(UserInfoButton *button, bool on)
+{
+    button->setStrUserInfo(on ? QStringLiteral("1") : QStringLiteral("0"));
+    button->setBackgroundImage(Resources::image(on ? QStringLiteral("Notice03.png") : QStringLiteral("Notice02.png")));
+}
+
+// Runs `work` on a pool thread and hands its result to `done` on the UI
+// thread, only while `screen` lives.
+template <class T>
+void offUiThread(QObject *screen, std::function<T()> work, std::function<void(T)> done)
+{
+    QPointer<QObject> guard(screen);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
+        T result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, result] {
+                if (guard)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+}
+
+NoticeTextView::NoticeTextView(QWidget *parent) : QPlainTextEdit(parent) {}
+
+void NoticeTextView::keyPressEvent(QKeyEvent *e)
+{
+    if (TextLimit::insertsText(e) && !allows(e->text())) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void NoticeTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText() && !allows(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void NoticeTextView::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString commit = e->commitString();
+    if (!commit.isEmpty() && !allows(commit)) {
+        // The composition goes on; only the refused commit is dropped.
+        QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void NoticeTextView::focusInEvent(QFocusEvent *e)
+{
+    emit willBeginEditing();
+    QPlainTextEdit::focusInEvent(e);
+}
 
 PostNoticeViewController::PostNoticeViewController(QWidget *parent) : ViewController(parent) {}
 
+PostNoticeViewController::~PostNoticeViewController()
+{
+    Ticker::cancel(m_panelAnim);
+    // Focus changes while the widgets go away reach no one.
+    for (NoticeTextView *view : {m_textViewContent, m_textViewDX})
+        if (view)
+            view->setMayInsert({});
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
+}
+
 void PostNoticeViewController::viewDidLoad()
 {
-    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
+    const double w = Screen::width();
+    const double h = Screen::height();
+    const double s = designScale();
 
+    setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     m_navBar = NavBarView::addTo(this, QStringLiteral("发布通知告示"));
+    // The login record holds personal data: only the opening is logged.
+    Log::line(QStringLiteral("发布通知告示：打开"));
+
+    m_scrollView = new ScrollView(this);
+    FrameQuick::setFrame(m_scrollView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
+    connect(m_scrollView, &ScrollView::tapped, this, [this] { hiddenKeyBoard(); });
+
+    m_textFieldTitle = new QLineEdit;
+    m_textFieldTitle->setFont(VornFontHelper::fontFor28());
+    m_textFieldTitle->setFrame(false);
+    m_textFieldTitle->setStyleSheet(inputStyle("QLineEdit", 5 * s));
+    m_textFieldTitle->setText(NoticeForm::kTitlePlaceholder);
+    m_textFieldTitle->installEventFilter(this);
+    ViewPlacement::place(m_scrollView, m_textFieldTitle, QRectF(10 * s, 10 * s, w - 20 * s, 40 * s));
+    const double titleBottom = 50 * s;
+
+    m_textViewContent = makeTextView(m_scrollView, QRectF(10 * s, titleBottom + 10 * s, w - 20 * s, 80 * s),
+                                     NoticeForm::kContentPlaceholder);
+    const double contentBottom = titleBottom + 90 * s;
+
+    auto *pictureBox = new QWidget;
+    pictureBox->setAutoFillBackground(true);
+    QPalette boxPalette = pictureBox->palette();
+    boxPalette.setColor(QPalette::Window, QColor(235, 235, 235));
+    pictureBox->setPalette(boxPalette);
+    const QRectF boxFrame(10 * s, contentBottom + 5 * s, w - 20 * s, 80 * s);
+    ViewPlacement::place(m_scrollView, pictureBox, boxFrame);
+    m_btnAddImg = new PlainButton(pictureBox);
+    FrameQuick::setFrame(m_btnAddImg, QRectF(120 * s, 10 * s, 60 * s, 60 * s));
+    m_btnAddImg->setTag(kTagPicture);
+    m_btnAddImg->setBackgroundImage(Resources::image(QStringLiteral("Notice01.png")));
+
+    const auto line = [&](double top, const QString &text) {
+        QLabel *label =
+            ViewPlacement::plainLabel(nullptr, VornFontHelper::fontFor32(), kGrey80, Qt::AlignLeft | Qt::AlignVCenter);
+        label->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; background: transparent; color: %2; }")
+                                 .arg(rgb(VornColorHelper::colorForLine()), rgb(kGrey80)));
+        label->setText(text);
+        ViewPlacement::place(m_scrollView, label, QRectF(10 * s, top, w - 20 * s, 40 * s));
+    };
+    const auto toggle = [&](double lineTop, int tag, bool on) {
+        auto *button = new UserInfoButton;
+        button->setTag(tag);
+        setSwitch(button, on);
+        ViewPlacement::place(m_scrollView, button, QRectF(245 * s, lineTop + 6 * s, 56 * s, 36 * s));
+        return button;
+    };
+    const double commentTop = boxFrame.bottom() + 10 * s;
+    line(commentTop, QStringLiteral("  是否允许评论"));
+    m_btnComment = toggle(commentTop, kTagComment, true);
+    const double smsTop = commentTop + 50 * s;
+    line(smsTop, QStringLiteral("  发短信给未下载APP住户"));
+    m_btnDX = toggle(smsTop, kTagSms, false);
+
+    m_viewDX = new QWidget;
+    const double panelWidth = w - 20 * s;
+    ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, smsTop + 50 * s, panelWidth, 0));
+    m_textViewDX = makeTextView(m_viewDX, QRectF(0, 0, panelWidth, 80 * s), NoticeForm::kSmsPlaceholder);
+    m_signatureLabel =
+        panelLabel(QRectF(0, 85 * s, panelWidth, 20 * s), kGrey100, Qt::AlignLeft, NoticeForm::signature());
+    const double countTop = 105 * s;
+    panelLabel(QRectF(0, countTop, 50 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("您已输入"));
+    m_labelNumText = panelLabel(QRectF(48 * s, countTop, 25 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("0"));
+    panelLabel(QRectF(73 * s, countTop, 85 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("个字符，将按照"));
+    panelLabel(QRectF(158 * s, countTop, 15 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("1"));
+    panelLabel(QRectF(173 * s, countTop, 85 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("条短信计费。"));
+    panelLabel(QRectF(0, countTop + 20 * s, panelWidth, 20 * s), kRed, Qt::AlignLeft,
+               QStringLiteral("(系统支持长短信最多160个字。超出字数会导致短信发送失败！)"));
+    const double balanceTop = countTop + 40 * s;
+    panelLabel(QRectF(0, balanceTop, 50 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("账户剩余"));
+    m_labelNumDX =
+        panelLabel(QRectF(50 * s, balanceTop, 20 * s, 20 * s), kRed, Qt::AlignCenter, LoginRecord::smsaccount());
+    panelLabel(QRectF(70 * s, balanceTop, 145 * s, 20 * s), kGrey100, Qt::AlignLeft,
+               QStringLiteral("条短信，本通知将发送短信"));
+    panelLabel(QRectF(215 * s, balanceTop, 15 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("1"));
+    panelLabel(QRectF(230 * s, balanceTop, 30 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("条。"));
+
+    m_btnPost = new PlainButton;
+    m_btnPost->setTag(kTagPost);
+    m_btnPost->setTitle(QStringLiteral("发布"));
+    m_btnPost->setTitleColor(Qt::white);
+    m_btnPost->setFont(VornFontHelper::fontFor36());
+    m_btnPost->setBackgroundColor(QColor(255, 90, 95));
+    m_btnPost->setCornerRadius(3);
+    const QRectF postFrame(10 * s, smsTop + 50 * s, w - 20 * s, 44 * s);
+    ViewPlacement::place(m_scrollView, m_btnPost, postFrame);
+
+    m_isInput = true;
+    m_scrollView->setContentSize(QSizeF(w, postFrame.bottom() + 10 * s));
+
+    for (PlainButton *button :
+         {m_btnAddImg, static_cast<PlainButton *>(m_btnComment), static_cast<PlainButton *>(m_btnDX), m_btnPost})
+        connect(button, &PlainButton::clicked, this, [this, button] { btnClick(button); });
+
+    m_addImgView = new VornAddImageView(this);
+    m_addImgView->setDelegate(this);
+
+    // The bar over the keyboard while any of the three inputs is edited.
+    m_keyboardBar = new QWidget(this);
+    m_keyboardBar->setAutoFillBackground(true);
+    QPalette barPalette = m_keyboardBar->palette();
+    barPalette.setColor(QPalette::Window, Qt::white);
+    m_keyboardBar->setPalette(barPalette);
+    FrameQuick::setFrame(m_keyboardBar, QRectF(0, h - KeyboardMonitor::keyboardHeight(w) - 44, w, 44));
+    m_keyboardDone = new PlainButton(m_keyboardBar);
+    FrameQuick::setFrame(m_keyboardDone, QRectF(w - 72, 4, 60, 36));
+    m_keyboardDone->setTitle(QStringLiteral("确定"));
+    m_keyboardDone->setTitleColor(VornColorHelper::colorForSelect());
+    m_keyboardDone->setCornerRadius(3);
+    connect(m_keyboardDone, &PlainButton::clicked, this, [this] { hiddenKeyBoard(); });
+    m_keyboardBar->hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        showKeyboardBar(now && (now == m_textFieldTitle || now == m_textViewContent || now == m_textViewDX));
+    });
+}
+
+NoticeTextView *PostNoticeViewController::makeTextView(QWidget *parent, const QRectF &frame, const QString &placeholder)
+{
+    auto *view = new NoticeTextView;
+    view->setFont(VornFontHelper::fontFor28());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(inputStyle("QPlainTextEdit", 0));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextQuietly(view, placeholder);
+    view->setMayInsert([this](const QString &replacement) { return NoticeForm::mayEdit(m_isInput, replacement); });
+    connect(view, &NoticeTextView::willBeginEditing, this, [this, view] { textViewWillBeginEditing(view); });
+    connect(view, &QPlainTextEdit::textChanged, this, [this, view] {
+        if (!m_settingText)
+            textViewDidChange(view);
+    });
+    ViewPlacement::place(parent, view, frame);
+    return view;
+}
+
+QLabel *PostNoticeViewController::panelLabel(const QRectF &frame, const QColor &color, Qt::Alignment align,
+                                             const QString &text)
+{
+    QLabel *label = ViewPlacement::plainLabel(m_viewDX, VornFontHelper::fontFor24(), color, align | Qt::AlignVCenter);
+    FrameQuick::setFrame(label, frame);
+    label->setText(text);
+    return label;
+}
+
+void PostNoticeViewController::setTextQuietly(QPlainTextEdit *view, const QString &text)
+{
+    // Placeholders set or cleared by the screen are no typing: count and limit stay.
+    m_settingText = true;
+    view->setPlainText(text);
+    m_settingText = false;
+}
+
+bool PostNoticeViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textFieldTitle && event->type() == QEvent::FocusIn &&
+        m_textFieldTitle->text() == NoticeForm::kTitlePlaceholder)
+        m_textFieldTitle->clear();
+    return ViewController::eventFilter(watched, event);
+}
+
+void PostNoticeViewController::textViewWillBeginEditing(NoticeTextView *view)
+{
+    if (view == m_textViewContent && view->toPlainText() == NoticeForm::kContentPlaceholder)
+        setTextQuietly(view, QString());
+    if (view == m_textViewDX) {
+        if (view->toPlainText() == NoticeForm::kSmsPlaceholder)
+            setTextQuietly(view, QString());
+        m_scrollView->setContentOffset(QPointF(0, 300), true);
+    }
+    FrameQuick::setHeight(m_scrollView, Screen::height() - 64 - kKeyboardRoom);
+}
+
+void PostNoticeViewController::textViewDidChange(NoticeTextView *view)
+{
+    const qsizetype length = view->toPlainText().size();
+    m_isInput = NoticeForm::isInputAfter(length);
+    m_labelNumText->setText(QString::number(length));
+}
+
+void PostNoticeViewController::showKeyboardBar(bool shown)
+{
+    m_keyboardBar->setVisible(shown);
+    if (shown)
+        m_keyboardBar->raise();
+}
+
+void PostNoticeViewController::hiddenKeyBoard()
+{
+    for (QWidget *input : {static_cast<QWidget *>(m_textFieldTitle), static_cast<QWidget *>(m_textViewContent),
+                           static_cast<QWidget *>(m_textViewDX)})
+        if (input && input->hasFocus())
+            input->clearFocus();
+    showKeyboardBar(false);
+    FrameQuick::setHeight(m_scrollView, Screen::height() - 64);
+}
+
+void PostNoticeViewController::mousePressEvent(QMouseEvent *event)
+{
+    hiddenKeyBoard();
+    ViewController::mousePressEvent(event);
+}
+
+NoticeForm::Form PostNoticeViewController::form() const
+{
+    NoticeForm::Form form;
+    form.title = m_textFieldTitle->text();
+    form.content = m_textViewContent->toPlainText();
+    form.comment = m_btnComment->strUserInfo() == QLatin1String("1");
+    form.sms = m_btnDX->strUserInfo() == QLatin1String("1");
+    form.smsText = m_textViewDX->toPlainText();
+    return form;
+}
+
+bool PostNoticeViewController::isPanelMoving() const
+{
+    return Ticker::isActive(m_panelAnim);
+}
+
+void PostNoticeViewController::btnClick(PlainButton *sender)
+{
+    if (!sender)
+        return;
+    switch (sender->tag()) {
+    case kTagBack:
+        if (NavigationController *nav = navigationController())
+            nav->popViewControllerAnimated(true);
+        break;
+    case kTagPicture:
+        hiddenKeyBoard();
+        m_addImgView->show();
+        break;
+    case kTagComment:
+        setSwitch(m_btnComment, m_btnComment->strUserInfo() != QLatin1String("1"));
+        break;
+    case kTagSms:
+        flipSms();
+        break;
+    case kTagPost: {
+        // One password question at a time, however often the button is hit.
+        for (const AlertService::Open &open : AlertService::instance().openAlerts())
+            if (open.alert.tag == kPasswordAlertTag)
+                return;
+        Alert alert;
+        alert.title = QStringLiteral("信息");
+        alert.message = QStringLiteral("请输入您账号的密码，以保证安全！");
+        alert.buttons = {QStringLiteral("确定")};
+        alert.hasTextField = true;
+        alert.secureTextEntry = true;
+        alert.tag = kPasswordAlertTag;
+        QPointer<PostNoticeViewController> self(this);
+        alert.callback = [self](int, const QString &text) {
+            if (self)
+                self->passwordEntered(text);
+        };
+        AlertService::instance().show(alert);
+        hiddenKeyBoard();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PostNoticeViewController::flipSms()
+{
+    if (NoticeForm::smsExhausted()) {
+        AlertService::instance().showMessage(QStringLiteral("该账号剩余短信数量不足"));
+        return;
+    }
+    const double s = designScale();
+    if (m_btnDX->strUserInfo() == QLatin1String("0")) {
+        setSwitch(m_btnDX, true);
+        moveSmsPanel(kPanelHeight * s, 10, 30);
+    } else {
+        setSwitch(m_btnDX, false);
+        moveSmsPanel(0, 0, 10);
+    }
+}
+
+void PostNoticeViewController::moveSmsPanel(double panelHeight, double postGap, double contentGap)
+{
+    Ticker::cancel(m_panelAnim);
+    const QRectF panel = ViewPlacement::frameOf(m_viewDX);
+    const QRectF post = ViewPlacement::frameOf(m_btnPost);
+    const double fromHeight = panel.height();
+    const double fromTop = post.top();
+    const double toTop = panel.top() + panelHeight + postGap;
+    const auto place = [this, panel, post, fromHeight, fromTop, panelHeight, toTop](double t) {
+        QRectF p = panel;
+        p.setHeight(fromHeight + (panelHeight - fromHeight) * t);
+        ViewPlacement::setFrame(m_viewDX, p);
+        QRectF b = post;
+        b.moveTop(fromTop + (toTop - fromTop) * t);
+        ViewPlacement::setFrame(m_btnPost, b);
+    };
+    // The content size is set at once, as the phone sets it in its animation block.
+    m_scrollView->setContentSize(QSizeF(320, toTop + post.height() + contentGap));
+    m_panelAnim = Ticker::animate(this, kPanelMs, place, [place] { place(1); });
+}
+
+void PostNoticeViewController::passwordEntered(const QString &password)
+{
+    // The salted verifier of the login, never a clear password; the slow
+    // derivation runs off the UI thread under the overlay.
+    const QString stored = Session::passwordVerifier();
+    ScreenRequest::showOverlay(this, true);
+    offUiThread<bool>(
+        this, [password, stored] { return PasswordVerifier::verify(password, stored); },
+        [this](bool matches) {
+            ScreenRequest::showOverlay(this, false);
+            if (matches)
+                postData();
+            else
+                AlertService::instance().showMessage(QStringLiteral("密码错误！"));
+        });
+}
+
+void PostNoticeViewController::postData()
+{
+    const QString refusal = NoticeForm::refusal(form());
+    if (!refusal.isEmpty()) {
+        AlertService::instance().showMessage(refusal);
+        return;
+    }
+    if (m_imgPost.isNull()) {
+        send(QString());
+        return;
+    }
+    // Encoding a picture takes longer than a frame. A picture that cannot be
+    // written is told and nothing is sent: never a stale or missing file.
+    ScreenRequest::showOverlay(this, true);
+    const QImage picture = m_imgPost;
+    const QString path = NoticeForm::picturePath();
+    offUiThread<bool>(
+        this, [picture, path] { return AppFolders::writePrivatePng(path, picture) >= 0; },
+        [this, path](bool written) {
+            if (written) {
+                send(path);
+                return;
+            }
+            ScreenRequest::showOverlay(this, false);
+            Log::line(QStringLiteral("无法写入图片：%1").arg(path));
+            AlertService::instance().showMessage(NoticeForm::kPictureNotSaved);
+        });
+}
+
+void PostNoticeViewController::send(const QString &picturePath)
+{
+    ScreenRequest::send(
+        this, NoticeForm::request(form(), picturePath),
+        [this](const std::optional<QJsonObject> &answer) {
+            const QString message = NoticeForm::answerMessage(answer);
+            if (message != NoticeForm::kPublished) {
+                AlertService::instance().showMessage(message);
+                return;
+            }
+            Alert alert;
+            alert.message = message;
+            alert.buttons = {QStringLiteral("确定")};
+            alert.tag = kSuccessAlertTag;
+            QPointer<PostNoticeViewController> self(this);
+            alert.callback = [self](int, const QString &) {
+                if (self && self->navigationController())
+                    self->navigationController()->popViewControllerAnimated(true);
+            };
+            AlertService::instance().show(alert);
+        },
+        [] { AlertService::instance().showMessage(QStringLiteral("发布失败")); });
+    Log::line(QStringLiteral("---------------post2"));
+}
+
+void PostNoticeViewController::addImageViewSelectImage(const QImage &image)
+{
+    m_imgPost = image;
+    m_btnAddImg->setBackgroundImage(QPixmap::fromImage(image));
 }

@@ -15,6 +15,8 @@ struct Alert
     QStringList buttons;
     bool hasTextField = false;
     QString textPlaceholder;
+    // The field masks what is typed (a password).
+    bool secureTextEntry = false;
     int tag = 0;
     // Index of the pressed button, and the field's text when there is one.
     std::function<void(int index, const QString &text)> callback;

@@ -2,9 +2,11 @@
 
 #include "device/Log.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -119,4 +121,14 @@ bool AppFolders::writePrivateFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+qint64 AppFolders::writePrivatePng(const QString &path, const QImage &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "PNG") || png.isEmpty() || !writePrivateFile(path, png))
+        return -1;
+    return png.size();
 }

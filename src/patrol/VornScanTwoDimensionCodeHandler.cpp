@@ -8,7 +8,6 @@
 #include "device/Log.h"
 #include "ui/VornTapImageView.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -130,15 +129,8 @@ VornScanTwoDimensionCodeHandler::photosOf(const QList<QObject *> &photoArray)
 
 qint64 VornScanTwoDimensionCodeHandler::writePhoto(const QString &folder, const Photo &photo)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (photo.image.isNull() || !photo.image.save(&buffer, "PNG") || png.isEmpty())
-        return -1;
-    const QString path = QDir(folder).filePath(QStringLiteral("IDImageCache_%1.png").arg(photo.index));
-    if (!AppFolders::writePrivateFile(path, png))
-        return -1;
-    return png.size();
+    return AppFolders::writePrivatePng(QDir(folder).filePath(QStringLiteral("IDImageCache_%1.png").arg(photo.index)),
+                                       photo.image);
 }
 
 QMap<QString, QString> VornScanTwoDimensionCodeHandler::photoFileFields(const QList<QObject *> &photoArray)

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <memory>
+
 RefreshView::RefreshView()
 {
     const double W = Screen::width();
@@ -103,20 +105,33 @@ void RefreshView::scrollViewDidEndDragging()
     }
 }
 
+void RefreshView::slideContent(const QMarginsF &toInset, const QPointF &toOffset)
+{
+    // One slide at a time: a new one starts where the last one stopped, and
+    // an offset that the owner sets meanwhile (a list scrolled to its first
+    // row after a load) wins over the slide's, as on the phone.
+    Ticker::cancel(m_slide);
+    const QPointF fromOffset = m_owner->contentOffset();
+    const QMarginsF fromInset = m_owner->contentInset();
+    QPointer<ScrollView> owner = m_owner;
+    auto written = std::make_shared<QPointF>(fromOffset);
+    m_slide = Ticker::animate(this, kAnimationMs, [owner, fromOffset, fromInset, toInset, toOffset, written](double t) {
+        if (!owner)
+            return;
+        owner->setContentInset(fromInset + (toInset - fromInset) * t);
+        if (owner->contentOffset() != *written)
+            return;
+        *written = fromOffset + (toOffset - fromOffset) * t;
+        owner->setContentOffset(*written);
+    });
+}
+
 void RefreshView::startLoading()
 {
     if (!m_owner)
         return;
     m_isLoading = true;
-    const QPointF fromOffset = m_owner->contentOffset();
-    const double fromTop = m_owner->contentInset().top();
-    QPointer<ScrollView> owner = m_owner;
-    Ticker::animate(this, kAnimationMs, [owner, fromOffset, fromTop](double t) {
-        if (!owner)
-            return;
-        owner->setContentInset(QMarginsF(0, fromTop + (kHeight - fromTop) * t, 0, 0));
-        owner->setContentOffset(QPointF(0, fromOffset.y() + (-kHeight - fromOffset.y()) * t));
-    });
+    slideContent(QMarginsF(0, kHeight, 0, 0), QPointF(0, -kHeight));
     m_refreshStatusLabel->setText(QStringLiteral("加载中..."));
     m_arrowVisible = false;
     update();
@@ -126,17 +141,8 @@ void RefreshView::startLoading()
 void RefreshView::stopLoading()
 {
     m_isLoading = false;
-    if (m_owner) {
-        const QPointF fromOffset = m_owner->contentOffset();
-        const QMarginsF fromInset = m_owner->contentInset();
-        QPointer<ScrollView> owner = m_owner;
-        Ticker::animate(this, kAnimationMs, [owner, fromOffset, fromInset](double t) {
-            if (!owner)
-                return;
-            owner->setContentInset(fromInset * (1 - t));
-            owner->setContentOffset(fromOffset * (1 - t));
-        });
-    }
+    if (m_owner)
+        slideContent(QMarginsF(), QPointF());
     turnArrow(0, kAnimationMs);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM'-'dd HH':'mm':'ss"));
     m_refreshLastUpdatedTimeLabel->setText(QStringLiteral("%1%2").arg(QStringLiteral("最后更新: "), now));

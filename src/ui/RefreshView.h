@@ -50,6 +50,7 @@ protected:
 
 private:
     void turnArrow(double to, int ms);
+    void slideContent(const QMarginsF &toInset, const QPointF &toOffset);
 
     ActivityIndicator *m_refreshIndicator;
     QLabel *m_refreshStatusLabel;
@@ -62,4 +63,5 @@ private:
     bool m_isLoading = false;
     bool m_isDragging = false;
     quint64 m_arrowAnim = 0;
+    quint64 m_slide = 0;
 };

@@ -47,6 +47,8 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host) : QWidget(host),
     if (alert.hasTextField) {
         m_field = new QLineEdit(card);
         m_field->setPlaceholderText(alert.textPlaceholder);
+        if (alert.secureTextEntry)
+            m_field->setEchoMode(QLineEdit::Password);
         auto *row = new QHBoxLayout;
         row->setContentsMargins(16, 0, 16, 8);
         row->addWidget(m_field);

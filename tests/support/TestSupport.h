@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +42,22 @@ bool spinUntil(Done done, int guardMs = 90000)
     poll.start(2);
     loop.exec();
     return done();
+}
+
+// Typed key by key; characters a keyboard has no key for come as the text of
+// a key press, as an input method hands them over.
+inline void typeText(QWidget *input, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            QTest::keyClick(input, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(input, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(input, &release);
+    }
 }
 
 inline void flushDeletes()

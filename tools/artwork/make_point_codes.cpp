@@ -1,8 +1,9 @@
-// Writes a QR picture <label>.png per sample point, for `quorvel --camera-feed`
-// or for holding up to a webcam.
+// Writes a QR picture <label>.png per sample point and per sample visitor's
+// code, for `quorvel --camera-feed` or for holding up to a webcam.
 // Build: cmake --build <build> --target make_point_codes
-// Run:   make_point_codes tools/sample/codes [label...]   (no labels: every sample point's)
+// Run:   make_point_codes tools/sample/codes [label...]   (no labels: every sample point's and visitor code's)
 #include "CodePictures.h"
+#include "fakeservice/SampleDesk.h"
 #include "fakeservice/SamplePatrol.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     if (args.isEmpty()) {
         for (const fake::SamplePatrolPoint &point : fake::samplePatrolPoints())
             args << QString::fromStdString(point.label);
+        for (const fake::SampleVisitorCode &code : fake::sampleVisitorCodes())
+            args << QString::fromStdString(code.code);
     }
     // A label names a file: plain characters only.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));

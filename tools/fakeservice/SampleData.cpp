@@ -1,5 +1,6 @@
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SampleChat.h"
+#include "fakeservice/SampleDesk.h"
 #include "fakeservice/SamplePatrol.h"
 
 namespace fake {
@@ -25,6 +26,7 @@ void FakeService::loadSampleData()
     loadChatSamples(*this);
     loadPatrolHistorySamples(*this);
     loadRepairOrderSamples(*this);
+    loadDeskSamples(*this);
 }
 
 } // namespace fake

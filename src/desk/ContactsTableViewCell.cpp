@@ -1,0 +1,95 @@
+#include "desk/ContactsTableViewCell.h"
+
+#include "core/Verification.h"
+#include "device/Resources.h"
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/ViewPlacement.h"
+#include "ui/VornFontHelper.h"
+#include "viewkit/ImageView.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+
+#include <QLabel>
+#include <QPainterPath>
+#include <QRegion>
+#include <QUrl>
+
+namespace {
+const QColor kLine(230, 229, 226);
+const QColor kSystemGrey(142, 142, 147);
+// A path this short names no picture.
+constexpr int kMinFacePath = 5;
+
+void addLine(QWidget *parent, const QRectF &frame)
+{
+    auto *line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, kLine);
+    line->setPalette(palette);
+    FrameQuick::setFrame(line, frame);
+}
+}
+
+ContactsTableViewCell::ContactsTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
+{
+    const double w = Screen::width();
+    const double s = designScale();
+    setSelectionStyleEnabled(false);
+    setSeparatorVisible(false);
+
+    addLine(this, QRectF(10 * s, 79.5 * s, w - 20 * s, 0.5));
+    addLine(this, QRectF(10 * s, 0, 0.5, 79.5 * s));
+    addLine(this, QRectF(309.5 * s, 0, 0.5, 79.5 * s));
+
+    m_avatar = new ImageView(this);
+    m_avatar->setContentMode(ImageView::AspectFill);
+    const QRectF avatar(20 * s, 15 * s, 50 * s, 50 * s);
+    FrameQuick::setFrame(m_avatar, avatar);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(QPointF(0, 0), avatar.size()));
+    m_avatar->setMask(QRegion(circle.toFillPolygon().toPolygon()));
+
+    const double textLeft = avatar.right() + 10 * s;
+    m_name =
+        ViewPlacement::plainLabel(this, VornFontHelper::systemFont(16), kSystemGrey, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_name, QRectF(textLeft, 13 * s, 150 * s, 20 * s));
+    const double nameBottom = 33 * s;
+    m_phone =
+        ViewPlacement::plainLabel(this, VornFontHelper::systemFont(14), kSystemGrey, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_phone, QRectF(textLeft, nameBottom, 150 * s, 20 * s));
+    auto *roomIcon = new ImageView(Resources::image(QStringLiteral("Contacts01.png")), this);
+    const QRectF icon(textLeft, nameBottom + 15 * s, 18 * s, 18 * s);
+    FrameQuick::setFrame(roomIcon, icon);
+    m_room =
+        ViewPlacement::plainLabel(this, VornFontHelper::systemFont(14), kSystemGrey, Qt::AlignLeft | Qt::AlignVCenter);
+    FrameQuick::setFrame(m_room, QRectF(icon.right() + 5 * s, icon.top(), 150 * s, 20 * s));
+
+    m_call = new PlainButton(this);
+    FrameQuick::setFrame(m_call, QRectF(275 * s, 40 * s, 33 * s, 33 * s));
+    m_call->setBackgroundImage(Resources::image(QStringLiteral("Contacts02.png")));
+    m_call->setBackgroundImage(Resources::image(QStringLiteral("Contacts03.png")), PlainButton::Highlighted);
+    m_call->setTitleColor(Qt::transparent);
+}
+
+void ContactsTableViewCell::refresh(const ContactsMemberModel &member, const IndexPath &indexPath)
+{
+    const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"));
+    if (member.m_comface.size() >= kMinFacePath)
+        m_avatar->setImageUrl(QUrl(pictureURL(member.m_comface)), placeholder);
+    else
+        m_avatar->setImageUrl(QUrl(), placeholder);
+    m_name->setText(member.nickname);
+    m_phone->setText(member.userid);
+    m_room->setText(ContactsDirectory::roomText(member));
+    m_call->setTitle(QStringLiteral("%1-%2").arg(indexPath.section).arg(indexPath.row));
+}
+
+IndexPath ContactsTableViewCell::indexPathOf(const PlainButton *callButton)
+{
+    const QStringList parts = callButton ? callButton->title().split(u'-') : QStringList();
+    if (parts.size() != 2)
+        return {-1, -1};
+    return {parts.at(0).toInt(), parts.at(1).toInt()};
+}
