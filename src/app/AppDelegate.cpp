@@ -373,7 +373,7 @@ void AppDelegate::loadPushListData()
             if (answer)
                 showNewOrderAnswer(*answer);
         },
-        [] {}, ScreenRequest::Options{.overlay = false, .always = {}});
+        [] {}, ScreenRequest::Options{.overlay = false, .always = {}, .form = {}});
 }
 
 void AppDelegate::showNewOrderAnswer(const QJsonObject &answer)

@@ -330,5 +330,6 @@ void VornCheckResultForm::reportProblemData()
                 reportSucceeded();
             else
                 AlertService::instance().showMessage(std::get<HandlerError>(result).domain);
-        });
+        },
+        ScreenRequest::Options::forForm(QStringLiteral("report")));
 }

@@ -167,7 +167,8 @@ void VornReportProblemViewController::submit()
                 openProblemDetail();
             else
                 AlertService::instance().showMessage(std::get<HandlerError>(result).domain);
-        });
+        },
+        ScreenRequest::Options::forForm(QStringLiteral("report")));
 }
 
 void VornReportProblemViewController::openProblemDetail()

@@ -169,7 +169,8 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     saveShot(window(), "e2e-check-success");
     const std::size_t reports = requestCount(kReport);
     const std::size_t reloads = requestCount(kMissionDetail);
-    finger->tap(result->sureButton());
+    // A double click sends one report; the second click finds the screen leaving.
+    finger->doubleClick(result->sureButton());
 
     // Back on the point list past the scanner; it reloads and shows the point checked.
     ASSERT_EQ(pointsAtRest(), points);
@@ -212,10 +213,18 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     EXPECT_EQ(report->describeTextView()->toPlainText(), "南门岗亭门锁坏了进不去");
     EXPECT_EQ(report->photoRow()->photoArray().size(), 1);
 
-    // Again: accepted, the problem's detail opens.
-    finger->tap(report->submitButton());
+    // Again, double clicked: accepted once, the problem's detail opens once.
+    const std::size_t reportsBefore = requestCount(kReport);
+    finger->doubleClick(report->submitButton());
     auto *detail = waitForScreen<VornProblemDetailViewController>();
     ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(requestCount(kReport), reportsBefore + 1);
+    EXPECT_EQ(window()->nav()->viewControllers().back(), detail);
+    const QList<ViewController *> stack = window()->nav()->viewControllers();
+    EXPECT_EQ(std::count_if(
+                  stack.cbegin(), stack.cend(),
+                  [](ViewController *vc) { return qobject_cast<VornProblemDetailViewController *>(vc) != nullptr; }),
+              1);
     EXPECT_EQ(detail->point_id(), "205");
     EXPECT_EQ(detail->comeTypeInt(), 2);
     const fake::RecordedRequest unable = service.requestsTo(kReport).back();

@@ -222,14 +222,18 @@ TEST_F(Roads, EachTileOpensItsScreenAndItsBackButtonReturnsToTheHub)
         "VornALLLineViewController",        "VornALLLineViewController", "OwnersRepairViewController",
         "ChatListViewController",           "PostNoticeViewController",  "GuestVerificationViewController",
         "VornOnjobPersonnelViewController", "ContactsViewController"};
+    // Double clicks, as on a desktop: one tap sequence opens one screen and
+    // goes back once.
     for (int i = 0; i < VornFirstViewController::kTileCount; ++i) {
         SCOPED_TRACE(screens[i]);
-        finger->tap(hub->tile(i));
+        finger->doubleClick(hub->tile(i));
         auto *screen = waitForScreen<ViewController>();
         ASSERT_NE(screen, nullptr);
         EXPECT_STREQ(screen->metaObject()->className(), screens[i]);
         EXPECT_EQ(delegate->nav()->viewControllers().size(), 2);
-        tapBack(screen);
+        auto *bar = screen->findChild<NavBarView *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        finger->doubleClick(bar->btnLeft());
         ASSERT_EQ(waitForScreen<VornFirstViewController>(), hub);
         EXPECT_EQ(delegate->nav()->viewControllers().size(), 1);
     }
