@@ -22,6 +22,7 @@
 #include "ui/VornPageController.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScreenTransition.h"
@@ -257,7 +258,11 @@ protected:
         T *t = settled();
         ViewController *vc = window()->visibleViewController();
         EXPECT_NE(t, nullptr) << "visible: " << (vc ? vc->metaObject()->className() : "none") << ", expected "
-                              << T::staticMetaObject.className();
+                              << T::staticMetaObject.className() << "; appearance "
+                              << (vc ? int(vc->appearance()) : -1) << ", slides " << ScreenTransition::runningCount()
+                              << ", at " << (vc ? vc->mapTo(window(), QPoint(0, 0)).x() : -1) << ","
+                              << (vc ? vc->mapTo(window(), QPoint(0, 0)).y() : -1) << ", shown "
+                              << (vc && vc->isVisible());
         if (!alertExpected) {
             EXPECT_EQ(openAlertTexts(), QString()) << "an alert is open";
         }
@@ -305,9 +310,9 @@ protected:
         if (!login)
             return nullptr;
         finger->tap(login->textFieldUserName());
-        // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        // A desktop has no on-screen keyboard: the form stays where it is.
+        EXPECT_TRUE(spinUntil([&] { return KeyboardMonitor::instance().isVisible(); }));
+        EXPECT_EQ(FrameQuick::top(login->contentView()), 0);
         QTest::keyClicks(login->textFieldUserName(), account);
         finger->tap(login->textFieldUserPas());
         QTest::keyClicks(login->textFieldUserPas(), password);
