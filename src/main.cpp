@@ -123,6 +123,12 @@ int main(int argc, char **argv)
              qEnvironmentVariable("QUORVEL_SAMPLE") == QLatin1String("1"))
         LocationService::setDefaultNmeaFile(kSampleNmea);
 
+    // One app per profile: two would share the chat store and the photo cache.
+    if (PushClient::askRunningAppToShow()) {
+        QTextStream(stdout) << "quorvel is already running: its window was brought forward\n";
+        return 0;
+    }
+
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
     return app.exec();

@@ -161,8 +161,7 @@ void FeedbackViewController::viewDidLoad()
     QPalette barPal = m_keyboardBar->palette();
     barPal.setColor(QPalette::Window, Qt::white);
     m_keyboardBar->setPalette(barPal);
-    FrameQuick::setFrame(m_keyboardBar,
-                         QRectF(0, Screen::height() - KeyboardMonitor::keyboardHeight(w) - 44 * s, w, 44 * s));
+    FrameQuick::setFrame(m_keyboardBar, QRectF(0, KeyboardMonitor::barTop(44 * s), w, 44 * s));
     auto *done = new PlainButton(m_keyboardBar);
     FrameQuick::setFrame(done, QRectF(w - 72 * s, 4 * s, 60 * s, 36 * s));
     done->setTitle(QStringLiteral("确定"));
@@ -185,6 +184,7 @@ void FeedbackViewController::textViewDidBeginEditing()
 {
     if (m_textViewContent->toPlainText() == kHint)
         setHintText(QString());
+    FrameQuick::setTop(m_keyboardBar, KeyboardMonitor::barTop(FrameQuick::height(m_keyboardBar)));
     m_keyboardBar->show();
     m_keyboardBar->raise();
 }

@@ -154,9 +154,10 @@ void LoginViewController::viewDidLoad()
         btnClick();
     });
 
-    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
+    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this](double height) {
+        // A desktop has no keyboard to make room for.
         QWidget *focus = QApplication::focusWidget();
-        if (focus == m_textFieldUserName || focus == m_textFieldUserPas)
+        if (height > 0 && (focus == m_textFieldUserName || focus == m_textFieldUserPas))
             shiftContent(kKeyboardShift);
     });
 }

@@ -130,6 +130,13 @@ void AppDelegate::startClients(const QVariantMap &launchOptions)
     connect(push, &PushClient::remoteNotificationReceived, this,
             [this](const QJsonObject &notification) { didReceiveRemoteNotification(notification); });
     connect(m_services.notifications, &LocalNotifications::received, this, &AppDelegate::didReceiveLocalNotification);
+    connect(push, &PushClient::showRequested, this, [this] {
+        if (!m_window)
+            return;
+        m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+    });
 
     push->registerForRemoteNotifications(PushClient::Badge | PushClient::Sound | PushClient::Alert);
     push->start(launchOptions);
@@ -378,7 +385,7 @@ void AppDelegate::loadPushListData()
             if (answer)
                 showNewOrderAnswer(*answer);
         },
-        [] {}, ScreenRequest::Options{.overlay = false, .always = {}});
+        [] {}, ScreenRequest::Options{.overlay = false, .always = {}, .form = {}});
 }
 
 void AppDelegate::showNewOrderAnswer(const QJsonObject &answer)

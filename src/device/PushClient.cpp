@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -191,8 +193,26 @@ void PushClient::handleRemoteNotification(const QJsonObject &payload)
     Log::line(QStringLiteral("push: notification handled (%1 keys)").arg(payload.size()));
 }
 
+namespace {
+const QJsonObject &showRequest()
+{
+    static const QJsonObject request{{QStringLiteral("window"), QStringLiteral("show")}};
+    return request;
+}
+}
+
+bool PushClient::askRunningAppToShow(QString *error, const QString &socketName)
+{
+    return sendPayload(QJsonDocument(showRequest()).toJson(QJsonDocument::Compact), error, socketName);
+}
+
 void PushClient::onPayload(const QJsonObject &payload)
 {
+    if (payload == showRequest()) {
+        Log::line(QStringLiteral("push: another start asked for the window"));
+        emit showRequested();
+        return;
+    }
     if (payload.value(QStringLiteral("aps")).isObject())
         emit remoteNotificationReceived(payload);
     else

@@ -66,6 +66,10 @@ public:
     // with the reason in error. Runs the event loop while it waits.
     static bool sendPayload(const QByteArray &json, QString *error = nullptr, const QString &socketName = {});
     static bool sendPayloadFile(const QString &path, QString *error = nullptr, const QString &socketName = {});
+    // A second start on the same profile: asks the app running there to bring
+    // its window forward (showRequested). True when it answered; the second
+    // one then exits, as two would share the chat store and the photo cache.
+    static bool askRunningAppToShow(QString *error = nullptr, const QString &socketName = {});
 
     // Names of the five connection events, for the app's log lines.
     static inline const QString kNetworkDidSetup = QStringLiteral("PushNetworkDidSetupNotification");
@@ -82,6 +86,7 @@ signals:
     void networkDidReceiveMessage(const QString &name, const QJsonObject &message);
     void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
     void remoteNotificationReceived(const QJsonObject &payload);
+    void showRequested();
 
 private:
     void onPayload(const QJsonObject &payload);

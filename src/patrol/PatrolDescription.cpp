@@ -160,31 +160,3 @@ void DescriptionTextView::resizeEvent(QResizeEvent *e)
     const double s = designScale();
     FrameQuick::setFrame(m_placeholder, QRectF(5, 4, std::max(0.0, width() - 10.0), 20 * s));
 }
-
-KeyboardBar::KeyboardBar(ViewController *screen, const Look &look) : QWidget(screen)
-{
-    const double s = designScale();
-    const double w = Screen::width();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
-    FrameQuick::setFrame(this, QRectF(0, Screen::height() - KeyboardMonitor::keyboardHeight(w) - 35 * s, w, 35 * s));
-    m_done = new PlainButton(this);
-    FrameQuick::setFrame(m_done, QRectF(w - 60 * s, 4 * s, 50 * s, 27 * s));
-    m_done->setTitle(QStringLiteral("确定"));
-    m_done->setTitleColor(look.titleColor);
-    m_done->setFont(look.font);
-    if (look.buttonColor.isValid())
-        m_done->setBackgroundColor(look.buttonColor);
-    m_done->setCornerRadius(4 * s);
-    connect(m_done, &PlainButton::clicked, this, &KeyboardBar::done);
-    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
-        if (m_input && m_input->hasFocus()) {
-            show();
-            raise();
-        }
-    });
-    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillHide, this, [this] { hide(); });
-    hide();
-}

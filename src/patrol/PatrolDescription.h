@@ -79,28 +79,3 @@ private:
     QString m_placeholderText;
     bool m_cutting = false;
 };
-
-// The bar that rides on the keyboard while a description is edited, with
-// "确定" at its right ending the editing.
-class KeyboardBar : public QWidget
-{
-    Q_OBJECT
-public:
-    struct Look
-    {
-        QColor titleColor;
-        QColor buttonColor; // invalid: clear
-        QFont font;
-    };
-    KeyboardBar(ViewController *screen, const Look &look);
-    PlainButton *doneButton() const { return m_done; }
-    // The input it serves: shown over the keyboard while that input has it.
-    void follow(QWidget *input) { m_input = input; }
-
-signals:
-    void done();
-
-private:
-    PlainButton *m_done;
-    QPointer<QWidget> m_input;
-};

@@ -34,7 +34,6 @@ VornCheckResultForm::Look inspectionLook()
     look.question = {
         QStringLiteral("温馨提示"), QStringLiteral("确定删除?"), {QStringLiteral("取消"), QStringLiteral("删除")}};
     look.sureFont = VornFontHelper::fontFor36();
-    look.keyboardExtra = 0;
     look.reportType = QStringLiteral("1");
     return look;
 }

@@ -12,6 +12,7 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/KeyboardInset.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
@@ -167,9 +168,9 @@ void VornCheckResultForm::viewDidLoad()
     m_scrollView->addSubview(m_sureButton, QRectF(10 * s, 0, W - 20 * s, 45 * s));
 
     m_keyboardBar = new KeyboardBar(this, m_look.keyboardBar);
+    new KeyboardInset(m_scrollView, KeyboardBar::barHeight());
     connect(m_keyboardBar, &KeyboardBar::done, this, &VornCheckResultForm::onKeyBoardDown);
-    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this,
-            [this](double height) { keyboardWillShow(height); });
+    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] { keyboardWillShow(); });
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillHide, this, [this] { keyboardWillHide(); });
 
     // The sheet sits over everything, the photo row made it.
@@ -205,8 +206,7 @@ void VornCheckResultForm::relayout()
     m_scrollView->setSubviewFrame(m_photoView, QRectF(0, y, W, 100 * s));
     y += 100 * s + 20 * s;
     m_scrollView->setSubviewFrame(m_sureButton, QRectF(10 * s, y, W - 20 * s, 45 * s));
-    if (!KeyboardMonitor::instance().isVisible())
-        m_scrollView->setContentSize(QSizeF(W, sendBottom() + 5 * s));
+    m_scrollView->setContentSize(QSizeF(W, sendBottom() + 5 * s));
 }
 
 double VornCheckResultForm::sendBottom() const
@@ -283,22 +283,16 @@ void VornCheckResultForm::onKeyBoardDown()
         m_describeTextView->clearFocus();
 }
 
-void VornCheckResultForm::keyboardWillShow(double height)
+void VornCheckResultForm::keyboardWillShow()
 {
-    if (!isOnScreen())
-        return;
-    if (m_describeTextView)
+    if (isOnScreen() && m_describeTextView)
         m_describeTextView->setPlaceholderShown(false);
-    const double s = designScale();
-    m_scrollView->setContentSize(
-        QSizeF(Screen::width(), std::round(height) + Screen::height() + m_look.keyboardExtra * s));
 }
 
 void VornCheckResultForm::keyboardWillHide()
 {
     if (m_describeTextView && m_describeTextView->toPlainText().isEmpty())
         m_describeTextView->setPlaceholderShown(true);
-    m_scrollView->setContentSize(QSizeF(Screen::width(), sendBottom() + 5 * designScale()));
 }
 
 void VornCheckResultForm::reportProblemData()
@@ -330,5 +324,6 @@ void VornCheckResultForm::reportProblemData()
                 reportSucceeded();
             else
                 AlertService::instance().showMessage(std::get<HandlerError>(result).domain);
-        });
+        },
+        ScreenRequest::Options::forForm(QStringLiteral("report")));
 }

@@ -5,6 +5,7 @@
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
 #include "patrol/VornScanTwoDimensionCodeModel.h"
+#include "ui/KeyboardBar.h"
 #include "viewkit/ViewController.h"
 
 #include <QFont>
@@ -49,7 +50,6 @@ public:
         bool fillAddPicture = false;
         PatrolPhotoRow::Question question;
         QFont sureFont;
-        double keyboardExtra = 0; // design points under the keyboard
         QString reportType;
     };
 
@@ -113,7 +113,7 @@ protected:
 private:
     void makeProblemView();
     void dropProblemView();
-    void keyboardWillShow(double height);
+    void keyboardWillShow();
     void keyboardWillHide();
     double sendBottom() const;
 

@@ -31,7 +31,6 @@ VornCheckResultForm::Look patrolLook()
     look.question = {
         QStringLiteral("温馨提示"), QStringLiteral("删除图片？"), {QStringLiteral("否"), QStringLiteral("是")}};
     look.sureFont = VornFontHelper::systemFont(15);
-    look.keyboardExtra = 75;
     look.reportType = QStringLiteral("2");
     return look;
 }

@@ -15,6 +15,7 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/KeyboardInset.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
@@ -89,6 +90,7 @@ void VornReportProblemViewController::viewDidLoad()
 
     m_keyboardBar = new KeyboardBar(this, {VornColorHelper::colorForSelect(), QColor(), VornFontHelper::fontFor32()});
     m_keyboardBar->follow(m_describeTextView);
+    new KeyboardInset(m_scrollView, KeyboardBar::barHeight());
     connect(m_keyboardBar, &KeyboardBar::done, this, &VornReportProblemViewController::onKeyBoardDown);
 
     if (PatrolLook::isInspection(m_reportProblemType)) {
@@ -167,7 +169,8 @@ void VornReportProblemViewController::submit()
                 openProblemDetail();
             else
                 AlertService::instance().showMessage(std::get<HandlerError>(result).domain);
-        });
+        },
+        ScreenRequest::Options::forForm(QStringLiteral("report")));
 }
 
 void VornReportProblemViewController::openProblemDetail()

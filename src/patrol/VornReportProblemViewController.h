@@ -3,6 +3,7 @@
 #include "patrol/PatrolDescription.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
 #include "patrol/VornDevicePatrolLineModel.h"
+#include "ui/KeyboardBar.h"
 #include "viewkit/ViewController.h"
 
 #include <QString>

@@ -207,7 +207,8 @@ void OwnersRepairViewController::setWorkingOrRelax(bool working)
         [rollBack] {
             rollBack();
             AlertService::instance().showMessage(QStringLiteral("设置状态失败"));
-        });
+        },
+        ScreenRequest::Options::forForm(QStringLiteral("duty")));
 }
 
 void OwnersRepairViewController::applyDutyChange(bool working)
@@ -362,7 +363,8 @@ void OwnersRepairViewController::loadChooseOneListData()
             else
                 ScreenRequest::alertRefusal(answer);
         },
-        [] { AlertService::instance().showMessage(QStringLiteral("获取订单列表失败")); });
+        [] { AlertService::instance().showMessage(QStringLiteral("获取订单列表失败")); },
+        ScreenRequest::Options::forForm(QStringLiteral("grab")));
 }
 
 void OwnersRepairViewController::grabAnswered(const QJsonObject &answer)

@@ -647,6 +647,7 @@ void VornListDetailViewController::replyWithContent(const QString &content)
     request.setPostValue(QStringLiteral("2"), QStringLiteral("is_admin"));
     ScreenRequest::Options options;
     options.overlay = false;
+    options.form = QStringLiteral("reply");
     ScreenRequest::send(
         this, request,
         [this](const std::optional<QJsonObject> &answer) {
@@ -770,7 +771,8 @@ void VornListDetailViewController::changeLisetMoneyByRequset()
                 AlertService::instance().showMessage(StatusAnswer(*answer).msg());
             }
         },
-        [] { AlertService::instance().showMessage(QStringLiteral("修改价钱失败")); });
+        [] { AlertService::instance().showMessage(QStringLiteral("修改价钱失败")); },
+        ScreenRequest::Options::forForm(QStringLiteral("price")));
 }
 
 void VornListDetailViewController::repairProcessed()
@@ -779,6 +781,7 @@ void VornListDetailViewController::repairProcessed()
     request.setPostValue(m_listID, QStringLiteral("id"));
     ScreenRequest::Options options;
     options.overlay = false;
+    options.form = QStringLiteral("handled");
     ScreenRequest::send(
         this, request,
         [this](const std::optional<QJsonObject> &answer) {

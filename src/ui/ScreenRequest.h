@@ -27,6 +27,17 @@ struct Options
     // Runs for every answer (not for a failure), before the screen's callback
     // and even when the screen is gone.
     std::function<void(const std::optional<QJsonObject> &answer)> always;
+    // A form's name: while a send of this form from this screen waits for its
+    // answer, another one is dropped, so a double click or a second Enter
+    // sends once.
+    QString form;
+
+    static Options forForm(const QString &name)
+    {
+        Options options;
+        options.form = name;
+        return options;
+    }
 };
 
 // Shows the overlay and takes it down again; nothing when there is no screen.
@@ -52,6 +63,28 @@ void handle(QWidget *screen, const std::function<void(HandlerCallback<T>)> &star
         if (done)
             done(result);
     });
+}
+
+// Marks `form` of `screen` as waiting for its answer; false (and a log line)
+// when it already waits. `releaseForm` ends the wait.
+bool claimForm(QWidget *screen, const QString &form);
+void releaseForm(QWidget *screen, const QString &form);
+
+// The same for a form's send through a request class.
+template <class T>
+void handle(QWidget *screen, const std::function<void(HandlerCallback<T>)> &start,
+            std::function<void(const HandlerResult<T> &)> done, const Options &options)
+{
+    if (!options.form.isEmpty() && !claimForm(screen, options.form))
+        return;
+    handle<T>(
+        screen, start,
+        [screen = QPointer<QWidget>(screen), form = options.form, done = std::move(done)](const HandlerResult<T> &r) {
+            releaseForm(screen, form);
+            if (done)
+                done(r);
+        },
+        options.overlay);
 }
 
 // The alert for a refused answer: the server's "msg", or the fallback when

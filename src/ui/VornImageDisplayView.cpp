@@ -59,6 +59,7 @@ void VornImageDisplayView::cellInAllView(QWidget *container, VornTapImageView *c
     m_myScrollView = pager;
     ViewPlacement::setFrame(pager, QRectF(0, 0, W, h));
     pager->setPagingEnabled(true);
+    pager->setWheelTurnsPages(true);
     pager->setContentSize(QSizeF(W * n, h));
     pager->show();
     connect(pager, &ScrollView::didEndDecelerating, this, &VornImageDisplayView::scrollViewDidEndDecelerating);

@@ -1,7 +1,9 @@
 #include "viewkit/AlertView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,9 +15,17 @@ AlertService::Presenter AlertView::presenter()
     return [](int id, const Alert &alert, QWidget *host) -> QWidget * { return new AlertView(id, alert, host); };
 }
 
-AlertView::AlertView(int id, const Alert &alert, QWidget *host) : QWidget(host), m_id(id)
+AlertView::AlertView(int id, const Alert &alert, QWidget *host)
+    : QWidget(host),
+      m_id(id),
+      m_buttons(int(alert.buttons.size())),
+      m_focusBefore(QApplication::focusWidget())
 {
+    // An alert after an alert returns to where the first one found the focus.
+    if (AlertView *earlier = holding(m_focusBefore))
+        m_focusBefore = earlier->m_focusBefore;
     setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
     setGeometry(host->rect());
     host->installEventFilter(this);
 
@@ -49,6 +59,7 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host) : QWidget(host),
         m_field->setPlaceholderText(alert.textPlaceholder);
         if (alert.secureTextEntry)
             m_field->setEchoMode(QLineEdit::Password);
+        m_field->installEventFilter(this);
         auto *row = new QHBoxLayout;
         row->setContentsMargins(16, 0, 16, 8);
         row->addWidget(m_field);
@@ -73,17 +84,63 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host) : QWidget(host),
     card->move((width() - w) / 2, (height() - card->height()) / 2);
 
     connect(&AlertService::instance(), &AlertService::alertClosed, this, [this](int closed) {
-        if (closed == m_id)
-            close();
+        if (closed != m_id)
+            return;
+        restoreFocus();
+        close();
     });
     show();
     raise();
     if (m_field)
         m_field->setFocus();
+    else
+        setFocus();
+}
+
+AlertView *AlertView::holding(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *alert = qobject_cast<AlertView *>(w))
+            return alert;
+    }
+    return nullptr;
+}
+
+void AlertView::restoreFocus()
+{
+    // Typing goes on where it was before the alert, unless the screen moved
+    // the focus itself while the alert was open.
+    QWidget *now = QApplication::focusWidget();
+    if (now && holding(now) != this)
+        return;
+    QWidget *before = m_focusBefore;
+    if (before && before->isVisible() && before->isEnabled() && !holding(before))
+        before->setFocus(Qt::OtherFocusReason);
+}
+
+void AlertView::keyPressEvent(QKeyEvent *event)
+{
+    if (!answerKey(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool AlertView::answerKey(int key)
+{
+    int index = -1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        index = defaultIndex(m_buttons);
+    else if (key == Qt::Key_Escape)
+        index = cancelIndex(m_buttons);
+    if (index < 0)
+        return false;
+    AlertService::instance().answer(m_id, index, m_field ? m_field->text() : QString());
+    return true;
 }
 
 bool AlertView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_field && event->type() == QEvent::KeyPress && answerKey(static_cast<QKeyEvent *>(event)->key()))
+        return true;
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);

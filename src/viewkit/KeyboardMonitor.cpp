@@ -34,6 +34,34 @@ double KeyboardMonitor::keyboardHeight(double screenWidth)
     return 253;
 }
 
+namespace {
+bool &phoneKeyboard()
+{
+    static bool on = false;
+    return on;
+}
+}
+
+void KeyboardMonitor::setPhoneKeyboard(bool on)
+{
+    phoneKeyboard() = on;
+}
+
+bool KeyboardMonitor::hasPhoneKeyboard()
+{
+    return phoneKeyboard();
+}
+
+double KeyboardMonitor::shownHeight()
+{
+    return phoneKeyboard() ? keyboardHeight(Screen::width()) : 0;
+}
+
+double KeyboardMonitor::barTop(double barHeight)
+{
+    return Screen::height() - shownHeight() - barHeight;
+}
+
 bool KeyboardMonitor::isTextInput(const QWidget *w)
 {
     if (!w || !w->isEnabled())
@@ -56,7 +84,7 @@ void KeyboardMonitor::focusChanged(QWidget *, QWidget *now)
         return;
     m_visible = wants;
     if (wants)
-        m_height = keyboardHeight(Screen::width());
+        m_height = shownHeight();
     const QVariantMap info{{"height", m_height}, {"duration", kDurationMs / 1000.0}};
     if (wants) {
         emit keyboardWillShow(m_height, kDurationMs);

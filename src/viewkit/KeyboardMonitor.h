@@ -6,9 +6,14 @@
 
 class QWidget;
 
-// Soft-keyboard events for a desktop: a text input taking the focus "shows"
-// a keyboard of a fixed height for the phone screen's width, and losing it to
-// anything else hides it. Also posted on the NotificationCenter as
+// The app's one keyboard model. A text input taking the focus "shows" the
+// keyboard and losing it to anything else hides it; screens move their views
+// by height() so that the field being typed in stays visible (KeyboardInset
+// does it for a scroll view), bars riding on the keyboard sit at
+// barTop(), and everything moves back when it hides. A desktop has no
+// on-screen keyboard: its height is 0, so only such bars appear, at the
+// window's bottom. The phone's keyboard (heights by screen width) is kept
+// for the layout tables of tests. Also posted on the NotificationCenter as
 // kWillShowNotification / kWillHideNotification with {"height", "duration"}.
 class KeyboardMonitor : public QObject
 {
@@ -19,7 +24,15 @@ public:
 
     static KeyboardMonitor &instance();
 
+    // The phone's keyboard with its suggestion bar, by screen width.
     static double keyboardHeight(double screenWidth);
+    // The phone's keyboard instead of none (layout tables of tests).
+    static void setPhoneKeyboard(bool on);
+    static bool hasPhoneKeyboard();
+    // The height the keyboard has while shown: 0 on a desktop.
+    static double shownHeight();
+    // Where a bar `barHeight` high riding on the keyboard starts.
+    static double barTop(double barHeight);
     static constexpr int kDurationMs = 250;
     static bool isTextInput(const QWidget *w);
 

@@ -183,6 +183,13 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         else
             from->raise();
     }
+    // Views placed on the stack's own view (toasts) stay above its screens
+    // for their whole time.
+    for (QObject *child : children()) {
+        auto *view = qobject_cast<QWidget *>(child);
+        if (view && !qobject_cast<ViewController *>(view))
+            view->raise();
+    }
     if (visible) {
         if (from)
             from->beginAppearance(false, animated);

@@ -9,7 +9,8 @@ struct QMetaObject;
 // The one stack of screens. It owns its screens: a screen that leaves the
 // stack is deleted once its slide has ended. The stack itself changes at
 // once; the slide (about 0.3 s) is only what the user sees. It has no bar of
-// its own: each screen places its own top bar.
+// its own: each screen places its own top bar. Views other than screens placed
+// on it (toasts) stay above every screen.
 class NavigationController : public ViewController
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "viewkit/ScreenTransition.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPropertyAnimation>
 
 namespace {
@@ -14,6 +16,62 @@ QList<QPointer<ScreenTransition>> &running()
     static QList<QPointer<ScreenTransition>> list;
     return list;
 }
+
+bool startsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Swallows the input that starts a gesture while its receiver slides. Releases
+// and moves pass: a press that was swallowed leaves nothing for them to end.
+class SlideInputGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!startsInput(event->type()) || running().isEmpty() || !watched->isWidgetType())
+            return false;
+        return ScreenTransition::isSliding(static_cast<QWidget *>(watched));
+    }
+};
+
+void guardInput()
+{
+    static QPointer<SlideInputGuard> guard;
+    if (guard || !QCoreApplication::instance())
+        return;
+    guard = new SlideInputGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(guard);
+}
+}
+
+bool ScreenTransition::isSliding(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    for (const QPointer<ScreenTransition> &t : running()) {
+        if (!t)
+            continue;
+        for (const Move &m : t->m_moves) {
+            if (m.widget && (m.widget == widget || m.widget->isAncestorOf(widget)))
+                return true;
+        }
+    }
+    return false;
 }
 
 int ScreenTransition::durationMs()
@@ -42,6 +100,7 @@ void ScreenTransition::run(QObject *owner, const QList<Move> &moves, bool animat
             done();
         return;
     }
+    guardInput();
     auto *t = new ScreenTransition(owner, moves, std::move(done));
     t->setProgress(0);
     auto *anim = new QPropertyAnimation(t, "progress", t);

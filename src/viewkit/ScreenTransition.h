@@ -29,6 +29,10 @@ public:
     // Jumps every running transition to its end (before a new one starts).
     static void finishAll();
     static int runningCount();
+    // A widget inside a screen that is sliding: it takes no touch, click,
+    // wheel or key until the slide ends, so the second click of a double
+    // click neither lands on the screen being left nor on the one coming.
+    static bool isSliding(const QWidget *widget);
 
     // 300 ms by default; 0 makes every transition instant (tests).
     static int durationMs();

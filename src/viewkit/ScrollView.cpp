@@ -387,7 +387,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent *e)
         return;
     const QPointF pos = e->position();
     if (m_forwardTo) {
-        m_forwardTo->dragTo(m_forwardTo->mapFrom(this, pos));
+        m_forwardTo->dragTo(mapTo(m_forwardTo, pos));
         return;
     }
     if (!m_dragging) {
@@ -401,8 +401,9 @@ void ScrollView::mouseMoveEvent(QMouseEvent *e)
             // A drag across this view's axis belongs to the scroll view around it.
             if (ScrollView *outer = outerScrollView(); outer && outer->isScrollEnabled()) {
                 m_forwardTo = outer;
-                outer->beginDrag(outer->mapFrom(this, m_pressPos));
-                outer->dragTo(outer->mapFrom(this, pos));
+                // The outer view is an ancestor: map up to it.
+                outer->beginDrag(mapTo(outer, m_pressPos));
+                outer->dragTo(mapTo(outer, pos));
             }
             return;
         }
@@ -436,7 +437,12 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *e)
 void ScrollView::wheelEvent(QWheelEvent *e)
 {
     QPointF d = e->pixelDelta().isNull() ? QPointF(e->angleDelta()) / 120.0 * 48.0 : QPointF(e->pixelDelta());
-    const bool vertical = std::abs(d.y()) >= std::abs(d.x());
+    bool vertical = std::abs(d.y()) >= std::abs(d.x());
+    // A mouse has only the vertical wheel: on a sideways pager it turns pages.
+    if (m_wheelTurnsPages && m_paging && vertical && !canScrollVertically()) {
+        d = QPointF(d.y(), 0);
+        vertical = false;
+    }
     if (!m_scrollEnabled || m_dragging != Ticker::isActive(m_wheelEnd) ||
         (vertical ? !canScrollVertically() : !canScrollHorizontally())) {
         e->ignore();

@@ -41,6 +41,9 @@ public:
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool on) { m_paging = on; }
+    // The vertical wheel pages sideways (a photo pager); off where a list
+    // inside a page could hand its wheel on to the pager.
+    void setWheelTurnsPages(bool on) { m_wheelTurnsPages = on; }
     bool bounces() const { return m_bounces; }
     void setBounces(bool on) { m_bounces = on; }
     void setAlwaysBounceVertical(bool on) { m_alwaysBounceV = on; }
@@ -111,6 +114,7 @@ private:
     QMarginsF m_inset;
     QMarginsF m_insetTarget;
     bool m_paging = false;
+    bool m_wheelTurnsPages = false;
     bool m_bounces = true;
     bool m_alwaysBounceV = false;
     bool m_alwaysBounceH = false;

@@ -242,6 +242,14 @@ TEST_F(Login, TenSecondPressOpensTheHostSettingInsteadOfSigningIn)
 TEST_F(Login, EditingLiftsTheScreenAndATouchOutsideBringsItBack)
 {
     QWidget *content = login->contentView();
+    // A desktop has no keyboard to make room for: nothing moves.
+    QTest::mouseClick(login->textFieldUserName(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), login->textFieldUserName());
+    Ticker::advance(LoginViewController::kShiftMs);
+    EXPECT_EQ(FrameQuick::top(content), 0);
+    QTest::mouseClick(login, Qt::LeftButton, {}, QPoint(5, 300));
+
+    testsupport::PhoneKeyboard phone;
     EXPECT_EQ(FrameQuick::top(content), 0);
     QTest::mouseClick(login->textFieldUserPas(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), login->textFieldUserPas());

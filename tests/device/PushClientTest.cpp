@@ -537,6 +537,47 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
     }
 }
 
+// A second start of the built app on the same profile (the same push
+// socket) asks the running one to come forward and exits with a line,
+// touching nothing of the profile; the request is no push.
+TEST(PushCommandLine, ASecondStartBringsTheRunningWindowForwardAndExits)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("push");
+    PushClient running;
+    int shows = 0;
+    QList<QJsonObject> other;
+    QObject::connect(&running, &PushClient::showRequested, &running, [&] { ++shows; });
+    QObject::connect(&running, &PushClient::remoteNotificationReceived, &running,
+                     [&](const QJsonObject &p) { other << p; });
+    QObject::connect(&running, &PushClient::networkDidReceiveMessage, &running,
+                     [&](const QString &, const QJsonObject &m) { other << m; });
+    running.setSocketName(name);
+    running.start();
+    ASSERT_TRUE(running.isReceiving());
+    drainEvents();
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_PUSH_SOCKET", name);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    second.setProcessEnvironment(env);
+    second.start(QString::fromUtf8(QUORVEL_APP_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
+              "quorvel is already running: its window was brought forward\n");
+    drainEvents();
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_FALSE(QDir(dir.filePath("data")).exists()) << "the second start wrote into the profile";
+}
+
 TEST(PushTransport, SenderRefusesWhatTheAppWouldRefuseBeforeConnecting)
 {
     QTemporaryDir dir;

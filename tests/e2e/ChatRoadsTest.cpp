@@ -32,6 +32,8 @@ using namespace realtime;
 
 namespace {
 
+const std::string kChatSend = "index.php/Managenew/sendmsg";
+
 class ChatRoads : public RealTimeApp
 {
 protected:
@@ -245,8 +247,13 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     // Typed as an input method hands over a phrase: one key event with its text.
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("好的，马上来"));
     QApplication::sendEvent(chat->textView(), &typed);
+    // The send key struck twice: the words go once.
+    const std::size_t sends = service.requestsTo(kChatSend).size();
+    QTest::keyClick(chat->textView(), Qt::Key_Return);
+    QTest::qWait(50);
     QTest::keyClick(chat->textView(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return showsText(chat, QStringLiteral("好的，马上来")); }));
+    EXPECT_EQ(service.requestsTo(kChatSend).size(), sends + 1);
     EXPECT_EQ(chat->rows().last().info.strState, "2");
     EXPECT_FALSE(chat->rows().last().info.strChatID.isEmpty());
 

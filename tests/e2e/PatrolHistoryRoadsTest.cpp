@@ -187,9 +187,13 @@ TEST_F(PatrolHistoryRoads, APointsRecordsOpenEachDetailWithItsPhotos)
             VornImageDisplayView *viewer = detail->imageDisplay();
             ASSERT_TRUE(spinUntil([&] { return viewer->alpha() == 1.0; }));
             EXPECT_EQ(viewer->currentIndex(), photos - 1);
-            // A tap on the page zooms it back and closes the viewer.
-            finger->tap(viewer->page(photos - 1));
-            ASSERT_TRUE(spinUntil([&] { return viewer->alpha() == 0.0; }));
+            if (photos > 1) {
+                pageThroughViewer(viewer, photos);
+            } else {
+                // A tap on the page zooms it back and closes the viewer.
+                finger->tap(viewer->page(photos - 1));
+                ASSERT_TRUE(spinUntil([&] { return viewer->alpha() == 0.0; }));
+            }
             tapBack(detail);
             ASSERT_EQ(waitForScreen<VornRecordHistoryViewController>(), list);
         }

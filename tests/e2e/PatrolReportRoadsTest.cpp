@@ -138,10 +138,23 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     finger->tap(result->problrmButton());
     ASSERT_TRUE(spinUntil([&] { return result->describeTextView() != nullptr; }));
     typeInto(result->describeTextView(), "凉亭灯不亮");
+    // The bar with "确定" lies at the window's bottom, under the text typed.
+    ScrollView *scroll = result->scrollView();
+    auto atRest = [&] { return !scroll->isDragging() && !scroll->isDecelerating(); };
+    ASSERT_TRUE(spinUntil(atRest));
+    ASSERT_TRUE(result->keyboardBar()->isVisible());
+    const QRect typing(result->describeTextView()->mapTo(window(), QPoint(0, 0)), result->describeTextView()->size());
+    const QRect bar(result->keyboardBar()->mapTo(window(), QPoint(0, 0)), result->keyboardBar()->size());
+    EXPECT_EQ(bar.bottom(), window()->height() - 1);
+    EXPECT_LE(typing.bottom(), bar.top());
+    EXPECT_GE(typing.top(), 64);
+    saveShot(window(), "e2e-check-success-typing");
     finger->tap(result->keyboardBar()->doneButton());
     ASSERT_TRUE(spinUntil([&] { return !result->describeTextView()->hasFocus(); }));
+    ASSERT_TRUE(spinUntil(atRest));
+    EXPECT_LE(scroll->contentOffset().y(), scroll->maxOffset().y()) << "left shifted past the end";
+    EXPECT_EQ(scroll->contentInset().bottom(), 0);
     // The photos and the send lie below the fold: up they come.
-    ScrollView *scroll = result->scrollView();
     // At the edge, past the description input, which keeps drags for itself.
     const QPoint low = finger->on(scroll, QPointF(4, scroll->height() - 30));
     PlainButton *sure = result->sureButton();
@@ -159,7 +172,8 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     saveShot(window(), "e2e-check-success");
     const std::size_t reports = requestCount(kReport);
     const std::size_t reloads = requestCount(kMissionDetail);
-    finger->tap(result->sureButton());
+    // A double click sends one report; the second click finds the screen leaving.
+    finger->doubleClick(result->sureButton());
 
     // Back on the point list past the scanner; it reloads and shows the point checked.
     ASSERT_EQ(pointsAtRest(), points);
@@ -226,14 +240,24 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
     waitForScreen<VornReportProblemViewController>(true);
     EXPECT_EQ(openAlertTexts(), "提示/服务器繁忙，上报未成功，请再次提交/确定");
-    answerAlert("确定");
+    // Answered with Enter, as on a desktop.
+    QTest::keyClick(window()->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));
     EXPECT_EQ(report->describeTextView()->toPlainText(), "南门岗亭门锁坏了进不去");
     EXPECT_EQ(report->photoRow()->photoArray().size(), 1);
 
-    // Again: accepted, the problem's detail opens.
-    finger->tap(report->submitButton());
+    // Again, double clicked: accepted once, the problem's detail opens once.
+    const std::size_t reportsBefore = requestCount(kReport);
+    finger->doubleClick(report->submitButton());
     auto *detail = waitForScreen<VornProblemDetailViewController>();
     ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(requestCount(kReport), reportsBefore + 1);
+    EXPECT_EQ(window()->nav()->viewControllers().back(), detail);
+    const QList<ViewController *> stack = window()->nav()->viewControllers();
+    EXPECT_EQ(std::count_if(
+                  stack.cbegin(), stack.cend(),
+                  [](ViewController *vc) { return qobject_cast<VornProblemDetailViewController *>(vc) != nullptr; }),
+              1);
     EXPECT_EQ(detail->point_id(), "205");
     EXPECT_EQ(detail->comeTypeInt(), 2);
     const fake::RecordedRequest unable = service.requestsTo(kReport).back();

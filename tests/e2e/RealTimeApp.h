@@ -19,11 +19,15 @@
 #include "fakeservice/FakeService.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/VornImageDisplayView.h"
+#include "ui/VornPageController.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScreenTransition.h"
+#include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -95,7 +100,45 @@ public:
         release(to);
     }
 
+    // A real double click: two clicks `gapMs` apart that Qt takes for one
+    // double click (it tells them by the events' times).
+    void doubleClick(QPoint at, int gapMs = 50)
+    {
+        constexpr int kClickMs = 10;
+        const int start = QTest::lastMouseTimestamp + 1000; // no double click with what came before
+        send(at, Qt::LeftButton, QEvent::MouseButtonPress, start);
+        QTest::qWait(kClickMs);
+        send(at, Qt::NoButton, QEvent::MouseButtonRelease, start + kClickMs);
+        QTest::qWait(gapMs);
+        send(at, Qt::LeftButton, QEvent::MouseButtonPress, start + kClickMs + gapMs);
+        QTest::qWait(kClickMs);
+        send(at, Qt::NoButton, QEvent::MouseButtonRelease, start + 2 * kClickMs + gapMs);
+        QTest::lastMouseTimestamp = start + 2 * kClickMs + gapMs + 1000;
+    }
+    void doubleClick(const QWidget *w, int gapMs = 50) { doubleClick(centreOf(w), gapMs); }
+
+    // One notch of a mouse wheel at a point of the window (down is negative).
+    void wheel(QPoint at, int notches)
+    {
+        // A wheel from the system goes to the widget under the pointer and
+        // on to its parents until one takes it; a sent one would stop at once.
+        for (QWidget *w = m_window->childAt(at); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            const QPointF local = w->mapFrom(m_window, QPointF(at));
+            QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+            if (e.isAccepted())
+                break;
+        }
+    }
+
 private:
+    void send(QPoint at, Qt::MouseButtons state, QEvent::Type type, int timestamp)
+    {
+        qt_handleMouseEvent(handle(), at, handle()->mapToGlobal(QPointF(at)), state, Qt::LeftButton, type,
+                            Qt::NoModifier, timestamp);
+        QApplication::processEvents();
+    }
     QWindow *handle() const { return m_window->windowHandle(); }
     QWidget *m_window;
 };
@@ -239,11 +282,33 @@ protected:
         T *t = settled();
         ViewController *vc = window()->visibleViewController();
         EXPECT_NE(t, nullptr) << "visible: " << (vc ? vc->metaObject()->className() : "none") << ", expected "
-                              << T::staticMetaObject.className();
+                              << T::staticMetaObject.className() << "; appearance "
+                              << (vc ? int(vc->appearance()) : -1) << ", slides " << ScreenTransition::runningCount()
+                              << ", at " << (vc ? vc->mapTo(window(), QPoint(0, 0)).x() : -1) << ","
+                              << (vc ? vc->mapTo(window(), QPoint(0, 0)).y() : -1) << ", shown "
+                              << (vc && vc->isVisible());
         if (!alertExpected) {
             EXPECT_EQ(openAlertTexts(), QString()) << "an alert is open";
         }
         return t;
+    }
+
+    // The newest alert's drawn button with `text`; null (and a failure) when none.
+    QPushButton *alertButton(const QString &text)
+    {
+        const QList<AlertView *> views = window()->findChildren<AlertView *>(Qt::FindDirectChildrenOnly);
+        AlertView *top = nullptr;
+        for (AlertView *v : views)
+            if (v->isVisible())
+                top = v; // the newest is the last child
+        QPushButton *button = nullptr;
+        if (top) {
+            for (QPushButton *b : top->findChildren<QPushButton *>())
+                if (b->text() == text)
+                    button = b;
+        }
+        EXPECT_NE(button, nullptr) << "no button " << text.toStdString() << " on " << openAlertTexts().toStdString();
+        return button;
     }
 
     // The newest alert's drawn card; its button with `text` is tapped.
@@ -252,17 +317,8 @@ protected:
         const AlertService::Open *newest = AlertService::instance().lastOpen();
         ASSERT_NE(newest, nullptr) << "no alert to answer with " << text.toStdString();
         const int id = newest->id;
-        const QList<AlertView *> views = window()->findChildren<AlertView *>(Qt::FindDirectChildrenOnly);
-        AlertView *top = nullptr;
-        for (AlertView *v : views)
-            if (v->isVisible())
-                top = v; // the newest is the last child
-        ASSERT_NE(top, nullptr);
-        QPushButton *button = nullptr;
-        for (QPushButton *b : top->findChildren<QPushButton *>())
-            if (b->text() == text)
-                button = b;
-        ASSERT_NE(button, nullptr) << "no button " << text.toStdString() << " on " << openAlertTexts().toStdString();
+        QPushButton *button = alertButton(text);
+        ASSERT_NE(button, nullptr);
         finger->tap(button);
         ASSERT_TRUE(spinUntil([&] {
             const QList<AlertService::Open> open = AlertService::instance().openAlerts();
@@ -278,9 +334,9 @@ protected:
         if (!login)
             return nullptr;
         finger->tap(login->textFieldUserName());
-        // The keyboard comes up and the form moves out of its way first.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        // A desktop has no on-screen keyboard: the form stays where it is.
+        EXPECT_TRUE(spinUntil([&] { return KeyboardMonitor::instance().isVisible(); }));
+        EXPECT_EQ(FrameQuick::top(login->contentView()), 0);
         QTest::keyClicks(login->textFieldUserName(), account);
         finger->tap(login->textFieldUserPas());
         QTest::keyClicks(login->textFieldUserPas(), password);
@@ -301,6 +357,31 @@ protected:
         ASSERT_NE(bar, nullptr) << screen->metaObject()->className() << " has no top bar";
         ASSERT_NE(bar->btnLeft(), nullptr);
         finger->tap(bar->btnLeft());
+    }
+
+    // The photo viewer open on its last page: a finger swipes it back a page
+    // (the drag starts on a zoomable page, which hands it to the pager), the
+    // wheel turns it forward again; a tap closes it.
+    void pageThroughViewer(VornImageDisplayView *viewer, int pages)
+    {
+        ASSERT_GE(pages, 2);
+        ScrollView *pager = viewer->myScrollView();
+        ASSERT_NE(pager, nullptr);
+        auto settledOn = [&](int index) {
+            return spinUntil([&] {
+                return viewer->currentIndex() == index && !pager->isDragging() && !pager->isDecelerating() &&
+                       pager->contentOffset().x() == index * pager->width();
+            });
+        };
+        ASSERT_TRUE(settledOn(pages - 1));
+        const QPoint middle = finger->centreOf(pager);
+        finger->drag(middle - QPoint(pager->width() / 4, 0), middle + QPoint(pager->width() / 4, 0), 8);
+        ASSERT_TRUE(settledOn(pages - 2)) << viewer->currentIndex() << " at " << pager->contentOffset().x();
+        expectAlive();
+        finger->wheel(middle, -1);
+        ASSERT_TRUE(settledOn(pages - 1)) << viewer->currentIndex() << " at " << pager->contentOffset().x();
+        finger->tap(viewer->page(pages - 1));
+        ASSERT_TRUE(spinUntil([&] { return viewer->alpha() == 0.0; }));
     }
 
     bool sendPush(const QJsonObject &pjson)

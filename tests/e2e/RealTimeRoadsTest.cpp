@@ -1,5 +1,7 @@
 #include "RealTimeApp.h"
 
+#include "viewkit/KeyboardMonitor.h"
+
 #include "CodePictures.h"
 
 #include "account/AboutViewController.h"
@@ -72,9 +74,9 @@ protected:
 
         finger->tap(login->textFieldUserName());
         EXPECT_EQ(QApplication::focusWidget(), login->textFieldUserName());
-        // The keyboard comes up and the form moves out of its way.
-        EXPECT_TRUE(
-            spinUntil([&] { return FrameQuick::top(login->contentView()) == LoginViewController::kKeyboardShift; }));
+        // A desktop has no on-screen keyboard: the form stays where it is.
+        EXPECT_TRUE(spinUntil([&] { return KeyboardMonitor::instance().isVisible(); }));
+        EXPECT_EQ(FrameQuick::top(login->contentView()), 0.0);
         QTest::keyClicks(login->textFieldUserName(), account);
         finger->tap(login->textFieldUserPas());
         EXPECT_EQ(QApplication::focusWidget(), login->textFieldUserPas());
@@ -222,14 +224,18 @@ TEST_F(Roads, EachTileOpensItsScreenAndItsBackButtonReturnsToTheHub)
         "VornALLLineViewController",        "VornALLLineViewController", "OwnersRepairViewController",
         "ChatListViewController",           "PostNoticeViewController",  "GuestVerificationViewController",
         "VornOnjobPersonnelViewController", "ContactsViewController"};
+    // Double clicks, as on a desktop: one tap sequence opens one screen and
+    // goes back once.
     for (int i = 0; i < VornFirstViewController::kTileCount; ++i) {
         SCOPED_TRACE(screens[i]);
-        finger->tap(hub->tile(i));
+        finger->doubleClick(hub->tile(i));
         auto *screen = waitForScreen<ViewController>();
         ASSERT_NE(screen, nullptr);
         EXPECT_STREQ(screen->metaObject()->className(), screens[i]);
         EXPECT_EQ(delegate->nav()->viewControllers().size(), 2);
-        tapBack(screen);
+        auto *bar = screen->findChild<NavBarView *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        finger->doubleClick(bar->btnLeft());
         ASSERT_EQ(waitForScreen<VornFirstViewController>(), hub);
         EXPECT_EQ(delegate->nav()->viewControllers().size(), 1);
     }
@@ -537,6 +543,25 @@ TEST_F(Roads, PatrolAndInspectionFromTheDaysTasksToTheScannerAndBack)
     CameraFeed::setFeedFile(QString());
     flushDeletes();
     EXPECT_EQ(window()->findChildren<ViewController *>().size(), 2) << "the stack and the hub, nothing left over";
+}
+
+// A second start on the same profile asks through the push socket: the
+// running window comes forward, and the second start would exit.
+TEST_F(Roads, ASecondStartBringsTheRunningWindowForward)
+{
+    launch();
+    ASSERT_NE(waitForScreen<LoginViewController>(), nullptr);
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return other.isActiveWindow(); }));
+    window()->showMinimized();
+    QString error;
+    ASSERT_TRUE(PushClient::askRunningAppToShow(&error, PushClient::instance().socketName())) << error.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return window()->isActiveWindow() && !window()->isMinimized(); }));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("push: another start asked for the window")));
+    expectAlive();
 }
 
 }

@@ -78,14 +78,17 @@ TEST_F(RepairRoads, OnDutyPickListGrabsWonAndLostOffDutyAndBack)
     EXPECT_EQ(home->buttonWorkingRelax()->title(), QStringLiteral("开工"));
     saveShot(window(), QStringLiteral("e2e-repair-home-off-duty"));
 
-    // "开工": the duty sound, then the several open orders in the pick list.
+    // "开工" with a double click: one duty change, the duty sound, then the
+    // several open orders in the pick list.
     SystemSounds::clearHistory();
-    finger->tap(home->buttonWorkingRelax());
+    const std::size_t dutyChanges = requestCount(kOpenWork);
+    finger->doubleClick(home->buttonWorkingRelax());
     ASSERT_TRUE(spinUntil([&] { return home->moreListView() != nullptr && home->moreListView()->isVisible(); }));
     EXPECT_TRUE(home->buttonRelax()->isVisible());
     EXPECT_EQ(SystemSounds::history().mid(0, 3), (QStringList{"BeginPickList.wav", "BeginPickList.wav", "vibrate"}));
     ApnsPickListView *list = home->moreListView();
     EXPECT_EQ(list->mutableArray().size(), 5);
+    EXPECT_EQ(requestCount(kOpenWork), dutyChanges + 1);
     waitForScreen<OwnersRepairViewController>();
     saveShot(window(), QStringLiteral("e2e-repair-pick-list"));
 
@@ -104,11 +107,21 @@ TEST_F(RepairRoads, OnDutyPickListGrabsWonAndLostOffDutyAndBack)
     EXPECT_EQ(home->oneListView()->labelProj()->text(), QStringLiteral("个人住宅-厨房水管漏水"));
     saveShot(window(), QStringLiteral("e2e-repair-grab-card"));
 
-    // The grab is won: the toast, and my orders on top.
-    finger->tap(home->buttonWorkingRelax());
+    // The grab is won with a double click: one grab, the toast over my
+    // orders pushed once.
+    const std::size_t grabs = requestCount(kAcceptOrder);
+    finger->doubleClick(home->buttonWorkingRelax());
     auto *orders = waitForScreen<MyListViewController>();
     ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(requestCount(kAcceptOrder), grabs + 1);
     EXPECT_EQ(service.requestsTo(kAcceptOrder).back().field("id"), "5301");
+    EXPECT_EQ(window()->nav()->viewControllers().size(), 3) << "hub, repair home, my orders";
+    TarnShowView *toast = window()->findChild<TarnShowView *>();
+    ASSERT_NE(toast, nullptr);
+    const QPoint toastMiddle = finger->centreOf(toast);
+    QWidget *seen = window()->childAt(toastMiddle);
+    EXPECT_TRUE(seen == toast || toast->isAncestorOf(seen)) << "the toast is covered";
+    saveShot(window(), QStringLiteral("e2e-repair-grabbed-toast"));
     tapBack(orders);
 
     // Back home: today's count went up and the one order left is on the card.
@@ -124,11 +137,13 @@ TEST_F(RepairRoads, OnDutyPickListGrabsWonAndLostOffDutyAndBack)
     EXPECT_TRUE(spinUntil([&] { return home->oneListView() == nullptr; }, 6000));
     waitForScreen<OwnersRepairViewController>();
 
-    // "收工".
-    finger->tap(home->buttonRelax());
+    // "收工", double clicked: one duty change.
+    const std::size_t offDuty = requestCount(kOpenWork);
+    finger->doubleClick(home->buttonRelax());
     ASSERT_TRUE(spinUntil([&] { return home->buttonWorkingRelax()->title() == QStringLiteral("开工"); }));
     EXPECT_FALSE(home->buttonRelax()->isVisible());
     EXPECT_EQ(service.requestsTo(kOpenWork).back().field("is_line"), "0");
+    EXPECT_EQ(requestCount(kOpenWork), offDuty + 1);
     overlayGone(home);
 
     tapBack(home);

@@ -114,6 +114,21 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
         EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
         saveShot(window(), QStringLiteral("e2e-my-orders-%1").arg(tab + 1));
     }
+    // A sideways swipe across a tab's list turns the tabs.
+    ScrollView *pages = orders->changeView()->scrollView();
+    auto onTab = [&](int tab) {
+        return spinUntil([&] {
+            return orders->shownTab() == orders->tabs().at(tab) && !pages->isDragging() && !pages->isDecelerating() &&
+                   pages->contentOffset().x() == tab * Screen::width();
+        });
+    };
+    const QPoint across = finger->centreOf(orders->tabs().at(0)->tableView());
+    finger->drag(across + QPoint(100, 0), across - QPoint(100, 0), 8);
+    ASSERT_TRUE(onTab(1)) << pages->contentOffset().x();
+    ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(1)); }));
+    finger->drag(across - QPoint(100, 0), across + QPoint(100, 0), 8);
+    ASSERT_TRUE(onTab(0)) << pages->contentOffset().x();
+    EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
 
     // The first order: every section, then its voice.
     tapRow(orders->tabs().at(0)->tableView(), 0);
@@ -121,6 +136,12 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(spinUntil([&] { return detail->isVoiceReady() && detail->stateLabel(); }));
     EXPECT_EQ(detail->listID(), "1001");
+    // The photos in the viewer: swiped, wheeled, closed.
+    ASSERT_EQ(detail->photoViews().size(), 3);
+    finger->tap(detail->photoViews().last());
+    ASSERT_TRUE(spinUntil([&] { return detail->imageDisplay() && detail->imageDisplay()->alpha() == 1.0; }));
+    pageThroughViewer(detail->imageDisplay(), 3);
+    EXPECT_EQ(waitForScreen<VornListDetailViewController>(), detail);
     EXPECT_EQ(detail->voiceTimeLabel()->text(), "6''");
     // The bubble lies below the fold: the list is dragged up to it first.
     TableView *list = detail->tableView();
@@ -154,8 +175,10 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     ASSERT_TRUE(spinUntil([&] { return detail->textFieldMoney() && detail->textFieldMoney()->isVisible(); }));
     finger->tap(detail->textFieldMoney());
     QTest::keyClicks(detail->textFieldMoney(), "12.345");
-    finger->tap(detail->priceConfirmButton());
+    const std::size_t offers = requestCount("index.php/Repair/offer");
+    finger->doubleClick(detail->priceConfirmButton());
     ASSERT_TRUE(spinUntil([&] { return detail->moneyLabel()->text() == QStringLiteral("订单金额：￥12.35"); }));
+    EXPECT_EQ(requestCount("index.php/Repair/offer"), offers + 1);
     EXPECT_EQ(detail->buttonChangeMoney()->title(), QStringLiteral("改价"));
 
     // Reply from the box on the keyboard.
@@ -163,8 +186,12 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     finger->tap(detail->barItem(VornListDetailViewController::kTagReply));
     ASSERT_TRUE(spinUntil([&] { return detail->commentTextView()->hasFocus(); }));
     QTest::keyClicks(detail->commentTextView(), "OK");
+    // A bouncing Enter key: the reply goes once.
+    const std::size_t replySends = requestCount("index.php/Repair/reply");
+    QTest::keyClick(detail->commentTextView(), Qt::Key_Return);
     QTest::keyClick(detail->commentTextView(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return detail->replyArray().size() == replies + 1; }));
+    EXPECT_EQ(requestCount("index.php/Repair/reply"), replySends + 1);
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("回复成功")));
 
     // An owner's message while the detail is on top reloads it.
@@ -190,12 +217,19 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
         answerAlert(QStringLiteral("确定"));
     }
 
-    // Handled: the toast, then the detail leaves by itself.
-    finger->tap(detail->barItem(VornListDetailViewController::kTagHandled));
+    // Handled, double clicked, and its question's "确定" double clicked: one
+    // question, one send; the toast, then the detail leaves by itself.
+    const std::size_t finishes = requestCount("index.php/Repair/finishOrder");
+    finger->doubleClick(detail->barItem(VornListDetailViewController::kTagHandled));
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    answerAlert(QStringLiteral("确定"));
+    EXPECT_EQ(AlertService::instance().openAlerts().size(), 1);
+    QPushButton *sure = alertButton(QStringLiteral("确定"));
+    ASSERT_NE(sure, nullptr);
+    finger->doubleClick(sure);
+    ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));
     ASSERT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("订单已完成")); }));
     EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
+    EXPECT_EQ(requestCount("index.php/Repair/finishOrder"), finishes + 1);
     tapBack(orders);
     ASSERT_EQ(waitForScreen<OwnersRepairViewController>(), home);
 

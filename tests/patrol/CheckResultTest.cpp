@@ -599,4 +599,57 @@ TEST_F(CheckResultScreens, InspectionOpensThePointsRecordsFromTheBarAndAfterSucc
     }
 }
 
+// Typing a problem on both forms at each screen size, on a desktop (the bar
+// at the window's bottom) and over the phone's keyboard: the field being typed
+// in stays in sight above the bar, and after "确定" nothing stays shifted.
+TEST_F(CheckResult, TheFieldBeingTypedInStaysAboveTheKeyboardBarAndNothingStaysShifted)
+{
+    for (const bool phone : {false, true}) {
+        for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+            for (const unsigned kind : {2u, 1u}) {
+                SCOPED_TRACE(std::to_string(int(size.width())) + (phone ? " phone " : " desktop ") +
+                             std::to_string(kind));
+                ScreenSize screen(size);
+                testsupport::PhoneKeyboard keyboard(phone);
+                AppWindow window(new ViewController);
+                window.show();
+                window.activateWindow();
+                ASSERT_TRUE(spinUntil([&] { return window.isActiveWindow(); }, 2000));
+                VornCheckResultForm *form = nullptr;
+                if (kind == 1)
+                    form = new VornCheckDeviceSucceedViewController;
+                else
+                    form = new VornCheckSuccessViewController;
+                form->setALLLineModel(task(kind));
+                form->setReadDeviceModel(readAnswer("204"));
+                window.nav()->pushViewController(form, false);
+                QCoreApplication::processEvents();
+                click(form->problrmButton());
+                ASSERT_NE(form->describeTextView(), nullptr);
+                form->describeTextView()->setFocus();
+                type(form->describeTextView(), QStringLiteral("凉亭灯不亮"));
+                Ticker::advance(1000);
+
+                ScrollView *scroll = form->scrollView();
+                const QRect field(form->describeTextView()->mapTo(&window, QPoint(0, 0)),
+                                  form->describeTextView()->size());
+                const QRect bar(form->keyboardBar()->mapTo(&window, QPoint(0, 0)), form->keyboardBar()->size());
+                ASSERT_TRUE(form->keyboardBar()->isVisible());
+                EXPECT_NEAR(bar.top(), KeyboardMonitor::barTop(bar.height()), 1);
+                EXPECT_LE(field.bottom(), bar.top());
+                EXPECT_GE(field.top(), 64);
+                if (!phone && kind == 2)
+                    saveShot(&window, QStringLiteral("check-result-typing-%1").arg(int(size.width())));
+
+                click(form->keyboardBar()->doneButton());
+                Ticker::advance(1000);
+                EXPECT_FALSE(form->keyboardBar()->isVisible());
+                EXPECT_EQ(scroll->contentInset().bottom(), 0);
+                EXPECT_LE(scroll->contentOffset().y(), scroll->maxOffset().y());
+                EXPECT_GE(scroll->contentOffset().y(), scroll->minOffset().y());
+            }
+        }
+    }
+}
+
 }

@@ -94,6 +94,7 @@ TEST_F(OrderActions, ReplyFieldsAndEveryAnswer)
 
 TEST_F(OrderActions, TheReplyBoxRidesOnTheKeyboardAndTheSendKeySends)
 {
+    testsupport::PhoneKeyboard phone;
     VornListDetailViewController *detail = open();
     const double H = Screen::height(), k = KeyboardMonitor::keyboardHeight(Screen::width());
     EXPECT_EQ(ViewPlacement::frameOf(detail->commentView()).top(), H - 50);
@@ -110,10 +111,13 @@ TEST_F(OrderActions, TheReplyBoxRidesOnTheKeyboardAndTheSendKeySends)
     detail->commentTextView()->insertPlainText("马上到");
     EXPECT_FALSE(detail->commentPlaceholderLabel()->isVisibleTo(detail));
     const std::size_t n = requestCount(kReply);
+    const std::size_t loads = requestCount(kOrderDetail);
     QTest::keyClick(detail->commentTextView(), Qt::Key_Return);
     ASSERT_TRUE(waitForRequests(kReply, n + 1));
     EXPECT_EQ(lastRequest(kReply).field("content"), "OK 马上到");
     EXPECT_EQ(detail->commentTextView()->toPlainText(), "") << "no line break typed, the box emptied";
+    // The answer came (the detail reloads): the form may send again.
+    ASSERT_TRUE(spinUntil([&] { return requestCount(kOrderDetail) > loads; }));
 
     // An empty reply is sent as well; the server answers 3.
     QTest::keyClick(detail->commentTextView(), Qt::Key_Enter);

@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/Ticker.h"
+#include "viewkit/KeyboardMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,16 @@ public:
 
 private:
     Log::Sink m_previous;
+};
+
+// The phone's keyboard (or none, as on a desktop) for one test's layout table.
+class PhoneKeyboard
+{
+public:
+    explicit PhoneKeyboard(bool on = true) { KeyboardMonitor::setPhoneKeyboard(on); }
+    ~PhoneKeyboard() { KeyboardMonitor::setPhoneKeyboard(false); }
+    PhoneKeyboard(const PhoneKeyboard &) = delete;
+    PhoneKeyboard &operator=(const PhoneKeyboard &) = delete;
 };
 
 // Sends one mouse event with the left button to w at pos (widget coordinates).

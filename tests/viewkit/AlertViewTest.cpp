@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,79 @@ TEST(AlertViewTest, ButtonsAnswerWithTheirIndexAndTheTypedText)
     EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
     testsupport::flushDeletes();
     EXPECT_FALSE(host.findChild<AlertView *>());
+    AlertService::instance().setHost(nullptr);
+}
+
+// Desktop habits: Enter answers the default (last) button, Escape the cancel
+// (first) one, a lone button both; the field that had the focus has it back
+// afterwards, also after an alert that came after another.
+TEST(AlertViewTest, EnterAndEscapeAnswerAndTheFocusGoesBack)
+{
+    QWidget host;
+    host.resize(375, 667);
+    auto *typing = new QLineEdit(&host);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return host.isActiveWindow(); }, 2000));
+    AlertService::instance().setHost(&host, AlertView::presenter());
+
+    struct Case
+    {
+        QStringList buttons;
+        bool field;
+        Qt::Key key;
+        int answered;
+    };
+    const Case cases[] = {
+        {{"取消", "确定"}, false, Qt::Key_Return, 1}, {{"取消", "确定"}, false, Qt::Key_Escape, 0},
+        {{"确定"}, false, Qt::Key_Enter, 0},          {{"确定"}, false, Qt::Key_Escape, 0},
+        {{"取消", "修改"}, true, Qt::Key_Return, 1},  {{"取消", "修改"}, true, Qt::Key_Escape, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.buttons.join(",").toStdString() + " " + std::to_string(c.key));
+        typing->setFocus();
+        ASSERT_TRUE(typing->hasFocus());
+        QList<int> answers;
+        QString text;
+        Alert alert;
+        alert.message = QStringLiteral("字数请限制在80字内");
+        alert.buttons = c.buttons;
+        alert.hasTextField = c.field;
+        alert.callback = [&](int index, const QString &t) {
+            answers << index;
+            text = t;
+        };
+        AlertService::instance().show(alert);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, typing) << "typing went on behind the alert";
+        if (c.field)
+            QTest::keyClicks(focus, QStringLiteral("10.0.0.8"));
+        QTest::keyClick(focus, c.key);
+        EXPECT_EQ(answers, QList<int>{c.answered});
+        EXPECT_EQ(text, c.field ? QStringLiteral("10.0.0.8") : QString());
+        EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+        EXPECT_TRUE(typing->hasFocus());
+        testsupport::flushDeletes();
+    }
+
+    // Two alerts in line: after the second, typing goes on in the field.
+    typing->setFocus();
+    Alert first;
+    first.message = QStringLiteral("一");
+    first.buttons = {QStringLiteral("确定")};
+    Alert second = first;
+    second.message = QStringLiteral("二");
+    AlertService::instance().show(first);
+    AlertService::instance().show(second);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(AlertService::instance().openAlerts().size(), 1);
+    EXPECT_NE(QApplication::focusWidget(), typing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+    EXPECT_TRUE(typing->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    EXPECT_EQ(typing->text(), QStringLiteral("ab"));
+    testsupport::flushDeletes();
     AlertService::instance().setHost(nullptr);
 }
 

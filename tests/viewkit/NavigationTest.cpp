@@ -12,7 +12,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -185,6 +188,68 @@ TEST_F(Navigation, APushDuringASlideFinishesTheSlideFirst)
     EXPECT_EQ(nav()->viewControllers(), QList<ViewController *>({nav()->viewControllers().first(), a, b}));
     EXPECT_EQ(b->appearance(), ViewController::Appearance::Appeared);
     EXPECT_EQ(a->appearance(), ViewController::Appearance::Disappeared);
+}
+
+// The second click of a double click comes while the screens slide: the one
+// being left and the one coming take neither it nor keys, so one tap
+// sequence opens one screen; at rest both take input again.
+TEST_F(Navigation, ScreensTakeNoInputWhileTheySlide)
+{
+    Hub *hub = open();
+    ViewController::setTransitionDuration(1000);
+    auto *tile = new QPushButton(QStringLiteral("tile"), hub);
+    tile->setGeometry(10, 100, 100, 40);
+    tile->show();
+    int opened = 0;
+    QPointer<Detail> detail;
+    QObject::connect(tile, &QPushButton::clicked, hub, [&] {
+        ++opened;
+        detail = new Detail("detail", &journal);
+        auto *field = new QLineEdit(detail);
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(10, 200, 200, 30);
+        nav()->pushViewController(detail, true);
+    });
+    auto click = [](QWidget *w, QEvent::Type pressType) {
+        testsupport::mouse(w, pressType, {5, 5});
+        testsupport::mouse(w, QEvent::MouseButtonRelease, {5, 5});
+    };
+    click(tile, QEvent::MouseButtonPress);
+    ASSERT_EQ(opened, 1);
+    ASSERT_EQ(ScreenTransition::runningCount(), 1);
+    click(tile, QEvent::MouseButtonDblClick);
+    click(tile, QEvent::MouseButtonPress);
+    EXPECT_EQ(opened, 1) << "the screen being left took a click";
+    auto *field = detail->findChild<QLineEdit *>(QStringLiteral("field"));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    EXPECT_EQ(field->text(), QString()) << "the screen coming took keys";
+    EXPECT_TRUE(ScreenTransition::isSliding(field));
+
+    ScreenTransition::finishAll();
+    EXPECT_FALSE(ScreenTransition::isSliding(field));
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    nav()->popViewControllerAnimated(false);
+    click(tile, QEvent::MouseButtonPress);
+    EXPECT_EQ(opened, 2);
+}
+
+// A toast placed on the stack's view before a push ("抢单成功", then my
+// orders) stays above the pushed screen, and above the one a pop shows.
+TEST_F(Navigation, ViewsOnTheStacksOwnViewStayAboveItsScreens)
+{
+    open();
+    auto *toast = new QWidget(nav());
+    toast->setGeometry(60, 300, 250, 60);
+    toast->show();
+    auto topAtToast = [&] { return nav()->childAt(toast->geometry().center()); };
+    nav()->pushViewController(new Detail("a", &journal), false);
+    EXPECT_EQ(topAtToast(), toast);
+    nav()->pushViewController(new Detail("b", &journal), true);
+    EXPECT_EQ(topAtToast(), toast);
+    nav()->popViewControllerAnimated(false);
+    EXPECT_EQ(topAtToast(), toast);
 }
 
 TEST_F(Navigation, PopToAScreenDeletesEveryScreenAboveIt)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 
 namespace {
 using testsupport::ManualTime;
@@ -173,6 +174,80 @@ TEST_F(ScrollViewTest, PagingSettlesOnAPageAndReportsOnce)
         EXPECT_DOUBLE_EQ(sv.contentOffset().y(), 0);
     }
     EXPECT_EQ(c.endedDecelerating, 3); // a page already in place does not decelerate
+}
+
+// A page of a pager (a zoomable photo, a tab's list) hands a drag across
+// its own axis to the pager around it, and the vertical wheel turns a photo
+// pager's pages.
+TEST_F(ScrollViewTest, ADragAcrossANestedViewMovesTheViewAroundItAndTheWheelTurnsPhotoPages)
+{
+    QWidget top;
+    top.resize(320, 400);
+    auto *pager = new ScrollView(&top);
+    pager->setGeometry(0, 20, 320, 380);
+    pager->setPagingEnabled(true);
+    pager->setContentSize({960, 380});
+    QList<ScrollView *> pages;
+    for (int i = 0; i < 3; ++i) {
+        auto *page = new ScrollView;
+        pager->addSubview(page, {i * 320.0, 0, 320, 380});
+        page->setContentSize({320, i == 1 ? 1000.0 : 380.0}); // the middle page scrolls down
+        pages.append(page);
+    }
+    top.show();
+
+    // The finger's place on the pager; the page moves under it.
+    ScrollView *first = pages[0];
+    auto at = [&](double x, double y) { return first->mapFrom(pager, QPointF(x, y)); };
+    mouse(first, QEvent::MouseButtonPress, at(250, 100));
+    Ticker::advance(16);
+    mouse(first, QEvent::MouseMove, at(200, 102));
+    Ticker::advance(16);
+    mouse(first, QEvent::MouseMove, at(100, 104));
+    EXPECT_TRUE(pager->isDragging());
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 150);
+    EXPECT_DOUBLE_EQ(first->contentOffset().y(), 0);
+    Ticker::advance(16);
+    mouse(first, QEvent::MouseButtonRelease, at(100, 104));
+    Ticker::advance(1000);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
+
+    // On the middle page a vertical drag is the page's own.
+    ScrollView *middle = pages[1];
+    mouse(middle, QEvent::MouseButtonPress, {100, 300});
+    Ticker::advance(16);
+    mouse(middle, QEvent::MouseMove, {101, 200});
+    Ticker::advance(16);
+    mouse(middle, QEvent::MouseButtonRelease, {101, 200});
+    Ticker::advance(3000);
+    EXPECT_GT(middle->contentOffset().y(), 0);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
+
+    // The wheel down on a page that cannot scroll: the next page, once turned on.
+    // As from the system: on to the parents until one takes it.
+    auto wheel = [&](QWidget *w, int dy) {
+        for (; w; w = w->parentWidget()) {
+            QWheelEvent e(QPointF(100, 100), w->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+            if (e.isAccepted())
+                break;
+        }
+        Ticker::advance(1000);
+    };
+    pager->setContentOffset({0, 0});
+    wheel(first, -120);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 0) << "a tab pager keeps its pages under the wheel";
+    pager->setWheelTurnsPages(true);
+    wheel(first, -120);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
+    wheel(middle, 120); // a page that scrolls keeps the wheel
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
+    pager->setContentOffset({640, 0});
+    wheel(pages[2], -120);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 640) << "no page past the last";
+    wheel(pages[2], 120);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
 }
 
 TEST_F(ScrollViewTest, ShrinkingInsetCarriesRestingContentButNotContentPlacedOutside)

@@ -164,6 +164,7 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
         QSizeF screen;
         double height;
     };
+    testsupport::PhoneKeyboard phone;
     auto &kb = KeyboardMonitor::instance();
     QLineEdit field;
     QLineEdit readOnly;
@@ -195,6 +196,16 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
         QObject::disconnect(b);
     }
     Screen::setSize({375, 667});
+    // A desktop has no on-screen keyboard: shown and hidden, 0 high, bars at the bottom.
+    KeyboardMonitor::setPhoneKeyboard(false);
+    QList<double> shown;
+    auto a = QObject::connect(&kb, &KeyboardMonitor::keyboardWillShow, [&](double h, int) { shown << h; });
+    kb.focusChanged(nullptr, &field);
+    EXPECT_TRUE(kb.isVisible());
+    EXPECT_EQ(shown, QList<double>{0});
+    EXPECT_DOUBLE_EQ(KeyboardMonitor::barTop(35), 667 - 35);
+    kb.focusChanged(&field, nullptr);
+    QObject::disconnect(a);
 }
 
 TEST(ImageDownloader, CachedPicturesComeWithoutTheNetwork)

@@ -1,0 +1,43 @@
+#include "ui/KeyboardBar.h"
+
+#include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
+#include "ui/VornColorHelper.h"
+#include "viewkit/KeyboardMonitor.h"
+#include "viewkit/PlainButton.h"
+#include "viewkit/Screen.h"
+#include "viewkit/ViewController.h"
+
+double KeyboardBar::barHeight()
+{
+    return 35 * designScale();
+}
+
+KeyboardBar::KeyboardBar(ViewController *screen, const Look &look) : QWidget(screen)
+{
+    const double s = designScale();
+    const double w = Screen::width();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
+    setPalette(pal);
+    FrameQuick::setFrame(this, QRectF(0, KeyboardMonitor::barTop(barHeight()), w, barHeight()));
+    m_done = new PlainButton(this);
+    FrameQuick::setFrame(m_done, QRectF(w - 60 * s, 4 * s, 50 * s, 27 * s));
+    m_done->setTitle(QStringLiteral("确定"));
+    m_done->setTitleColor(look.titleColor);
+    m_done->setFont(look.font);
+    if (look.buttonColor.isValid())
+        m_done->setBackgroundColor(look.buttonColor);
+    m_done->setCornerRadius(4 * s);
+    connect(m_done, &PlainButton::clicked, this, &KeyboardBar::done);
+    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
+        if (m_input && m_input->hasFocus()) {
+            FrameQuick::setTop(this, KeyboardMonitor::barTop(barHeight()));
+            show();
+            raise();
+        }
+    });
+    connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillHide, this, [this] { hide(); });
+    hide();
+}
