@@ -25,6 +25,7 @@ void FakeService::loadSampleData()
     loadChatSamples(*this);
     loadPatrolHistorySamples(*this);
     loadRepairOrderSamples(*this);
+    loadOnjobSamples(*this);
 }
 
 } // namespace fake
