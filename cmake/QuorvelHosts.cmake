@@ -34,3 +34,28 @@ endfunction()
 quorvel_base_url(QUORVEL_API_HOST QUORVEL_API_BASE)
 quorvel_base_url(QUORVEL_IMAGE_HOST QUORVEL_IMAGE_BASE)
 quorvel_base_url(QUORVEL_CHAT_HOST QUORVEL_CHAT_BASE)
+
+# The map's tile template: an http(s) URL with {z}, {x} and {y}, under the
+# same plain-http rule as the hosts.
+function(quorvel_tile_template setting out)
+  set(value "${${setting}}")
+  foreach(part "{z}" "{x}" "{y}")
+    string(FIND "${value}" "${part}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${setting}: \"${value}\" has no ${part}")
+    endif()
+  endforeach()
+  if(NOT value MATCHES "^(https?)://([^/?#@:]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?/[^\"\\ ]*$")
+    message(FATAL_ERROR "${setting}: \"${value}\" is not an http(s) URL template")
+  endif()
+  set(scheme "${CMAKE_MATCH_1}")
+  set(host "${CMAKE_MATCH_2}")
+  if(scheme STREQUAL "http" AND NOT QUORVEL_ALLOW_CLEARTEXT
+     AND NOT host MATCHES "^(localhost|127\\.[0-9]+\\.[0-9]+\\.[0-9]+|\\[::1\\])$")
+    message(FATAL_ERROR "${setting}: plain http to ${host} is refused; use https, "
+                        "or configure with -DQUORVEL_ALLOW_CLEARTEXT=ON to allow it")
+  endif()
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+quorvel_tile_template(QUORVEL_MAP_TILE_URL QUORVEL_MAP_TILE_TEMPLATE)

@@ -27,8 +27,9 @@ QString ImageDownloader::defaultCacheDir()
     return AppFolders::cache() + "/images";
 }
 
-ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent)
+ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent, const ImageLimits &limits)
     : QObject(parent),
+      m_limits(limits),
       m_disk(new QNetworkDiskCache(this))
 {
     // The disk cache is read and written here, by hand: only pictures that
@@ -68,9 +69,9 @@ bool ImageDownloader::isProgressiveJpeg(const QByteArray &bytes)
     return false;
 }
 
-QImage ImageDownloader::decode(const QByteArray &bytes, int maxSide)
+QImage ImageDownloader::decode(const QByteArray &bytes, const ImageLimits &limits)
 {
-    if (bytes.isEmpty() || bytes.size() > kMaxBytes)
+    if (bytes.isEmpty() || bytes.size() > limits.maxBytes)
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -79,33 +80,34 @@ QImage ImageDownloader::decode(const QByteArray &bytes, int maxSide)
     // Refuses, before decoding, a picture whose pixels would take more.
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
+    if (size.isValid() && (size.width() > limits.maxSide || size.height() > limits.maxSide))
         return {};
     // Decoders may hold the whole picture at full size before scaling it (a
     // progressive JPEG keeps every coefficient, 6 bytes a pixel): the limit
     // on the result alone would let a few hundred bytes cost hundreds of MB.
     const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
     const qint64 budget = qint64(kAllocationLimitMb) * 1024 * 1024;
-    if (pixels > kMaxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
+    if (pixels > limits.maxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
         return {};
-    const QSize shown = decodedSize(size, maxSide);
+    const QSize shown = decodedSize(size, limits.maxDecodedSide);
     if (shown != size)
         reader.setScaledSize(shown); // formats that can, decode straight at this size
     QImage image;
     if (!reader.read(&image))
         return {};
-    if (image.width() > kMaxSide || image.height() > kMaxSide)
+    if (image.width() > limits.maxSide || image.height() > limits.maxSide)
         return {};
-    if (image.width() > maxSide || image.height() > maxSide)
-        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > limits.maxDecodedSide || image.height() > limits.maxDecodedSide)
+        image =
+            image.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
-QSize ImageDownloader::decodedSize(const QSize &size, int maxSide)
+QSize ImageDownloader::decodedSize(const QSize &size, int maxDecodedSide)
 {
-    if (!size.isValid() || (size.width() <= maxSide && size.height() <= maxSide))
+    if (!size.isValid() || (size.width() <= maxDecodedSide && size.height() <= maxDecodedSide))
         return size;
-    return size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size.scaled(maxDecodedSide, maxDecodedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 QImage ImageDownloader::cachedImage(const QUrl &url)
@@ -115,7 +117,7 @@ QImage ImageDownloader::cachedImage(const QUrl &url)
     std::unique_ptr<QIODevice> dev(m_disk->data(url));
     if (!dev)
         return {};
-    const QImage image = decode(dev->read(kMaxBytes + 1));
+    const QImage image = decode(dev->read(m_limits.maxBytes + 1), m_limits);
     dev.reset();
     if (image.isNull()) {
         // Kept by an earlier version, or damaged: not decoded again at every start.
@@ -149,7 +151,7 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
     ++m_requests;
     QNetworkReply *reply = NetworkAccess::manager()->get(request);
     QPointer<ImageDownloader> self(this);
-    BoundedReply::watch(reply, {kMaxBytes, kDeadlineMs},
+    BoundedReply::watch(reply, {m_limits.maxBytes, kDeadlineMs},
                         [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
                             if (self)
                                 self->finished(r, result, url);
@@ -164,7 +166,7 @@ void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result 
     // kept under this one.
     if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(reply->url(), url)) {
         const QByteArray &bytes = result.body;
-        image = decode(bytes);
+        image = decode(bytes, m_limits);
         if (!image.isNull() && NetworkAccess::mayKeepUnder(reply, url)) {
             m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
             if (!m_disk->metaData(url).isValid())

@@ -14,6 +14,18 @@
 class QNetworkDiskCache;
 class QNetworkReply;
 
+// What a downloaded picture may be: bytes, sides and pixels before decoding,
+// and the side it is kept at.
+struct ImageLimits
+{
+    qint64 maxBytes = 16 * 1024 * 1024;
+    int maxSide = 8192;
+    // Pictures with more pixels are refused before decoding (a phone photo has 12 M).
+    qint64 maxPixels = 4096LL * 4096;
+    // No picture is kept larger than the phone could show it.
+    int maxDecodedSide = 2048;
+};
+
 // Downloads pictures for photos and avatars, keeping them in memory and in a
 // disk cache under the cache folder. A picture already cached is answered
 // from the cache without touching the network. Downloaded bytes are outside
@@ -28,7 +40,7 @@ public:
     static ImageDownloader &shared();
     // The disk cache's folder under the app's cache folder, made private.
     static QString defaultCacheDir();
-    explicit ImageDownloader(const QString &cacheDir, QObject *parent = nullptr);
+    explicit ImageDownloader(const QString &cacheDir, QObject *parent = nullptr, const ImageLimits &limits = {});
     ~ImageDownloader() override;
 
     // done runs once on the main thread, and only while receiver lives; a
@@ -41,22 +53,26 @@ public:
     void clearMemoryCache() { m_memory.clear(); }
     QNetworkDiskCache *diskCache() const { return m_disk; }
 
-    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    static constexpr int kMaxSide = 8192;
+    static constexpr qint64 kMaxBytes = ImageLimits{}.maxBytes;
+    static constexpr int kMaxSide = ImageLimits{}.maxSide;
     // Pixels a decoder may allocate, in MB; larger pictures are refused
     // before decoding (formats that scale while decoding stay under it).
     static constexpr int kAllocationLimitMb = 48;
-    // No picture is kept larger than the phone could show it.
-    static constexpr int kMaxDecodedSide = 2048;
+    static constexpr int kMaxDecodedSide = ImageLimits{}.maxDecodedSide;
     static constexpr int kDeadlineMs = 30000;
-    // Pictures with more pixels are refused before decoding (a phone photo has 12 M).
-    static constexpr qint64 kMaxPixels = 4096LL * 4096;
+    static constexpr qint64 kMaxPixels = ImageLimits{}.maxPixels;
     static bool isProgressiveJpeg(const QByteArray &bytes);
-    // Decodes outside bytes with the limits above, at most maxSide on a
-    // side; null on any failure.
-    static QImage decode(const QByteArray &bytes, int maxSide = kMaxDecodedSide);
+    // Decodes outside bytes within the limits; null on any failure.
+    static QImage decode(const QByteArray &bytes, const ImageLimits &limits = {});
     // The size a picture of `size` is decoded at.
-    static QSize decodedSize(const QSize &size, int maxSide = kMaxDecodedSide);
+    static QSize decodedSize(const QSize &size, int maxDecodedSide = kMaxDecodedSide);
+    // The same with the default limits, at most maxSide on a side.
+    static QImage decode(const QByteArray &bytes, int maxSide)
+    {
+        ImageLimits limits;
+        limits.maxDecodedSide = maxSide;
+        return decode(bytes, limits);
+    }
 
 private:
     struct Waiter
@@ -67,6 +83,7 @@ private:
     void finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url);
     void storeOnDisk(const QUrl &url, const QByteArray &bytes);
 
+    ImageLimits m_limits;
     QNetworkDiskCache *m_disk;
     QCache<QUrl, QImage> m_memory;
     QHash<QUrl, QList<Waiter>> m_waiting;

@@ -3,6 +3,9 @@
 #include "device/ImageDownloader.h"
 
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
@@ -17,6 +20,16 @@ ImageView::ImageView(const QPixmap &image, QWidget *parent) : ImageView(parent)
 void ImageView::setImage(const QPixmap &image)
 {
     m_image = image;
+    m_rounded = QPixmap();
+    update();
+}
+
+void ImageView::setCornerRadius(double radius, double borderWidth, const QColor &borderColor)
+{
+    m_radius = radius;
+    m_borderWidth = borderWidth;
+    m_borderColor = borderColor;
+    m_rounded = QPixmap();
     update();
 }
 
@@ -109,7 +122,38 @@ void ImageView::paintEvent(QPaintEvent *)
     if (pm.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_radius > 0 && m_frame < 0) {
+        paintRounded(p, pm);
+        return;
+    }
     p.setClipRect(rect());
     const QSizeF logical = pm.deviceIndependentSize();
     p.drawPixmap(imageRect(logical, QRectF(rect()), m_mode), pm, QRectF(pm.rect()));
+}
+
+void ImageView::paintRounded(QPainter &p, const QPixmap &pm)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_rounded.isNull() || m_rounded.size() != pixels) {
+        m_rounded = QPixmap(pixels);
+        m_rounded.setDevicePixelRatio(dpr);
+        m_rounded.fill(Qt::transparent);
+        QPainter r(&m_rounded);
+        r.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+        const double radius = std::min({m_radius, bounds.width() / 2, bounds.height() / 2});
+        QPainterPath clip;
+        clip.addRoundedRect(bounds, radius, radius);
+        r.setClipPath(clip);
+        r.drawPixmap(imageRect(pm.deviceIndependentSize(), bounds, m_mode), pm, QRectF(pm.rect()));
+        r.setClipping(false);
+        if (m_borderWidth > 0 && m_borderColor.isValid()) {
+            const double inset = m_borderWidth / 2;
+            r.setPen(QPen(m_borderColor, m_borderWidth));
+            r.setBrush(Qt::NoBrush);
+            r.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+        }
+    }
+    p.drawPixmap(0, 0, m_rounded);
 }

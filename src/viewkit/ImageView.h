@@ -10,6 +10,8 @@
 // A picture view. Like a phone's image view it lets touches through unless
 // setUserInteractionEnabled(true); it clips to its bounds and can loop a
 // list of frames.
+class QPainter;
+
 class ImageView : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     ContentMode contentMode() const { return m_mode; }
     void setContentMode(ContentMode mode);
     void setBackgroundColor(const QColor &color);
+    // Clips the picture to rounded corners (antialiased) with an optional
+    // border; the result is kept until the picture or the size changes.
+    void setCornerRadius(double radius, double borderWidth = 0, const QColor &borderColor = QColor());
     void setUserInteractionEnabled(bool on);
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -50,7 +55,13 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void paintRounded(QPainter &p, const QPixmap &pm);
+
     QPixmap m_image;
+    QPixmap m_rounded; // m_image clipped, at the size it was made for
+    double m_radius = 0;
+    double m_borderWidth = 0;
+    QColor m_borderColor;
     ContentMode m_mode = ScaleToFill;
     QColor m_background;
     int m_tag = 0;

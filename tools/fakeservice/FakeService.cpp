@@ -26,6 +26,7 @@ struct FakeService::Impl
     std::map<std::string, size_t> served;
     std::map<std::string, Handler> handlers;
     std::vector<std::pair<std::string, std::string>> fileRoots; // prefix -> directory
+    std::vector<std::pair<std::string, Handler>> prefixHandlers;
     std::vector<RecordedRequest> recorded;
 };
 
@@ -247,6 +248,10 @@ int FakeService::start(int port)
             auto h = d->handlers.find(key);
             if (h != d->handlers.end()) {
                 pathHandler = h->second;
+            } else if (auto p = std::find_if(d->prefixHandlers.begin(), d->prefixHandlers.end(),
+                                             [&](const auto &entry) { return key.rfind(entry.first, 0) == 0; });
+                       p != d->prefixHandlers.end()) {
+                pathHandler = p->second;
             } else if (auto it = d->replies.find(key); it != d->replies.end() && !it->second.empty()) {
                 size_t &n = d->served[key];
                 reply = it->second[std::min(n, it->second.size() - 1)];
@@ -424,6 +429,12 @@ void FakeService::handle(const std::string &path, Handler handler)
     d->handlers[normalisePath(path)] = std::move(handler);
 }
 
+void FakeService::handlePrefix(const std::string &prefix, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->prefixHandlers.emplace_back(normalisePath(prefix), std::move(handler));
+}
+
 void FakeService::serveFiles(const std::string &prefix, const std::string &directory)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -437,6 +448,7 @@ void FakeService::clearAnswers()
     d->served.clear();
     d->handlers.clear();
     d->fileRoots.clear();
+    d->prefixHandlers.clear();
 }
 
 std::vector<RecordedRequest> FakeService::requests() const

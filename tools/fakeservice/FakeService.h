@@ -96,6 +96,8 @@ public:
     // Answers that depend on the request (the posted account, a page number...).
     // A handler replaces canned replies for its path and runs on the service's thread.
     void handle(const std::string &path, Handler handler);
+    // Any path under a prefix ("tiles/") goes to the handler, after exact paths.
+    void handlePrefix(const std::string &prefix, Handler handler);
     // GET <prefix><relative path> serves that file from directory (pictures of the image host).
     void serveFiles(const std::string &prefix, const std::string &directory);
     void clearAnswers();
@@ -122,5 +124,7 @@ private:
 
 // Sample answers, one loader per module file (SampleShell.cpp, ...); SampleData.cpp calls them all.
 void loadShellSamples(FakeService &service);
+// The on-duty staff list and the map tiles around the sample estate (SampleOnjob.cpp).
+void loadOnjobSamples(FakeService &service);
 
 } // namespace fake

@@ -27,6 +27,7 @@ void FakeService::loadSampleData()
     loadPatrolHistorySamples(*this);
     loadRepairOrderSamples(*this);
     loadDeskSamples(*this);
+    loadOnjobSamples(*this);
 }
 
 } // namespace fake

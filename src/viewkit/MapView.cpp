@@ -1,0 +1,364 @@
+#include "viewkit/MapView.h"
+
+#include "device/MapTileSource.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+MapAnnotationView::MapAnnotationView(MapAnnotation *annotation, const QString &reuseIdentifier, QWidget *parent)
+    : QWidget(parent),
+      m_annotation(annotation),
+      m_reuseIdentifier(reuseIdentifier)
+{}
+
+void MapAnnotationView::setCenterOffset(const QPointF &offset)
+{
+    m_centerOffset = offset;
+    emit centerOffsetChanged();
+}
+
+void MapAnnotationView::setImage(const QPixmap &image)
+{
+    m_image = image;
+    if (!image.isNull())
+        resize(image.deviceIndependentSize().toSize());
+    update();
+}
+
+void MapAnnotationView::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(rect(), m_image);
+}
+
+namespace {
+// Tiles kept drawn, a few screens' worth.
+constexpr int kPixmapTiles = 160;
+}
+
+MapView::MapView(QWidget *parent, MapTileSource *tiles)
+    : QWidget(parent),
+      m_tiles(tiles ? tiles : &MapTileSource::shared())
+{
+    m_pixmaps.setMaxCost(kPixmapTiles);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_tiles, &MapTileSource::tileArrived, this, &MapView::tileArrived);
+}
+
+MapView::~MapView()
+{
+    Ticker::cancel(m_animation);
+}
+
+void MapView::setZoomLevel(double zoom)
+{
+    Ticker::cancel(m_animation);
+    moveTo(m_center, zoom);
+}
+
+void MapView::setMaxZoomLevel(double zoom)
+{
+    m_maxZoom = MapGeometry::clampZoom(zoom);
+    if (m_zoom > m_maxZoom)
+        moveTo(m_center, m_maxZoom);
+}
+
+MapCoordinate MapView::centerCoordinate() const
+{
+    return MapGeometry::coordinateAt(m_center);
+}
+
+void MapView::setCenterCoordinate(const MapCoordinate &center)
+{
+    if (const std::optional<QPointF> world = MapGeometry::worldPoint(center)) {
+        Ticker::cancel(m_animation);
+        moveTo(*world, m_zoom);
+    }
+}
+
+MapRegion MapView::region() const
+{
+    return MapGeometry::regionForView(m_center, m_zoom, QSizeF(size()));
+}
+
+MapRegion MapView::regionThatFits(const MapRegion &region) const
+{
+    return MapGeometry::regionThatFits(region, QSizeF(size()), m_maxZoom);
+}
+
+void MapView::setRegion(const MapRegion &region, bool animated)
+{
+    const std::optional<QPointF> target = MapGeometry::worldPoint(region.center);
+    const std::optional<double> fit = MapGeometry::zoomToFit(region, QSizeF(size()));
+    if (!target || !fit)
+        return;
+    const double zoom = MapGeometry::clampZoom(*fit, m_maxZoom);
+    Ticker::cancel(m_animation);
+    m_animation = 0;
+    if (!animated || !m_onScreen) {
+        moveTo(*target, zoom);
+        return;
+    }
+    const QPointF fromCenter = m_center;
+    const double fromZoom = m_zoom;
+    const QPointF toCenter = *target;
+    m_animation = Ticker::animate(this, kAnimationMs, [this, fromCenter, fromZoom, toCenter, zoom](double t) {
+        moveTo(fromCenter + (toCenter - fromCenter) * t, fromZoom + (zoom - fromZoom) * t);
+    });
+}
+
+void MapView::moveTo(const QPointF &center, double zoom)
+{
+    const QPointF held(std::clamp(center.x(), 0.0, 1.0), std::clamp(center.y(), 0.0, 1.0));
+    const double z = MapGeometry::clampZoom(zoom, m_maxZoom);
+    if (held == m_center && z == m_zoom)
+        return;
+    m_center = held;
+    m_zoom = z;
+    placeViews();
+    requestTiles();
+    update();
+    emit regionChanged();
+}
+
+void MapView::addAnnotation(MapAnnotation *annotation)
+{
+    if (!annotation)
+        return;
+    Entry entry;
+    entry.annotation.reset(annotation);
+    entry.world = MapGeometry::worldPoint(annotation->coordinate());
+    if (entry.world && m_delegate) {
+        if (MapAnnotationView *view = m_delegate->viewForAnnotation(this, annotation)) {
+            view->setParent(this);
+            view->setAnnotation(annotation);
+            entry.view = view;
+            connect(view, &MapAnnotationView::centerOffsetChanged, this, [this, view] {
+                for (const Entry &e : m_entries)
+                    if (e.view == view)
+                        placeView(e);
+            });
+            placeView(entry);
+            view->raise();
+            view->show();
+        }
+    }
+    m_entries.push_back(std::move(entry));
+}
+
+void MapView::removeAnnotations(const QList<MapAnnotation *> &annotations)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (annotations.contains(it->annotation.get())) {
+            if (it->view)
+                recycle(it->view);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QList<MapAnnotation *> MapView::annotations() const
+{
+    QList<MapAnnotation *> list;
+    for (const Entry &e : m_entries)
+        list.append(e.annotation.get());
+    return list;
+}
+
+MapAnnotationView *MapView::viewForAnnotation(MapAnnotation *annotation) const
+{
+    for (const Entry &e : m_entries)
+        if (e.annotation.get() == annotation)
+            return e.view;
+    return nullptr;
+}
+
+MapAnnotationView *MapView::dequeueReusableAnnotationView(const QString &identifier)
+{
+    auto it = m_reuse.find(identifier);
+    if (it == m_reuse.end() || it->isEmpty())
+        return nullptr;
+    return it->takeLast();
+}
+
+void MapView::recycle(MapAnnotationView *view)
+{
+    view->hide();
+    view->setAnnotation(nullptr);
+    disconnect(view, &MapAnnotationView::centerOffsetChanged, this, nullptr);
+    if (view->reuseIdentifier().isEmpty())
+        view->deleteLater();
+    else
+        m_reuse[view->reuseIdentifier()].append(view);
+}
+
+void MapView::placeViews()
+{
+    for (const Entry &e : m_entries)
+        placeView(e);
+}
+
+void MapView::placeView(const Entry &entry)
+{
+    if (!entry.view || !entry.world)
+        return;
+    const double size = MapGeometry::worldSize(m_zoom);
+    const QPointF point = (*entry.world - m_center) * size + QPointF(width() / 2.0, height() / 2.0);
+    const QPointF centre = point + entry.view->centerOffset();
+    const QSize s = entry.view->size();
+    entry.view->move(int(std::lround(centre.x() - s.width() / 2.0)), int(std::lround(centre.y() - s.height() / 2.0)));
+}
+
+std::optional<QPointF> MapView::pointForCoordinate(const MapCoordinate &c) const
+{
+    const std::optional<QPointF> world = MapGeometry::worldPoint(c);
+    if (!world)
+        return std::nullopt;
+    return (*world - m_center) * MapGeometry::worldSize(m_zoom) + QPointF(width() / 2.0, height() / 2.0);
+}
+
+MapCoordinate MapView::coordinateForPoint(const QPointF &point) const
+{
+    return MapGeometry::coordinateAt(m_center +
+                                     (point - QPointF(width() / 2.0, height() / 2.0)) / MapGeometry::worldSize(m_zoom));
+}
+
+void MapView::viewWillAppear()
+{
+    m_onScreen = true;
+    m_tiles->forgetFailures();
+    m_requested.clear();
+    requestTiles();
+}
+
+void MapView::viewWillDisappear()
+{
+    m_onScreen = false;
+    m_requested.clear();
+    m_tiles->cancelWaiting();
+}
+
+void MapView::requestTiles()
+{
+    if (!m_onScreen || !isVisible() || width() <= 0 || height() <= 0)
+        return;
+    const int tileZoom = MapGeometry::tileZoomFor(m_zoom);
+    QList<MapTile> missing;
+    for (const MapGeometry::PlacedTile &placed : MapGeometry::visibleTiles(m_center, m_zoom, QSizeF(size()), tileZoom))
+        if (!m_pixmaps.contains(placed.tile) && !m_tiles->hasFailed(placed.tile))
+            missing.append(placed.tile);
+    // A drag asks again only when the tiles it lacks change.
+    if (missing == m_requested)
+        return;
+    m_requested = missing;
+    m_tiles->request(missing);
+}
+
+void MapView::tileArrived(const MapTile &tile, const QImage &image)
+{
+    if (!image.isNull())
+        m_pixmaps.insert(tile, new QPixmap(QPixmap::fromImage(image)));
+    m_requested.removeOne(tile);
+    if (tile.z == MapGeometry::tileZoomFor(m_zoom))
+        update();
+}
+
+void MapView::drawGrid(QPainter &p, const QRectF &rect)
+{
+    p.fillRect(rect, QColor(238, 236, 232));
+    p.setPen(QPen(QColor(221, 218, 212), 1));
+    const double step = rect.width() / 8;
+    for (int i = 0; i < 8; ++i) {
+        p.drawLine(QPointF(rect.left() + i * step, rect.top()), QPointF(rect.left() + i * step, rect.bottom()));
+        p.drawLine(QPointF(rect.left(), rect.top() + i * step), QPointF(rect.right(), rect.top() + i * step));
+    }
+}
+
+void MapView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(238, 236, 232));
+    const int tileZoom = MapGeometry::tileZoomFor(m_zoom);
+    const QList<MapGeometry::PlacedTile> tiles = MapGeometry::visibleTiles(m_center, m_zoom, QSizeF(size()), tileZoom);
+    const bool scaled = std::abs(tiles.isEmpty() ? 0 : tiles.first().rect.width() - MapGeometry::kTileSize) > 0.01;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    m_drawnTiles = int(tiles.size());
+    m_missingTiles = 0;
+    for (const MapGeometry::PlacedTile &placed : tiles) {
+        // Whole pixels on both edges, so neighbouring tiles leave no seam.
+        const QRectF r = placed.rect;
+        const QRect snapped(QPoint(int(std::floor(r.left())), int(std::floor(r.top()))),
+                            QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+        if (const QPixmap *pixmap = m_pixmaps.object(placed.tile)) {
+            p.drawPixmap(snapped, *pixmap);
+        } else {
+            ++m_missingTiles;
+            drawGrid(p, QRectF(snapped).adjusted(0, 0, 1, 1));
+        }
+    }
+}
+
+void MapView::resizeEvent(QResizeEvent *)
+{
+    placeViews();
+    requestTiles();
+}
+
+void MapView::showEvent(QShowEvent *)
+{
+    m_requested.clear();
+    requestTiles();
+}
+
+void MapView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    Ticker::cancel(m_animation);
+    m_dragging = true;
+    m_dragStart = event->position();
+    m_dragStartCenter = m_center;
+    event->accept();
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    const QPointF delta = event->position() - m_dragStart;
+    moveTo(m_dragStartCenter - delta / MapGeometry::worldSize(m_zoom), m_zoom);
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        mouseMoveEvent(event);
+        m_dragging = false;
+    }
+}
+
+void MapView::wheelEvent(QWheelEvent *event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) {
+        event->ignore();
+        return;
+    }
+    Ticker::cancel(m_animation);
+    // The place under the pointer stays under it.
+    const QPointF offset = event->position() - QPointF(width() / 2.0, height() / 2.0);
+    const QPointF anchor = m_center + offset / MapGeometry::worldSize(m_zoom);
+    const double zoom = MapGeometry::clampZoom(m_zoom + notches * kWheelZoomStep, m_maxZoom);
+    moveTo(anchor - offset / MapGeometry::worldSize(zoom), zoom);
+    event->accept();
+}

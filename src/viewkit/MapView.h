@@ -1,0 +1,190 @@
+#pragma once
+
+#include "device/MapGeometry.h"
+#include "device/Ticker.h"
+
+#include <QCache>
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MapTileSource;
+class MapView;
+
+// Something placed on the map at a coordinate.
+class MapAnnotation
+{
+public:
+    virtual ~MapAnnotation() = default;
+    virtual MapCoordinate coordinate() const = 0;
+    // The map sets it only where an annotation is moved; plain ones ignore it.
+    virtual void setCoordinate(const MapCoordinate &) {}
+};
+
+// An annotation that keeps the coordinate it is given.
+class MapPointAnnotation : public MapAnnotation
+{
+public:
+    MapCoordinate coordinate() const override { return m_coordinate; }
+    void setCoordinate(const MapCoordinate &c) override { m_coordinate = c; }
+
+private:
+    MapCoordinate m_coordinate;
+};
+
+// What the map shows for an annotation: a view whose centre lies at the
+// annotation's point moved by centerOffset. It paints its picture, if any,
+// and sizes itself to it; subclasses add their own content. Views are reused
+// through the map's queue under their reuse identifier.
+class MapAnnotationView : public QWidget
+{
+    Q_OBJECT
+public:
+    MapAnnotationView(MapAnnotation *annotation, const QString &reuseIdentifier, QWidget *parent = nullptr);
+
+    MapAnnotation *annotation() const { return m_annotation; }
+    void setAnnotation(MapAnnotation *annotation) { m_annotation = annotation; }
+    QString reuseIdentifier() const { return m_reuseIdentifier; }
+    // This map draws no callouts of its own; the switch is kept for its owner.
+    bool canShowCallout() const { return m_canShowCallout; }
+    void setCanShowCallout(bool on) { m_canShowCallout = on; }
+    QPointF centerOffset() const { return m_centerOffset; }
+    void setCenterOffset(const QPointF &offset);
+    QPixmap image() const { return m_image; }
+    void setImage(const QPixmap &image);
+
+signals:
+    void centerOffsetChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MapAnnotation *m_annotation;
+    QString m_reuseIdentifier;
+    bool m_canShowCallout = true;
+    QPointF m_centerOffset;
+    QPixmap m_image;
+};
+
+class MapViewDelegate
+{
+public:
+    virtual ~MapViewDelegate() = default;
+    // The view for an annotation (usually dequeued, else new); none shows nothing.
+    virtual MapAnnotationView *viewForAnnotation(MapView *map, MapAnnotation *annotation) = 0;
+};
+
+// A raster map on the Web Mercator projection: tiles of the tile source
+// (a plain grid where one is missing), annotations with their views, a
+// region set at once or animated, dragging with the mouse and zooming with
+// the wheel. Tiles are asked for only while the map's screen is on screen
+// and the map itself is shown.
+class MapView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MapView(QWidget *parent = nullptr, MapTileSource *tiles = nullptr);
+    ~MapView() override;
+
+    // The delegate is not owned; none makes annotations show nothing new.
+    void setDelegate(MapViewDelegate *delegate) { m_delegate = delegate; }
+    MapViewDelegate *delegate() const { return m_delegate; }
+    MapTileSource *tileSource() const { return m_tiles; }
+
+    double zoomLevel() const { return m_zoom; }
+    void setZoomLevel(double zoom);
+    double maxZoomLevel() const { return m_maxZoom; }
+    // Lowers the current zoom to it when needed.
+    void setMaxZoomLevel(double zoom);
+    MapCoordinate centerCoordinate() const;
+    QPointF centerWorldPoint() const { return m_center; }
+    void setCenterCoordinate(const MapCoordinate &center);
+
+    // What the view shows now.
+    MapRegion region() const;
+    // The region shown after it: its centre, at the zoom where it fits.
+    // An invalid region changes nothing.
+    void setRegion(const MapRegion &region, bool animated);
+    MapRegion regionThatFits(const MapRegion &region) const;
+    bool isAnimating() const { return Ticker::isActive(m_animation); }
+    static constexpr int kAnimationMs = 300;
+
+    // The map owns its annotations; removed ones are deleted and their views
+    // go to the reuse queue. An annotation at an invalid coordinate is kept
+    // but not shown.
+    void addAnnotation(MapAnnotation *annotation);
+    void removeAnnotations(const QList<MapAnnotation *> &annotations);
+    QList<MapAnnotation *> annotations() const;
+    MapAnnotationView *viewForAnnotation(MapAnnotation *annotation) const;
+    // A view queued under the identifier, or none.
+    MapAnnotationView *dequeueReusableAnnotationView(const QString &identifier);
+    int queuedViewCount(const QString &identifier) const { return int(m_reuse.value(identifier).size()); }
+
+    // The screen that holds the map tells it when it comes and goes.
+    void viewWillAppear();
+    void viewWillDisappear();
+    bool isOnScreen() const { return m_onScreen; }
+
+    std::optional<QPointF> pointForCoordinate(const MapCoordinate &c) const;
+    MapCoordinate coordinateForPoint(const QPointF &point) const;
+
+    // Tiles drawn in the last paint, and how many of them were the grid.
+    int lastDrawnTiles() const { return m_drawnTiles; }
+    int lastMissingTiles() const { return m_missingTiles; }
+
+    // Zoom levels one notch of the wheel moves.
+    static constexpr double kWheelZoomStep = 1.0;
+
+signals:
+    void regionChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct Entry
+    {
+        std::unique_ptr<MapAnnotation> annotation;
+        std::optional<QPointF> world;
+        QPointer<MapAnnotationView> view;
+    };
+    void moveTo(const QPointF &center, double zoom);
+    void placeViews();
+    void placeView(const Entry &entry);
+    void recycle(MapAnnotationView *view);
+    void requestTiles();
+    void tileArrived(const MapTile &tile, const QImage &image);
+    static void drawGrid(class QPainter &p, const QRectF &rect);
+
+    MapTileSource *m_tiles;
+    MapViewDelegate *m_delegate = nullptr;
+    QPointF m_center{0.5, 0.5};
+    double m_zoom = MapGeometry::kMinZoom;
+    double m_maxZoom = MapGeometry::kMaxZoom;
+    std::vector<Entry> m_entries;
+    QHash<QString, QList<MapAnnotationView *>> m_reuse;
+    QCache<MapTile, QPixmap> m_pixmaps;
+    QList<MapTile> m_requested;
+    bool m_onScreen = false;
+    Ticker::Handle m_animation = 0;
+    bool m_dragging = false;
+    QPointF m_dragStart;
+    QPointF m_dragStartCenter;
+    int m_drawnTiles = 0;
+    int m_missingTiles = 0;
+};

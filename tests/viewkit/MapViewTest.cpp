@@ -1,0 +1,332 @@
+#include "support/ServiceFixture.h"
+
+#include "device/ImageDownloader.h"
+#include "device/MapTileSource.h"
+#include "fakeservice/PictureBomb.h"
+#include "viewkit/MapView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+const MapCoordinate kEstate{31.2231, 121.445};
+
+QByteArray pngOf(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+// Tiles the test server answers with a picture; the others fail one way or another.
+bool isGood(const MapTile &t)
+{
+    return (t.x + t.y) % 5 >= 3;
+}
+
+// A delegate that gives each annotation a view from the queue or a new one.
+struct Views : MapViewDelegate
+{
+    int made = 0;
+    int reused = 0;
+    MapAnnotationView *viewForAnnotation(MapView *map, MapAnnotation *annotation) override
+    {
+        MapAnnotationView *view = map->dequeueReusableAnnotationView("pin");
+        if (view) {
+            ++reused;
+            view->setAnnotation(annotation);
+            return view;
+        }
+        ++made;
+        view = new MapAnnotationView(annotation, "pin");
+        QPixmap picture(20, 20);
+        picture.fill(Qt::red);
+        view->setImage(picture);
+        view->setCenterOffset(QPointF(0, -10));
+        return view;
+    }
+};
+
+struct Pin : MapPointAnnotation
+{
+    explicit Pin(const MapCoordinate &c) { setCoordinate(c); }
+};
+
+class MapViewTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        // Tiles of zoom 16 are green, others blue; the rest answer no picture, a picture bomb or 404.
+        s_service->handlePrefix("tiles/", [](const fake::RecordedRequest &r) {
+            int z = 0, x = 0, y = 0;
+            if (std::sscanf(r.path.c_str(), "/tiles/%d/%d/%d.png", &z, &x, &y) != 3)
+                return fake::Reply{404, "text/plain", "no"};
+            if ((x + y) % 5 == 0)
+                return fake::Reply{200, "image/png", "not a picture at all"};
+            if ((x + y) % 5 == 1)
+                return fake::Reply{200, "image/png", fake::pictureBomb(2000, 2000, 16)};
+            if ((x + y) % 5 == 2)
+                return fake::Reply{404, "text/plain", "no"};
+            const QByteArray png = pngOf(256, 256, z == 16 ? Qt::green : Qt::blue);
+            return fake::Reply{200, "image/png", png.toStdString()};
+        });
+        m_tiles = std::make_unique<MapTileSource>(url("tiles/{z}/{x}/{y}.png"), m_cache.path());
+        m_map = std::make_unique<MapView>(nullptr, m_tiles.get());
+        m_map->resize(375, 603);
+        m_map->setZoomLevel(16);
+        m_map->setCenterCoordinate(kEstate);
+        m_map->show();
+    }
+    void TearDown() override
+    {
+        m_map.reset();
+        m_tiles.reset();
+        ServiceTest::TearDown();
+    }
+
+    std::size_t tileRequests() const
+    {
+        std::size_t n = 0;
+        for (const auto &r : s_service->requests())
+            n += r.path.rfind("/tiles/", 0) == 0;
+        return n;
+    }
+    static void wheel(QWidget *w, QPointF pos, int delta)
+    {
+        QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
+
+    QTemporaryDir m_cache;
+    std::unique_ptr<MapTileSource> m_tiles;
+    std::unique_ptr<MapView> m_map;
+};
+
+TEST_F(MapViewTest, OnlyTheVisibleTilesAreFetchedAndOnlyWhileOnScreen)
+{
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tileRequests(), 0u) << "nothing before the screen appears";
+
+    m_map->viewWillAppear();
+    const auto visible = MapGeometry::visibleTiles(m_map->centerWorldPoint(), 16, QSizeF(375, 603), 16);
+    ASSERT_TRUE(spinUntil([&] { return m_tiles->isIdle() && tileRequests() == std::size_t(visible.size()); }));
+    for (const auto &r : s_service->requests()) {
+        int z = 0, x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(r.path.c_str(), "/tiles/%d/%d/%d.png", &z, &x, &y), 3);
+        bool shown = false;
+        for (const auto &t : visible)
+            shown = shown || t.tile == MapTile{z, x, y};
+        EXPECT_TRUE(shown) << r.path;
+    }
+    // Good tiles are drawn; failed, undecodable and oversized ones are the grid.
+    ASSERT_TRUE(spinUntil([&] {
+        m_map->grab();
+        int good = 0;
+        for (const auto &t : visible)
+            good += isGood(t.tile);
+        return m_map->lastMissingTiles() == int(visible.size()) - good;
+    }));
+    const QImage shot = m_map->grab().toImage();
+    bool green = false, grid = false;
+    for (const auto &t : visible) {
+        const QRectF seen = t.rect.intersected(QRectF(shot.rect()));
+        if (seen.width() < 8 || seen.height() < 8)
+            continue;
+        const QPoint probe = seen.center().toPoint();
+        const QColor c = shot.pixelColor(probe);
+        if (isGood(t.tile))
+            green = green || c == QColor(Qt::green);
+        else
+            grid = grid || c != QColor(Qt::green);
+    }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(grid);
+
+    // Gone off screen: nothing more is asked for.
+    m_map->viewWillDisappear();
+    const std::size_t before = tileRequests();
+    m_map->setZoomLevel(17);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tileRequests(), before);
+}
+
+TEST_F(MapViewTest, TilesOnDiskAreDrawnWithoutTheNetwork)
+{
+    m_map->viewWillAppear();
+    ASSERT_TRUE(spinUntil([&] { return m_tiles->networkRequestCount() > 0 && m_tiles->isIdle(); }));
+    const std::size_t fetched = tileRequests();
+    EXPECT_EQ(m_tiles->networkRequestCount(), int(fetched));
+
+    // A new run: a fresh source on the same cache folder.
+    m_map.reset();
+    m_tiles = std::make_unique<MapTileSource>(url("tiles/{z}/{x}/{y}.png"), m_cache.path());
+    m_map = std::make_unique<MapView>(nullptr, m_tiles.get());
+    m_map->resize(375, 603);
+    m_map->setZoomLevel(16);
+    m_map->setCenterCoordinate(kEstate);
+    m_map->show();
+    m_map->viewWillAppear();
+    m_map->grab();
+    int good = 0;
+    for (const auto &t : MapGeometry::visibleTiles(m_map->centerWorldPoint(), 16, QSizeF(375, 603), 16))
+        good += isGood(t.tile);
+    EXPECT_EQ(m_map->lastDrawnTiles() - m_map->lastMissingTiles(), good) << "every good tile at once, from disk";
+    // Only the tiles that failed before are asked for again.
+    ASSERT_TRUE(spinUntil([&] { return m_tiles->isIdle(); }));
+    EXPECT_EQ(m_tiles->networkRequestCount(), int(fetched) - good);
+}
+
+TEST_F(MapViewTest, AnnotationViewsComeFromTheQueueByIdentifier)
+{
+    Views views;
+    m_map->setDelegate(&views);
+    for (int i = 0; i < 5; ++i)
+        m_map->addAnnotation(new Pin({kEstate.latitude + i * 0.0005, kEstate.longitude}));
+    EXPECT_EQ(views.made, 5);
+    EXPECT_EQ(views.reused, 0);
+    // The view's centre is the point moved by its offset.
+    MapAnnotation *first = m_map->annotations().first();
+    MapAnnotationView *view = m_map->viewForAnnotation(first);
+    ASSERT_TRUE(view);
+    const QPointF point = *m_map->pointForCoordinate(first->coordinate());
+    EXPECT_NEAR(view->geometry().center().x() + 0.5, point.x(), 1.0);
+    EXPECT_NEAR(view->geometry().center().y() + 0.5, point.y() - 10, 1.0);
+
+    m_map->removeAnnotations(m_map->annotations());
+    EXPECT_EQ(m_map->queuedViewCount("pin"), 5);
+    EXPECT_TRUE(m_map->annotations().isEmpty());
+    for (int i = 0; i < 7; ++i)
+        m_map->addAnnotation(new Pin({kEstate.latitude, kEstate.longitude + i * 0.0005}));
+    EXPECT_EQ(views.reused, 5);
+    EXPECT_EQ(views.made, 7);
+    EXPECT_EQ(m_map->queuedViewCount("pin"), 0);
+    int shown = 0;
+    for (MapAnnotationView *v : m_map->findChildren<MapAnnotationView *>())
+        shown += v->isVisible();
+    EXPECT_EQ(shown, 7);
+
+    // Positions the projection cannot take get no view and move nothing.
+    m_map->addAnnotation(new Pin({91, 0}));
+    m_map->addAnnotation(new Pin({std::nan(""), 0}));
+    EXPECT_EQ(views.made, 7);
+    EXPECT_EQ(m_map->annotations().size(), 9);
+    m_map->setDelegate(nullptr);
+}
+
+TEST_F(MapViewTest, TheRegionIsSetAtOnceOrAnimatedOnTheTicker)
+{
+    Ticker::setManual(true);
+    m_map->viewWillAppear();
+    const auto region = MapGeometry::regionWithDistance(kEstate, 1000, 1000);
+    ASSERT_TRUE(region);
+    const MapRegion fitted = m_map->regionThatFits(*region);
+    const double zoom = *MapGeometry::zoomToFit(fitted, QSizeF(375, 603));
+
+    const MapCoordinate north{kEstate.latitude + 0.01, kEstate.longitude};
+    m_map->setCenterCoordinate(north);
+    m_map->setRegion(fitted, true);
+    EXPECT_TRUE(m_map->isAnimating());
+    EXPECT_NEAR(m_map->centerCoordinate().latitude, north.latitude, 1e-9) << "nothing moves before time does";
+    Ticker::advance(MapView::kAnimationMs / 2);
+    const double halfway = m_map->centerCoordinate().latitude;
+    EXPECT_LT(halfway, north.latitude);
+    EXPECT_GT(halfway, kEstate.latitude);
+    Ticker::advance(MapView::kAnimationMs);
+    EXPECT_FALSE(m_map->isAnimating());
+    EXPECT_NEAR(m_map->centerCoordinate().latitude, kEstate.latitude, 1e-9);
+    EXPECT_NEAR(m_map->zoomLevel(), zoom, 1e-9);
+    EXPECT_NEAR(m_map->region().span.longitudeDelta, fitted.span.longitudeDelta, 1e-9);
+
+    // A later region replaces one on its way; an invalid one changes nothing.
+    m_map->setRegion(MapRegion{north, {0.02, 0.02}}, true);
+    m_map->setRegion(fitted, true);
+    Ticker::advance(MapView::kAnimationMs);
+    EXPECT_NEAR(m_map->centerCoordinate().latitude, kEstate.latitude, 1e-9);
+    m_map->setRegion(MapRegion{{std::nan(""), 0}, {0.01, 0.01}}, true);
+    m_map->setRegion(MapRegion{kEstate, {-1, 0.01}}, false);
+    EXPECT_FALSE(m_map->isAnimating());
+    EXPECT_NEAR(m_map->zoomLevel(), zoom, 1e-9);
+
+    // Never closer than the maximum.
+    m_map->setMaxZoomLevel(17);
+    m_map->setRegion(*MapGeometry::regionWithDistance(kEstate, 5, 5), false);
+    EXPECT_EQ(m_map->zoomLevel(), 17);
+    m_map->setZoomLevel(30);
+    EXPECT_EQ(m_map->zoomLevel(), 17);
+}
+
+TEST_F(MapViewTest, TheMouseDragsTheMapAndTheWheelZoomsAboutThePointer)
+{
+    Views views;
+    m_map->setDelegate(&views);
+    m_map->addAnnotation(new Pin(kEstate));
+    MapAnnotationView *pin = m_map->viewForAnnotation(m_map->annotations().first());
+    const QPoint pinBefore = pin->pos();
+    const MapCoordinate before = m_map->centerCoordinate();
+
+    mouse(m_map.get(), QEvent::MouseButtonPress, {200, 300});
+    mouse(m_map.get(), QEvent::MouseMove, {180, 340});
+    mouse(m_map.get(), QEvent::MouseMove, {150, 400});
+    mouse(m_map.get(), QEvent::MouseButtonRelease, {150, 400});
+    // Dragged 50 left and 100 down: the map shows what lay right and up of it.
+    EXPECT_EQ(pin->pos(), pinBefore + QPoint(-50, 100));
+    EXPECT_GT(m_map->centerCoordinate().longitude, before.longitude);
+    EXPECT_GT(m_map->centerCoordinate().latitude, before.latitude);
+
+    // The coordinate under the pointer stays there as the zoom changes.
+    const QPointF pointer(100, 150);
+    const MapCoordinate under = m_map->coordinateForPoint(pointer);
+    wheel(m_map.get(), pointer, 120);
+    EXPECT_DOUBLE_EQ(m_map->zoomLevel(), 17);
+    const QPointF after = *m_map->pointForCoordinate(under);
+    EXPECT_NEAR(after.x(), pointer.x(), 1e-6);
+    EXPECT_NEAR(after.y(), pointer.y(), 1e-6);
+    for (int i = 0; i < 10; ++i)
+        wheel(m_map.get(), pointer, 120);
+    EXPECT_DOUBLE_EQ(m_map->zoomLevel(), 19) << "held at the maximum";
+    for (int i = 0; i < 40; ++i)
+        wheel(m_map.get(), pointer, -120);
+    EXPECT_DOUBLE_EQ(m_map->zoomLevel(), MapGeometry::kMinZoom);
+
+    // Dragged far past the world's edge, the centre stays on the world.
+    for (int i = 0; i < 5; ++i) {
+        mouse(m_map.get(), QEvent::MouseButtonPress, {10, 10});
+        mouse(m_map.get(), QEvent::MouseMove, {370, 600});
+        mouse(m_map.get(), QEvent::MouseButtonRelease, {370, 600});
+    }
+    const QPointF centre = m_map->centerWorldPoint();
+    EXPECT_GE(centre.x(), 0);
+    EXPECT_GE(centre.y(), 0);
+    m_map->setDelegate(nullptr);
+}
+
+TEST(MapTileSource, TheTemplateMakesAllowedAddressesOnly)
+{
+    const MapTile tile{17, 109752, 53559};
+    EXPECT_EQ(MapTileSource::tileUrl("http://127.0.0.1:18080/tiles/{z}/{x}/{y}.png", tile).toString(),
+              "http://127.0.0.1:18080/tiles/17/109752/53559.png");
+    EXPECT_EQ(MapTileSource::tileUrl("https://tiles.example.org/{z}/{y}/{x}", tile).toString(),
+              "https://tiles.example.org/17/53559/109752");
+    for (const char *bad : {"http://tiles.example.org/{z}/{x}/{y}.png", "https://tiles.example.org/{z}/{x}.png",
+                            "file:///tmp/{z}/{x}/{y}.png", "ftp://host/{z}/{x}/{y}", ""})
+        EXPECT_TRUE(MapTileSource::tileUrl(bad, tile).isEmpty()) << bad;
+}
+
+}
