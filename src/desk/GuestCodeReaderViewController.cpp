@@ -12,6 +12,7 @@
 #include "ui/VornFontHelper.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/Screen.h"
+#include "viewkit/VideoPreview.h"
 
 #include <QLabel>
 
@@ -60,7 +61,9 @@ void GuestCodeReaderViewController::startCamera()
 {
     stopCamera();
     m_scanner = new CodeScanner(this);
-    m_preview = m_scanner->createPreview(this);
+    auto *preview = new VideoPreview(this);
+    preview->follow(m_scanner->videoSink());
+    m_preview = preview;
     FrameQuick::setFrame(m_preview, QRectF(0, 64, Screen::width(), Screen::height() - 64));
     m_preview->lower();
     m_preview->show();
