@@ -18,9 +18,9 @@
 #include "ui/FrameQuick.h"
 #include "viewkit/ImageView.h"
 
-#include <QFontMetricsF>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

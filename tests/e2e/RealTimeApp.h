@@ -282,9 +282,9 @@ protected:
         T *t = settled();
         ViewController *vc = window()->visibleViewController();
         EXPECT_NE(t, nullptr) << "visible: " << (vc ? vc->metaObject()->className() : "none") << ", expected "
-                              << T::staticMetaObject.className() << "; appearance "
-                              << (vc ? int(vc->appearance()) : -1) << ", slides " << ScreenTransition::runningCount()
-                              << ", at " << (vc ? vc->mapTo(window(), QPoint(0, 0)).x() : -1) << ","
+                              << T::staticMetaObject.className() << "; appearance " << (vc ? int(vc->appearance()) : -1)
+                              << ", slides " << ScreenTransition::runningCount() << ", at "
+                              << (vc ? vc->mapTo(window(), QPoint(0, 0)).x() : -1) << ","
                               << (vc ? vc->mapTo(window(), QPoint(0, 0)).y() : -1) << ", shown "
                               << (vc && vc->isVisible());
         if (!alertExpected) {
