@@ -939,6 +939,11 @@ void ChatViewController::recordSound(float level)
 void ChatViewController::recordFailed(RecordFault fault)
 {
     resetRecordOverlay();
+    // A full disk is said as storage, the same alert as at the release.
+    if (fault == RecordFault::CannotSave) {
+        AlertService::instance().showMessage(kStorageFullForRecording);
+        return;
+    }
     TarnShowView::showView(this, AudioRecord::faultText(fault));
 }
 

@@ -41,7 +41,7 @@ double KeyboardInset::offsetShowing(const QRectF &field, double offset, double v
 
 void KeyboardInset::keyboardShown()
 {
-    ScrollView *scroll = m_scroll;
+    ScrollView *scroll = this->scroll();
     QWidget *field = QApplication::focusWidget();
     if (!scroll || !scroll->isVisible() || !field || !scroll->isAncestorOf(field))
         return;
@@ -57,7 +57,7 @@ void KeyboardInset::keyboardShown()
 
 void KeyboardInset::keepVisible(QWidget *field)
 {
-    ScrollView *scroll = m_scroll;
+    ScrollView *scroll = this->scroll();
     if (!scroll || !field || !scroll->isAncestorOf(field))
         return;
     const QPointF offset = scroll->contentOffset();
@@ -72,7 +72,7 @@ void KeyboardInset::keepVisible(QWidget *field)
 
 void KeyboardInset::keyboardHidden()
 {
-    ScrollView *scroll = m_scroll;
+    ScrollView *scroll = this->scroll();
     if (!scroll || m_added == 0)
         return;
     QMarginsF inset = scroll->contentInset();
@@ -84,4 +84,9 @@ void KeyboardInset::keyboardHidden()
     const double y = qBound(scroll->minOffset().y(), offset.y(), scroll->maxOffset().y());
     if (y != offset.y())
         scroll->setContentOffset(QPointF(offset.x(), y), true);
+}
+
+ScrollView *KeyboardInset::scroll() const
+{
+    return qobject_cast<ScrollView *>(m_scroll.data());
 }

@@ -38,7 +38,10 @@ private:
     void keyboardHidden();
     void keepVisible(QWidget *field);
 
-    QPointer<ScrollView> m_scroll;
+    // Held as a QWidget: the keyboard may hide while the view is being
+    // destroyed, when it is no longer a ScrollView.
+    QPointer<QWidget> m_scroll;
+    ScrollView *scroll() const;
     double m_bar;
     double m_added = 0;
 };

@@ -453,6 +453,7 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
     };
     const auto rowButton = [&](int section) {
         return [this, screen, section] {
+            screen->tableView()->scrollToRow({section, 0});
             auto *cell = static_cast<VornOnjobPersonnelTableViewCell *>(screen->tableView()->cellForRow({section, 0}));
             ASSERT_TRUE(cell);
             QTest::mouseClick(cell->callButton(), Qt::LeftButton);
