@@ -453,8 +453,9 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
     };
     const auto rowButton = [&](int section) {
         return [this, screen, section] {
-            screen->tableView()->scrollToRow({section, 0});
-            auto *cell = static_cast<VornOnjobPersonnelTableViewCell *>(screen->tableView()->cellForRow({section, 0}));
+            // The row as its data source gives it, whether or not it is in view.
+            auto *cell = static_cast<VornOnjobPersonnelTableViewCell *>(
+                screen->cellForRow(screen->tableView(), {section, 0}));
             ASSERT_TRUE(cell);
             QTest::mouseClick(cell->callButton(), Qt::LeftButton);
         };
@@ -485,6 +486,8 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
         SCOPED_TRACE(c.how);
         dialled.clear();
         AlertService::instance().closeAllForTesting();
+        // Let the closed alert's slide end: a sliding screen takes no press.
+        Ticker::advance(1000);
         c.tap();
         EXPECT_EQ(lastAlert(), c.alert);
         if (!c.alert.isEmpty())
