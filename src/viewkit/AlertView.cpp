@@ -114,8 +114,14 @@ void AlertView::restoreFocus()
     if (now && holding(now) != this)
         return;
     QWidget *before = m_focusBefore;
-    if (before && before->isVisible() && before->isEnabled() && !holding(before))
+    if (before && before->isVisible() && before->isEnabled() && !holding(before)) {
         before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Nothing had the focus: closing would hand it to the next field in the
+    // chain (a search field would begin a search and empty its list).
+    if (now)
+        now->clearFocus();
 }
 
 void AlertView::keyPressEvent(QKeyEvent *event)

@@ -128,6 +128,17 @@ TEST(AlertViewTest, EnterAndEscapeAnswerAndTheFocusGoesBack)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
     EXPECT_EQ(typing->text(), QStringLiteral("ab"));
     testsupport::flushDeletes();
+
+    // Nothing had the focus: closing gives it to no field (a search field
+    // taking it would begin a search and empty its list).
+    typing->clearFocus();
+    ASSERT_FALSE(QApplication::focusWidget());
+    AlertService::instance().show(first);
+    QTest::mouseClick(host.findChild<AlertView *>()->findChild<QPushButton *>(), Qt::LeftButton);
+    EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+    EXPECT_FALSE(typing->hasFocus());
+    testsupport::flushDeletes();
+    EXPECT_FALSE(typing->hasFocus());
     AlertService::instance().setHost(nullptr);
 }
 
