@@ -454,8 +454,8 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
     const auto rowButton = [&](int section) {
         return [this, screen, section] {
             // The row as its data source gives it, whether or not it is in view.
-            auto *cell = static_cast<VornOnjobPersonnelTableViewCell *>(
-                screen->cellForRow(screen->tableView(), {section, 0}));
+            auto *cell =
+                static_cast<VornOnjobPersonnelTableViewCell *>(screen->cellForRow(screen->tableView(), {section, 0}));
             ASSERT_TRUE(cell);
             QTest::mouseClick(cell->callButton(), Qt::LeftButton);
         };
