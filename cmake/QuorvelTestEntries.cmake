@@ -22,8 +22,10 @@ if(NOT EXISTS "${list_file}" OR "${QUORVEL_TEST_EXE}" IS_NEWER_THAN "${list_file
     add_test("${prefix}NOT_LISTED" "${QUORVEL_TEST_EXE}" --gtest_list_tests)
     return()
   endif()
-  file(WRITE "${list_file}.tmp" "${listing}")
-  file(RENAME "${list_file}.tmp" "${list_file}")
+  # Two ctest runs on one build folder may list at once: each writes its own file.
+  string(RANDOM LENGTH 12 own)
+  file(WRITE "${list_file}.${own}.tmp" "${listing}")
+  file(RENAME "${list_file}.${own}.tmp" "${list_file}")
 endif()
 file(STRINGS "${list_file}" lines)
 set(suite "")

@@ -134,10 +134,6 @@ class CodeScannerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The media back end scans its plug-ins in this process instead of a
-        // forked one: what the fork left made the leak check misread the
-        // dynamic TLS at exit and fail a passing test.
-        qputenv("GST_REGISTRY_FORK", "no");
         Ticker::setManual(false);
         ASSERT_TRUE(dir.isValid());
     }
