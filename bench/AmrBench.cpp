@@ -80,33 +80,13 @@ size_t decodeDirect(const QByteArray &amr, std::vector<short> &out)
 template <typename Ours, typename Direct>
 void paired(benchmark::State &state, const std::string &name, double limit, Ours ours, Direct direct)
 {
-    double oursTotal = 0;
-    double directTotal = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double o = 0;
-        double d = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool runOurs = (pass == 0) == oursFirst;
-            const auto start = bench::Clock::now();
-            if (runOurs) {
-                ours();
-                o = bench::secondsSince(start);
-            } else {
-                direct();
-                d = bench::secondsSince(start);
-            }
-        }
-        oursFirst = !oursFirst;
-        oursTotal += o;
-        directTotal += d;
-        state.SetIterationTime(o);
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["direct_ms"] = directTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / directTotal;
-    bench::reportRatio(name, oursTotal / directTotal, limit);
+    bench::Pairs pairs;
+    for (auto _ : state)
+        state.SetIterationTime(pairs.time(ours, direct));
+    state.counters["ours_ms"] = pairs.oursMedian() * 1e3;
+    state.counters["direct_ms"] = pairs.theirsMedian() * 1e3;
+    state.counters["ratio"] = pairs.ratio();
+    bench::reportRatio(name, pairs, limit);
 }
 
 void BM_EncodePcmToAmr120s(benchmark::State &state)

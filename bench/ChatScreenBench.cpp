@@ -198,14 +198,14 @@ void BM_ScrollThousandMixedMessages(benchmark::State &state)
     chat.reloadData();
     plain.reloadData();
     std::vector<std::vector<double>> chatPasses, plainPasses;
-    int round = 0;
+    bench::Pairs means;
+    auto meanFrame = [](std::vector<std::vector<double>> &passes, std::vector<double> times) {
+        passes.push_back(std::move(times));
+        return meanOf({passes.back()});
+    };
     for (auto _ : state) {
-        for (int p = 0; p < 2; ++p) {
-            const bool runChat = (p == 0) == (round % 2 == 0);
-            auto times = pass(runChat ? chat : plain);
-            (runChat ? chatPasses : plainPasses).push_back(std::move(times));
-        }
-        ++round;
+        means.run([&] { return meanFrame(chatPasses, pass(chat)); },
+                  [&] { return meanFrame(plainPasses, pass(plain)); });
         state.SetIterationTime(std::accumulate(chatPasses.back().begin(), chatPasses.back().end(), 0.0));
     }
     const double chatWorst = worstMedian(chatPasses);
@@ -215,7 +215,7 @@ void BM_ScrollThousandMixedMessages(benchmark::State &state)
     state.counters["chat_mean_frame_ms"] = meanOf(chatPasses) * 1e3;
     state.counters["list_mean_frame_ms"] = meanOf(plainPasses) * 1e3;
     bench::reportRatio("chat scroll: worst frame / 16 ms", chatWorst / 0.016, 1.0);
-    bench::reportRatio("chat scroll: mean frame / shared list's", meanOf(chatPasses) / meanOf(plainPasses), 1.5);
+    bench::reportRatio("chat scroll: mean frame / shared list's", means, 1.5);
     chat.setDataSource(nullptr);
     plain.setDataSource(nullptr);
 }

@@ -87,41 +87,22 @@ void BM_ImportThousandMessages(benchmark::State &state)
 {
     const QJsonArray list = serverList(1000, 500000);
     const auto rows = rowsOf(list);
-    double oursTotal = 0;
-    double bareTotal = 0;
-    int round = 0;
+    bench::Pairs pairs;
     for (auto _ : state) {
         QTemporaryDir dir;
         auto store = std::make_unique<ChatDBManage>(dir.filePath("ours"));
         sqlite3 *bare = nullptr;
         sqlite3_open(dir.filePath("bare").toUtf8().constData(), &bare);
         sqlite3_exec(bare, kChatRecordTable, nullptr, nullptr, nullptr);
-
-        double o = 0;
-        double b = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto start = bench::Clock::now();
-            if ((pass == 0) == (round % 2 == 0)) {
-                store->addChatRecordList(list);
-                o = bench::secondsSince(start);
-            } else {
-                bareInserts(bare, rows);
-                b = bench::secondsSince(start);
-            }
-        }
-        ++round;
+        state.SetIterationTime(pairs.time([&] { store->addChatRecordList(list); }, [&] { bareInserts(bare, rows); }));
         if (store->getRowNumWithSend(4242, 77) != 1000)
             state.SkipWithError("import lost messages");
         sqlite3_close(bare);
-        oursTotal += o;
-        bareTotal += b;
-        state.SetIterationTime(o);
     }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["bare_ms"] = bareTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / bareTotal;
-    bench::reportRatio("import 1,000 / bare prepared inserts", oursTotal / bareTotal, 2.0);
+    state.counters["ours_ms"] = pairs.oursMedian() * 1e3;
+    state.counters["bare_ms"] = pairs.theirsMedian() * 1e3;
+    state.counters["ratio"] = pairs.ratio();
+    bench::reportRatio("import 1,000 / bare prepared inserts", pairs, 2.0);
 }
 BENCHMARK(BM_ImportThousandMessages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -163,33 +144,18 @@ void BM_PageOfConversation(benchmark::State &state)
     static FilledStore small(1000);
     static FilledStore large(200000);
     const qint64 page = state.range(0);
-    double smallTotal = 0;
-    double largeTotal = 0;
-    int round = 0;
-    for (auto _ : state) {
-        double s = 0;
-        double l = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool runLarge = (pass == 0) == (round % 2 == 0);
-            ChatDBManage &store = runLarge ? *large.store : *small.store;
-            const auto start = bench::Clock::now();
-            const auto rows = store.searchChatRecordWithSend(kPartner, kStaff, page);
-            const double t = bench::secondsSince(start);
-            if (!rows || rows->size() < 20)
-                state.SkipWithError("page came back short");
-            (runLarge ? l : s) = t;
-        }
-        ++round;
-        smallTotal += s;
-        largeTotal += l;
-        state.SetIterationTime(l);
-    }
-    const double n = double(state.iterations());
-    state.counters["rows1k_us"] = smallTotal / n * 1e6;
-    state.counters["rows200k_us"] = largeTotal / n * 1e6;
-    state.counters["ratio"] = largeTotal / smallTotal;
-    bench::reportRatio("page " + std::to_string(page) + ": store of 200,000 / of 1,000 rows", largeTotal / smallTotal,
-                       2.0);
+    bench::Pairs pairs;
+    auto pageOf = [&](ChatDBManage &store) {
+        const auto rows = store.searchChatRecordWithSend(kPartner, kStaff, page);
+        if (!rows || rows->size() < 20)
+            state.SkipWithError("page came back short");
+    };
+    for (auto _ : state)
+        state.SetIterationTime(pairs.time([&] { pageOf(*large.store); }, [&] { pageOf(*small.store); }));
+    state.counters["rows1k_us"] = pairs.theirsMedian() * 1e6;
+    state.counters["rows200k_us"] = pairs.oursMedian() * 1e6;
+    state.counters["ratio"] = pairs.ratio();
+    bench::reportRatio("page " + std::to_string(page) + ": store of 200,000 / of 1,000 rows", pairs, 2.0);
 }
 BENCHMARK(BM_PageOfConversation)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -246,35 +212,27 @@ void BM_PageOfMillionConversation(benchmark::State &state)
     static OneConversation small(1000);
     static OneConversation large(1000000);
     const qint64 page = state.range(0);
-    double smallTotal = 0, largeTotal = 0, offsetTotal = 0;
+    double offsetTotal = 0;
     int round = 0;
+    bench::Pairs pairs;
+    auto pageOf = [&](ChatDBManage &store) {
+        const auto rows = store.searchChatRecordWithSend(kPartner, kStaff, page);
+        if (!rows || rows->size() < 20)
+            state.SkipWithError("page came back short");
+    };
     for (auto _ : state) {
-        double t[2] = {0, 0};
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool runLarge = (pass == 0) == (round % 2 == 0);
-            ChatDBManage &store = runLarge ? *large.store : *small.store;
-            const auto start = bench::Clock::now();
-            const auto rows = store.searchChatRecordWithSend(kPartner, kStaff, page);
-            t[runLarge] = bench::secondsSince(start);
-            if (!rows || rows->size() < 20)
-                state.SkipWithError("page came back short");
-        }
+        state.SetIterationTime(pairs.time([&] { pageOf(*large.store); }, [&] { pageOf(*small.store); }));
         if (round % 8 == 0) {
             const auto start = bench::Clock::now();
             benchmark::DoNotOptimize(offsetPage(*large.store, page));
             offsetTotal += bench::secondsSince(start) * 8;
         }
         ++round;
-        smallTotal += t[0];
-        largeTotal += t[1];
-        state.SetIterationTime(t[1]);
     }
-    const double n = double(state.iterations());
-    state.counters["rows1k_us"] = smallTotal / n * 1e6;
-    state.counters["rows1M_us"] = largeTotal / n * 1e6;
-    state.counters["before_1M_us"] = offsetTotal / n * 1e6;
-    bench::reportRatio("page " + std::to_string(page) + ": conversation of 1,000,000 / of 1,000",
-                       largeTotal / smallTotal, 2.0);
+    state.counters["rows1k_us"] = pairs.theirsMedian() * 1e6;
+    state.counters["rows1M_us"] = pairs.oursMedian() * 1e6;
+    state.counters["before_1M_us"] = offsetTotal / double(state.iterations()) * 1e6;
+    bench::reportRatio("page " + std::to_string(page) + ": conversation of 1,000,000 / of 1,000", pairs, 2.0);
 }
 BENCHMARK(BM_PageOfMillionConversation)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

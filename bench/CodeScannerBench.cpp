@@ -23,6 +23,7 @@
 #include "device/CameraFeed.h"
 #include "device/CodeScanner.h"
 #include "device/ZbarDecoder.h"
+#include "viewkit/VideoPreview.h"
 
 #include <benchmark/benchmark.h>
 #include <zbar.h>
@@ -104,16 +105,12 @@ void BM_ScanFrameToReport(benchmark::State &state)
     }
     loop.exec(); // the feed's own first report; from now on the scanner waits
 
-    double oursTotal = 0;
-    double bareTotal = 0;
     double greyTotal = 0;
-    bool oursFirst = true;
     int which = 0;
+    bench::Pairs pairs;
     for (auto _ : state) {
-        double o = 0;
-        double b = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            if ((pass == 0) == oursFirst) {
+        const double o = pairs.run(
+            [&] {
                 text.clear();
                 // Resuming and handing over the frame in one go: the feed's
                 // own frames wait behind this on the UI thread.
@@ -122,21 +119,19 @@ void BM_ScanFrameToReport(benchmark::State &state)
                 const auto start = bench::Clock::now();
                 scanner.videoSink()->setVideoFrame(frames[which]);
                 loop.exec();
-                o = std::chrono::duration<double>(reported - start).count();
-            } else {
+                return std::chrono::duration<double>(reported - start).count();
+            },
+            [&] {
                 const auto start = bench::Clock::now();
                 const int found = bare.scan(grey);
-                b = bench::secondsSince(start);
+                const double b = bench::secondsSince(start);
                 benchmark::DoNotOptimize(found);
-            }
-        }
+                return b;
+            });
         if (text != QStringLiteral("XG-001")) {
             state.SkipWithError("the scanner read something else");
             break;
         }
-        oursFirst = !oursFirst;
-        oursTotal += o;
-        bareTotal += b;
         state.SetIterationTime(o);
         // The grey conversion on its own, to see where the difference goes.
         const auto greyStart = bench::Clock::now();
@@ -145,12 +140,11 @@ void BM_ScanFrameToReport(benchmark::State &state)
     }
     scanner.stop();
     CameraFeed::setFeedFile(QString());
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["bare_zbar_ms"] = bareTotal / n * 1e3;
-    state.counters["grey_ms"] = greyTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / bareTotal;
-    bench::reportRatio("QR 640x480: frame arrival to report / bare zbar_scan_image", oursTotal / bareTotal, 1.3);
+    state.counters["ours_ms"] = pairs.oursMedian() * 1e3;
+    state.counters["bare_zbar_ms"] = pairs.theirsMedian() * 1e3;
+    state.counters["grey_ms"] = greyTotal / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = pairs.ratio();
+    bench::reportRatio("QR 640x480: frame arrival to report / bare zbar_scan_image", pairs, 1.3);
 }
 BENCHMARK(BM_ScanFrameToReport)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -231,7 +225,8 @@ void BM_UiStallWhileFeedRuns(benchmark::State &state)
     QWidget screen;
     screen.resize(375, 667);
     CodeScanner scanner;
-    QWidget *preview = scanner.createPreview(&screen);
+    auto *preview = new VideoPreview(&screen);
+    preview->follow(scanner.videoSink());
     preview->setGeometry(0, 64, 375, 603);
     screen.show();
     PaintCounter paints;

@@ -62,39 +62,40 @@ void BM_DirectorySearchPerKeystroke(benchmark::State &state)
         return;
     }
     const QStringList keys = keystrokes();
-    double oursTotal = 0;
-    double scanTotal = 0;
     double slowestMs = 0;
-    int round = 0;
+    bench::Pairs pairs;
     for (auto _ : state) {
-        double ours = 0;
-        double scan = 0;
-        for (const QString &key : keys) {
-            for (int pass = 0; pass < 2; ++pass) {
-                const auto start = bench::Clock::now();
-                if ((pass == 0) == (round % 2 == 0)) {
+        // A pair is the whole typing, each side in turn.
+        const double ours = pairs.run(
+            [&] {
+                double t = 0;
+                for (const QString &key : keys) {
+                    const auto start = bench::Clock::now();
                     const ContactsDirectoryModel result = ContactsDirectory::search(d, key);
                     benchmark::DoNotOptimize(result.volist.size());
-                    const double t = bench::secondsSince(start);
-                    ours += t;
-                    slowestMs = std::max(slowestMs, t * 1e3);
-                } else {
-                    benchmark::DoNotOptimize(linearScan(d, key));
-                    scan += bench::secondsSince(start);
+                    const double one = bench::secondsSince(start);
+                    t += one;
+                    slowestMs = std::max(slowestMs, one * 1e3);
                 }
-            }
-        }
-        ++round;
-        oursTotal += ours;
-        scanTotal += scan;
+                return t;
+            },
+            [&] {
+                double t = 0;
+                for (const QString &key : keys) {
+                    const auto start = bench::Clock::now();
+                    benchmark::DoNotOptimize(linearScan(d, key));
+                    t += bench::secondsSince(start);
+                }
+                return t;
+            });
         state.SetIterationTime(ours);
     }
-    const double searches = double(state.iterations()) * double(keys.size());
-    state.counters["search_ms"] = oursTotal / searches * 1e3;
-    state.counters["scan_ms"] = scanTotal / searches * 1e3;
+    const double keystrokes = double(keys.size());
+    state.counters["search_ms"] = pairs.oursMedian() / keystrokes * 1e3;
+    state.counters["scan_ms"] = pairs.theirsMedian() / keystrokes * 1e3;
     state.counters["slowest_ms"] = slowestMs;
-    state.counters["ratio"] = oursTotal / scanTotal;
-    bench::reportRatio("directory search / plain linear scan, 5,000 owners", oursTotal / scanTotal, 2.0);
+    state.counters["ratio"] = pairs.ratio();
+    bench::reportRatio("directory search / plain linear scan, 5,000 owners", pairs, 2.0);
     bench::reportRatio("directory search: slowest keystroke / 16 ms", slowestMs / kFrameMs, 1.0);
 }
 BENCHMARK(BM_DirectorySearchPerKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -148,15 +150,16 @@ void BM_DragStaffMap(benchmark::State &state)
     dragPass(&bare);
 
     std::vector<std::vector<double>> withStaff, without;
+    bench::Pairs medians, worsts;
+    auto drag = [](MapView *map, std::vector<std::vector<double>> &passes) {
+        passes.push_back(dragPass(map));
+        return median(passes.back());
+    };
     for (auto _ : state) {
-        std::vector<double> a = dragPass(staffMap);
-        std::vector<double> b = dragPass(&bare);
-        double total = 0;
-        for (double t : a)
-            total += t;
-        state.SetIterationTime(total);
-        withStaff.push_back(std::move(a));
-        without.push_back(std::move(b));
+        medians.run([&] { return drag(staffMap, withStaff); }, [&] { return drag(&bare, without); });
+        const std::vector<double> &a = withStaff.back(), &b = without.back();
+        worsts.add(*std::max_element(a.begin(), a.end()), *std::max_element(b.begin(), b.end()));
+        state.SetIterationTime(std::accumulate(a.begin(), a.end(), 0.0));
     }
     const double staffMedian = median(flat(withStaff)), bareMedian = median(flat(without));
     const double staffWorst = worstPosition(withStaff), bareWorst = worstPosition(without);
@@ -168,8 +171,8 @@ void BM_DragStaffMap(benchmark::State &state)
     state.counters["staff_worst_wall_ms"] = *std::max_element(all.begin(), all.end()) * 1e3;
     state.counters["annotation_views"] = double(staffMap->findChildren<MapAnnotationView *>().size());
     state.counters["frames"] = double(all.size());
-    bench::reportRatio("map drag frame median: 200 staff / no staff", staffMedian / bareMedian, 2.0);
-    bench::reportRatio("map drag frame worst: 200 staff / no staff", staffWorst / bareWorst, 2.0);
+    bench::reportRatio("map drag frame median: 200 staff / no staff", medians, 2.0);
+    bench::reportRatio("map drag frame worst: 200 staff / no staff", worsts, 2.0);
     bench::reportRatio("map drag worst frame / 16 ms", staffWorst / 0.016, 1.0);
 }
 BENCHMARK(BM_DragStaffMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -124,20 +124,12 @@ void BM_ReportWithThreePhotosAgainstBareMultipart(benchmark::State &state)
     // Warm both connections.
     ours();
     plain();
-    double oursTotal = 0, plainTotal = 0;
-    for (auto _ : state) {
-        auto start = bench::Clock::now();
-        ours();
-        const double o = bench::secondsSince(start);
-        start = bench::Clock::now();
-        plain();
-        plainTotal += bench::secondsSince(start);
-        oursTotal += o;
-        state.SetIterationTime(o);
-    }
-    state.counters["ours_ms"] = oursTotal / double(state.iterations()) * 1e3;
-    state.counters["bare_ms"] = plainTotal / double(state.iterations()) * 1e3;
-    bench::reportRatio("report with three 512 px photos / bare QHttpMultiPart post", oursTotal / plainTotal, 1.2);
+    bench::Pairs pairs;
+    for (auto _ : state)
+        state.SetIterationTime(pairs.time(ours, plain));
+    state.counters["ours_ms"] = pairs.oursMedian() * 1e3;
+    state.counters["bare_ms"] = pairs.theirsMedian() * 1e3;
+    bench::reportRatio("report with three 512 px photos / bare QHttpMultiPart post", pairs, 1.2);
     service.stop();
 }
 BENCHMARK(BM_ReportWithThreePhotosAgainstBareMultipart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -119,15 +121,41 @@ struct Frames
     std::vector<Pass> passes;
     std::vector<double> wall;
     std::vector<double> cpu;
-    void add(Pass p)
+    const Pass &add(Pass p)
     {
         wall.insert(wall.end(), p.wall.begin(), p.wall.end());
         cpu.insert(cpu.end(), p.cpu.begin(), p.cpu.end());
         passes.push_back(std::move(p));
+        return passes.back();
     }
     double over(double limit) const
     {
         return double(std::count_if(wall.begin(), wall.end(), [&](double f) { return f > limit; }));
+    }
+};
+
+// A pass of each side, in alternating order: the pair's median frames and
+// worst frames; returns our pass's total for the iteration time.
+struct PassPairs
+{
+    bench::Pairs medians;
+    bench::Pairs worsts;
+    double run(const std::function<const Pass &()> &ours, const std::function<const Pass &()> &theirs)
+    {
+        const Pass *a = nullptr;
+        const Pass *b = nullptr;
+        medians.run(
+            [&] {
+                a = &ours();
+                return median(a->wall);
+            },
+            [&] {
+                b = &theirs();
+                return median(b->wall);
+            });
+        worsts.add(*std::max_element(a->wall.begin(), a->wall.end()),
+                   *std::max_element(b->wall.begin(), b->wall.end()));
+        return std::accumulate(a->wall.begin(), a->wall.end(), 0.0);
     }
 };
 
@@ -160,16 +188,11 @@ void BM_ScrollThousandRows(benchmark::State &state)
     scrollPass(list.viewport(), height, 603, listStep);
 
     Frames ours, plain;
-    for (auto _ : state) {
-        Pass a = scrollPass(&table, height, 603, ourStep);
-        Pass b = scrollPass(list.viewport(), height, 603, listStep);
-        double total = 0;
-        for (double f : a.wall)
-            total += f;
-        state.SetIterationTime(total);
-        ours.add(std::move(a));
-        plain.add(std::move(b));
-    }
+    PassPairs pairs;
+    for (auto _ : state)
+        state.SetIterationTime(
+            pairs.run([&] { return ours.add(scrollPass(&table, height, 603, ourStep)); },
+                      [&] { return plain.add(scrollPass(list.viewport(), height, 603, listStep)); }));
     const double oursMedian = median(ours.wall), plainMedian = median(plain.wall);
     const double oursWorst = worstPosition(ours.passes), plainWorst = worstPosition(plain.passes);
     state.counters["ours_median_ms"] = oursMedian * 1e3;
@@ -188,8 +211,8 @@ void BM_ScrollThousandRows(benchmark::State &state)
     state.counters["list_over_16ms"] = plain.over(0.016);
     state.counters["frames"] = double(ours.wall.size());
     state.counters["cells_built"] = table.cellsCreated();
-    bench::reportRatio("scroll frame median: table / QListView", oursMedian / plainMedian, 1.5);
-    bench::reportRatio("scroll frame worst: table / QListView", oursWorst / plainWorst, 1.5);
+    bench::reportRatio("scroll frame median: table / QListView", pairs.medians, 1.5);
+    bench::reportRatio("scroll frame worst: table / QListView", pairs.worsts, 1.5);
     bench::reportRatio("scroll worst frame / 16 ms", oursWorst / 0.016, 1.0);
 }
 // An odd number of passes, so that each position's median is one of its times.
@@ -311,16 +334,11 @@ void BM_ScrollPatrolTaskList(benchmark::State &state)
     const double reload = bench::secondsSince(reloadStart);
 
     Frames ours, plain;
-    for (auto _ : state) {
-        Pass a = scrollPass(table, height, 603, ourStep);
-        Pass b = scrollPass(list.viewport(), height, 603, listStep);
-        double total = 0;
-        for (double f : a.wall)
-            total += f;
-        state.SetIterationTime(total);
-        ours.add(std::move(a));
-        plain.add(std::move(b));
-    }
+    PassPairs pairs;
+    for (auto _ : state)
+        state.SetIterationTime(
+            pairs.run([&] { return ours.add(scrollPass(table, height, 603, ourStep)); },
+                      [&] { return plain.add(scrollPass(list.viewport(), height, 603, listStep)); }));
     const double oursMedian = median(ours.wall), plainMedian = median(plain.wall);
     const double oursWorst = worstPosition(ours.passes), plainWorst = worstPosition(plain.passes);
     state.counters["ours_median_ms"] = oursMedian * 1e3;
@@ -332,8 +350,8 @@ void BM_ScrollPatrolTaskList(benchmark::State &state)
     state.counters["reload_500_ms"] = reload * 1e3;
     state.counters["frames"] = double(ours.wall.size());
     state.counters["cells_built"] = table->cellsCreated();
-    bench::reportRatio("patrol task list frame median: screen / QListView", oursMedian / plainMedian, 1.5);
-    bench::reportRatio("patrol task list frame worst: screen / QListView", oursWorst / plainWorst, 1.5);
+    bench::reportRatio("patrol task list frame median: screen / QListView", pairs.medians, 1.5);
+    bench::reportRatio("patrol task list frame worst: screen / QListView", pairs.worsts, 1.5);
     bench::reportRatio("patrol task list worst frame / 16 ms", oursWorst / 0.016, 1.0);
 }
 BENCHMARK(BM_ScrollPatrolTaskList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

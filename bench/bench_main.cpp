@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -15,17 +16,32 @@ struct Ratio
 {
     double value;
     double limit;
+    int pairs; // 0: against a fixed budget
+    double load;
 };
 std::map<std::string, Ratio> &ratios()
 {
     static std::map<std::string, Ratio> r;
     return r;
 }
+// The one-minute load average when the figure was taken.
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
 }
 
 void bench::reportRatio(const std::string &name, double ratio, double limit)
 {
-    ratios()[name] = Ratio{ratio, limit};
+    ratios()[name] = Ratio{ratio, limit, 0, loadAverage()};
+}
+
+void bench::reportRatio(const std::string &name, const Pairs &pairs, double limit)
+{
+    ratios()[name] = Ratio{pairs.ratio(), limit, pairs.count(), loadAverage()};
 }
 
 int main(int argc, char **argv)
@@ -49,10 +65,12 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     if (!ratios().empty()) {
-        std::printf("\nRatios measured in this run:\n");
-        for (const auto &[name, r] : ratios())
-            std::printf("  %-58s %6.3f  (limit %.2f)  %s\n", name.c_str(), r.value, r.limit,
-                        r.value <= r.limit ? "ok" : "OVER");
+        std::printf("\nRatios measured in this run (two sides: median of per-pair ratios):\n");
+        for (const auto &[name, r] : ratios()) {
+            const std::string pairs = r.pairs ? std::to_string(r.pairs) + " pairs" : "budget";
+            std::printf("  %-58s %6.3f  (limit %.2f)  %-4s  %-9s  load %.2f\n", name.c_str(), r.value, r.limit,
+                        r.value <= r.limit ? "ok" : "OVER", pairs.c_str(), r.load);
+        }
     }
     return 0;
 }
