@@ -159,7 +159,10 @@ void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList()
         [page](HandlerCallback<VornOnjobPersonnelAnswer> done) {
             VornOnjobPersonnelHandler::getUserList(page, std::move(done));
         },
-        [this, serial](const HandlerResult<VornOnjobPersonnelAnswer> &result) { applyAnswer(serial, result); }, false);
+        [this, serial](const HandlerResult<VornOnjobPersonnelAnswer> &result) {
+            m_refreshView->whenOpen([this, serial, result] { applyAnswer(serial, result); });
+        },
+        false);
 }
 
 void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,

@@ -107,7 +107,9 @@ void VornALLLineViewController::getAllLineData(const PageState::Ticket &ticket)
         [type, date, page](HandlerCallback<Rows> done) {
             VornDevicePatrolALLLineHandler::getDevicePatrolALLLineData(type, date, page, std::move(done));
         },
-        [this, ticket](const HandlerResult<Rows> &result) { applyAnswer(ticket, result); });
+        [this, ticket](const HandlerResult<Rows> &result) {
+            m_refreshView->whenOpen([this, ticket, result] { applyAnswer(ticket, result); });
+        });
 }
 
 void VornALLLineViewController::applyAnswer(const PageState::Ticket &ticket,

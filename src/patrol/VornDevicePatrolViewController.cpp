@@ -76,7 +76,9 @@ void VornDevicePatrolViewController::getSingleLineData()
         [planId, lineId, date](HandlerCallback<VornDevicePatrolInfoModel> done) {
             VornDevicePatrolLineHandler::getDevicePatrolSingleLineData(planId, lineId, date, std::move(done));
         },
-        [this, serial](const HandlerResult<VornDevicePatrolInfoModel> &result) { applyAnswer(serial, result); });
+        [this, serial](const HandlerResult<VornDevicePatrolInfoModel> &result) {
+            m_refreshView->whenOpen([this, serial, result] { applyAnswer(serial, result); });
+        });
 }
 
 void VornDevicePatrolViewController::applyAnswer(quint64 serial, const HandlerResult<VornDevicePatrolInfoModel> &result)

@@ -133,7 +133,9 @@ void VornRecordHistoryViewController::getRecordHistoryData(const PageState::Tick
         [pointId, page](HandlerCallback<VornRecordHistoryModel> done) {
             VornRecordHistoryHandler::getRecordHistoryData(pointId, page, std::move(done));
         },
-        [this, ticket](const HandlerResult<VornRecordHistoryModel> &result) { applyAnswer(ticket, result); });
+        [this, ticket](const HandlerResult<VornRecordHistoryModel> &result) {
+            m_refreshView->whenOpen([this, ticket, result] { applyAnswer(ticket, result); });
+        });
 }
 
 void VornRecordHistoryViewController::applyAnswer(const PageState::Ticket &ticket,

@@ -118,14 +118,19 @@ void CheckMoreViewController::loadData(const PageState::Ticket &ticket)
     ScreenRequest::Options options;
     options.overlay = false; // the header shows the loading state
     ScreenRequest::send(
-        this, request, [this, ticket](const std::optional<QJsonObject> &answer) { applyAnswer(ticket, answer); },
+        this, request,
+        [this, ticket](const std::optional<QJsonObject> &answer) {
+            m_refreshView->whenOpen([this, ticket, answer] { applyAnswer(ticket, answer); });
+        },
         [this, ticket] {
-            if (!m_pages.failed(ticket, false))
-                return;
-            endLoading();
-            VornNotNetwork::showView(this, ViewPlacement::frameOf(m_tableView), [this](PlainButton *) {
-                if (m_refreshView)
-                    m_refreshView->loadDataRefresh();
+            m_refreshView->whenOpen([this, ticket] {
+                if (!m_pages.failed(ticket, false))
+                    return;
+                endLoading();
+                VornNotNetwork::showView(this, ViewPlacement::frameOf(m_tableView), [this](PlainButton *) {
+                    if (m_refreshView)
+                        m_refreshView->loadDataRefresh();
+                });
             });
         },
         options);

@@ -104,7 +104,10 @@ void MyListOrderViewController::loadDataOrder(const PageState::Ticket &ticket)
         [type, page](HandlerCallback<Rows> done) {
             VornMyListHandler::loadDataMyListForFinish(type, page, std::move(done));
         },
-        [this, ticket](const HandlerResult<Rows> &result) { applyAnswer(ticket, result); }, false);
+        [this, ticket](const HandlerResult<Rows> &result) {
+            m_refreshView->whenOpen([this, ticket, result] { applyAnswer(ticket, result); });
+        },
+        false);
 }
 
 void MyListOrderViewController::applyAnswer(const PageState::Ticket &ticket,

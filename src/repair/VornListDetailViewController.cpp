@@ -177,34 +177,49 @@ void VornListDetailViewController::loadData()
         if (serial == m_loadSerial && m_refreshView)
             m_refreshView->endRefresh();
     };
+    // The answer comes in once the header is open.
+    auto whenOpen = [this](std::function<void()> apply) {
+        if (m_refreshView)
+            m_refreshView->whenOpen(std::move(apply));
+        else
+            apply();
+    };
     ScreenRequest::send(
         this, request,
-        [this, serial, finish](const std::optional<QJsonObject> &answer) {
-            if (serial != m_loadSerial)
-                return; // a newer load is on its way
-            if (answer && StatusAnswer(*answer).isSuccess()) {
-                const QJsonValue info = answer->value(QStringLiteral("info"));
-                VornListDetailModel order = JsonModel::fromJson<VornListDetailModel>(info.toObject());
-                if (order.uinfo)
-                    m_telPhone = order.uinfo->userid;
-                m_dataDictionary = order;
-                m_replyArray = order.reply_list;
-                refreshUI();
-                m_tableView->reloadData();
-            } else {
-                ScreenRequest::alertRefusal(answer);
-                refreshUI();
-            }
-            finish();
+        [this, serial, finish, whenOpen](const std::optional<QJsonObject> &answer) {
+            whenOpen([this, serial, finish, answer] { applyOrder(serial, answer, finish); });
         },
-        [finish] {
-            finish();
-            AlertService::instance().showMessage(QStringLiteral("获取订单失败"));
+        [finish, whenOpen] {
+            whenOpen([finish] {
+                finish();
+                AlertService::instance().showMessage(QStringLiteral("获取订单失败"));
+            });
         });
     // The overlay holds the screen, not the way out: a long answer (a voice
     // description) must not keep the back button from working.
     if (m_navBar)
         m_navBar->raise();
+}
+
+void VornListDetailViewController::applyOrder(quint64 serial, const std::optional<QJsonObject> &answer,
+                                              const std::function<void()> &finish)
+{
+    if (serial != m_loadSerial)
+        return; // a newer load is on its way
+    if (answer && StatusAnswer(*answer).isSuccess()) {
+        const QJsonValue info = answer->value(QStringLiteral("info"));
+        VornListDetailModel order = JsonModel::fromJson<VornListDetailModel>(info.toObject());
+        if (order.uinfo)
+            m_telPhone = order.uinfo->userid;
+        m_dataDictionary = order;
+        m_replyArray = order.reply_list;
+        refreshUI();
+        m_tableView->reloadData();
+    } else {
+        ScreenRequest::alertRefusal(answer);
+        refreshUI();
+    }
+    finish();
 }
 
 void VornListDetailViewController::refreshUI()

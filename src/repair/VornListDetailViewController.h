@@ -9,6 +9,7 @@
 #include "viewkit/TableView.h"
 #include "viewkit/ViewController.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ImageView;
 class NavBarView;
@@ -136,6 +138,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyOrder(quint64 serial, const std::optional<QJsonObject> &answer, const std::function<void()> &finish);
     void refreshNotification();
     void stopObserving();
     void buildHeader();

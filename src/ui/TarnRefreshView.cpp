@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <utility>
+
 TarnRefreshView::TarnRefreshView()
 {
     const double W = Screen::width();
@@ -88,7 +90,7 @@ void TarnRefreshView::scrollViewDidScroll()
     }
 }
 
-void TarnRefreshView::open(int ms)
+void TarnRefreshView::open(int ms, bool reload)
 {
     m_state = Opening;
     startMascot(150);
@@ -96,20 +98,42 @@ void TarnRefreshView::open(int ms)
     QMarginsF inset = m_scrollView->contentInset();
     inset.setTop(kHeight);
     QPointer<TarnRefreshView> self(this);
-    m_scrollView->animateContentInset(inset, ms, [self] {
+    m_scrollView->animateContentInset(inset, ms, [self, reload] {
         if (!self)
             return;
         self->m_state = Loading;
-        if (self->m_releasePull)
+        if (reload && self->m_releasePull)
             self->m_releasePull();
+        self->applyHeld();
     });
+}
+
+void TarnRefreshView::applyHeld()
+{
+    m_openingFromCode = false;
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    QPointer<TarnRefreshView> self(this);
+    for (const auto &apply : held) {
+        // An answer may close the screen, and the header with it.
+        if (!self)
+            return;
+        apply();
+    }
+}
+
+void TarnRefreshView::whenOpen(std::function<void()> apply)
+{
+    if (m_openingFromCode)
+        m_held.append(std::move(apply));
+    else
+        apply();
 }
 
 void TarnRefreshView::scrollViewDidEndDragging()
 {
     if (!m_scrollView || m_scrollView->tag() < kListTag || m_state != Armed)
         return;
-    open(200);
+    open(200, true);
 }
 
 void TarnRefreshView::loadDataRefresh()
@@ -121,6 +145,7 @@ void TarnRefreshView::loadDataRefresh()
     Ticker::cancel(m_time);
     m_state = Pulling;
     m_intOffSet = 0;
+    m_openingFromCode = true;
     m_time = Ticker::every(this, kPullStepMs, [this] {
         if (!m_scrollView) {
             Ticker::cancel(m_time);
@@ -133,8 +158,10 @@ void TarnRefreshView::loadDataRefresh()
         }
         Ticker::cancel(m_time);
         m_time = 0;
-        open(300);
+        open(300, false);
     });
+    if (m_releasePull)
+        m_releasePull();
 }
 
 void TarnRefreshView::endRefresh()
@@ -146,16 +173,18 @@ void TarnRefreshView::endRefresh()
     m_imgAnimation->setAnimationDuration(300);
     if (!m_scrollView) {
         m_state = Idle;
-        return;
+    } else {
+        QMarginsF inset = m_scrollView->contentInset();
+        inset.setTop(0);
+        QPointer<TarnRefreshView> self(this);
+        // Replaces an opening still under way, so its reload never runs.
+        m_scrollView->animateContentInset(inset, 250, [self] {
+            if (self)
+                self->m_state = Idle;
+        });
     }
-    QMarginsF inset = m_scrollView->contentInset();
-    inset.setTop(0);
-    QPointer<TarnRefreshView> self(this);
-    // Replaces an opening still under way, so its reload never runs.
-    m_scrollView->animateContentInset(inset, 250, [self] {
-        if (self)
-            self->m_state = Idle;
-    });
+    // No header is opening any more for a held answer to wait for.
+    applyHeld();
 }
 
 void TarnRefreshView::paintEvent(QPaintEvent *)

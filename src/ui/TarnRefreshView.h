@@ -2,6 +2,7 @@
 
 #include "device/Ticker.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -29,7 +30,14 @@ public:
     void addWithScrollView(ScrollView *scrollView, std::function<void()> releasePull);
     void scrollViewDidScroll();
     void scrollViewDidEndDragging();
+    // A refresh from code: the pull is shown as a person's pull would be, but
+    // the reload callback runs at once, so the load is on its way while the
+    // header slides down and opens.
     void loadDataRefresh();
+    // Runs `apply` (an answer of the load) now, or once the header is open
+    // when a refresh from code is still sliding it down or opening it: the
+    // rows never come in before the header shows that they are loading.
+    void whenOpen(std::function<void()> apply);
     void endRefresh();
 
     int state() const { return m_state; }
@@ -43,7 +51,8 @@ protected:
 private:
     void startMascot(int loopMs);
     void stopMascot();
-    void open(int ms);
+    void open(int ms, bool reload);
+    void applyHeld();
 
     int m_state = Idle;
     ImageView *m_imgAnimation;
@@ -52,4 +61,7 @@ private:
     std::function<void()> m_releasePull;
     Ticker::Handle m_time = 0;
     int m_intOffSet = 0;
+    // A refresh from code has not opened the header yet.
+    bool m_openingFromCode = false;
+    QList<std::function<void()>> m_held;
 };

@@ -459,6 +459,17 @@ TEST_F(Roads, PatrolAndInspectionFromTheDaysTasksToTheScannerAndBack)
                        !tasks->moreView()->footer()->isLoading();
             });
         };
+        // The first page is asked for as the header starts its pull; its rows
+        // come in once the header is open, never while it still slides down.
+        int headerWhenRowsCame = -1;
+        ASSERT_TRUE(spinUntil([&] {
+            if (tasks->lineArray().isEmpty())
+                return false;
+            headerWhenRowsCame = tasks->refreshView()->state();
+            return true;
+        }));
+        EXPECT_TRUE(headerWhenRowsCame == TarnRefreshView::Loading || headerWhenRowsCame == TarnRefreshView::Idle)
+            << headerWhenRowsCame;
         ASSERT_TRUE(settled(6));
         EXPECT_EQ(service.requestsTo("index.php/Home/Guardtour/missionList").at(lists).field("page"), "0");
         saveShot(window(), QStringLiteral("e2e-patrol-tasks-%1").arg(road.kind));

@@ -146,17 +146,18 @@ TEST_F(TaskList, TheFirstRequestByOpener)
             EXPECT_EQ(list->historyBtn()->parentWidget(), list->navBar());
             EXPECT_EQ(list->historyBtn()->tag(), 2);
         }
-        // The first load is the header's pull started from code.
-        Ticker::advance(200);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(requestCount(kMissionList), 0u);
-        runHeaderPull();
+        // The first load goes out as the header's pull from code starts,
+        // before the header has moved; its rows wait for the header to open.
         ASSERT_TRUE(waitForRequests(kMissionList, 1));
+        EXPECT_EQ(list->refreshView()->state(), TarnRefreshView::Pulling);
         const fake::RecordedRequest r = lastRequest(kMissionList);
         EXPECT_EQ(r.field("mid"), "101");
         EXPECT_EQ(r.field("type"), c.type);
         EXPECT_EQ(r.field("date"), c.date.toStdString());
         EXPECT_EQ(r.field("page"), "0");
+        Ticker::advance(200);
+        EXPECT_TRUE(list->lineArray().isEmpty());
+        runHeaderPull();
         EXPECT_TRUE(waitLoaded(list));
         EXPECT_EQ(requestCount(kMissionList), 1u);
         EXPECT_EQ(lastAlert(), "");

@@ -119,7 +119,7 @@ TEST_F(TarnRefresh, PullsBelowAndAboveTheThreshold)
     EXPECT_DOUBLE_EQ(table.contentOffset().y(), 0);
 }
 
-TEST_F(TarnRefresh, PullFromCodeStepsDownThenLoadsOnce)
+TEST_F(TarnRefresh, PullFromCodeLoadsAtOnceAndShowsTheAnswerOnceOpen)
 {
     auto *header = new TarnRefreshView;
     int reloads = 0;
@@ -127,6 +127,10 @@ TEST_F(TarnRefresh, PullFromCodeStepsDownThenLoadsOnce)
     QList<double> offsets;
     QObject::connect(&table, &ScrollView::didScroll, [&] { offsets << table.contentOffset().y(); });
     header->loadDataRefresh();
+    EXPECT_EQ(reloads, 1); // the load goes out as the pull starts
+    // The answer is back before the header has even moved: it waits.
+    QStringList applied;
+    header->whenOpen([&] { applied << QStringLiteral("answer %1 %2").arg(header->state()).arg(header->title()); });
     Ticker::advance(100);
     header->loadDataRefresh(); // still pulling: ignored
     Ticker::advance(160);
@@ -135,29 +139,38 @@ TEST_F(TarnRefresh, PullFromCodeStepsDownThenLoadsOnce)
         expected << -d;
     EXPECT_EQ(offsets, expected);
     EXPECT_EQ(header->state(), TarnRefreshView::Opening); // the 13th tick
+    EXPECT_EQ(header->title(), QStringLiteral("努力加载中..."));
     Ticker::advance(299);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(applied.isEmpty());
     Ticker::advance(1);
+    EXPECT_EQ(applied, QStringList{QStringLiteral("answer 3 努力加载中...")});
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(header->state(), TarnRefreshView::Loading);
+    // Open: a later answer (a next page) goes in at once.
+    header->whenOpen([&] { applied << QStringLiteral("next"); });
+    EXPECT_EQ(applied.size(), 2);
     header->endRefresh();
     Ticker::advance(1000);
     EXPECT_EQ(header->state(), TarnRefreshView::Idle);
     EXPECT_EQ(reloads, 1);
 }
 
-TEST_F(TarnRefresh, EndingARefreshMidPullMeansItNeverReloads)
+TEST_F(TarnRefresh, EndingARefreshMidPullNeverReloadsAgainAndLetsTheAnswerIn)
 {
     auto *header = new TarnRefreshView;
     int reloads = 0;
     header->addWithScrollView(&table, [&] { ++reloads; });
     for (int stopAt : {100, 300}) { // mid-pull, and mid-opening
+        const int before = reloads;
         header->loadDataRefresh();
+        bool applied = false;
+        header->whenOpen([&] { applied = true; });
         Ticker::advance(stopAt);
+        EXPECT_FALSE(applied) << stopAt;
         header->endRefresh();
+        EXPECT_TRUE(applied) << stopAt; // no header opening any more to wait for
         EXPECT_FALSE(header->isPullTimerRunning());
         Ticker::advance(2000);
-        EXPECT_EQ(reloads, 0) << stopAt;
+        EXPECT_EQ(reloads, before + 1) << stopAt;
         // Idle, or pulling again after the content sprang back: never armed or loading.
         EXPECT_TRUE(header->state() == TarnRefreshView::Idle || header->state() == TarnRefreshView::Pulling);
         EXPECT_DOUBLE_EQ(table.contentOffset().y(), 0) << stopAt;
@@ -189,13 +202,16 @@ TEST_F(TarnRefresh, OwnerGoneWhilePullingOrOpening)
     auto *t = new TableView;
     t->resize(320, 504);
     auto *header = new TarnRefreshView;
-    bool called = false;
-    header->addWithScrollView(t, [&] { called = true; });
+    int called = 0;
+    header->addWithScrollView(t, [&] { ++called; });
     header->loadDataRefresh();
+    bool applied = false;
+    header->whenOpen([&] { applied = true; });
     Ticker::advance(270); // opening
     delete t;
     Ticker::advance(2000);
-    EXPECT_FALSE(called);
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(applied);
     EXPECT_EQ(Ticker::pendingCount(), 0);
 }
 
