@@ -70,9 +70,10 @@ void MyListOrderViewController::pushNotification()
 {
     if (m_stringTypes.isEmpty())
         return;
-    refresh();
-    if (m_refreshView)
-        m_refreshView->loadDataRefresh();
+    // The header's pull from code loads page 0 as it starts; only while a
+    // pull is already running does the page load on its own.
+    if (!m_refreshView || !m_refreshView->loadDataRefresh())
+        refresh();
 }
 
 void MyListOrderViewController::refresh()

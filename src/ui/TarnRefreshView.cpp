@@ -136,12 +136,12 @@ void TarnRefreshView::scrollViewDidEndDragging()
     open(200, true);
 }
 
-void TarnRefreshView::loadDataRefresh()
+bool TarnRefreshView::loadDataRefresh()
 {
     if (!m_scrollView)
-        return;
+        return false;
     if (Ticker::isActive(m_time) && m_state != Idle)
-        return;
+        return false;
     Ticker::cancel(m_time);
     m_state = Pulling;
     m_intOffSet = 0;
@@ -162,6 +162,7 @@ void TarnRefreshView::loadDataRefresh()
     });
     if (m_releasePull)
         m_releasePull();
+    return true;
 }
 
 void TarnRefreshView::endRefresh()

@@ -32,8 +32,9 @@ public:
     void scrollViewDidEndDragging();
     // A refresh from code: the pull is shown as a person's pull would be, but
     // the reload callback runs at once, so the load is on its way while the
-    // header slides down and opens.
-    void loadDataRefresh();
+    // header slides down and opens. False (nothing done) while a pull from
+    // code still runs.
+    bool loadDataRefresh();
     // Runs `apply` (an answer of the load) now, or once the header is open
     // when a refresh from code is still sliding it down or opening it: the
     // rows never come in before the header shows that they are loading.

@@ -159,12 +159,15 @@ TEST_F(OrderLists, AStalePageZeroIsDroppedAndAFailureEndsLoadingKeepingTheRows)
     ASSERT_EQ(ids(page), QStringList({"a0", "a1", "a2"}));
 
     testsupport::LogCapture log;
-    // The cancelled-order notification: page 0 at once and again from the
-    // header once the first has reached the service.
+    // The cancelled-order notification loads page 0 as the header's pull
+    // starts; a second one, once the first load has reached the service,
+    // loads it again.
     NotificationCenter::defaultCenter().post(MyListOrderViewController::kNotification);
     ASSERT_TRUE(waitForRequests(kMyOrder, 2));
     runHeaderPull();
+    NotificationCenter::defaultCenter().post(MyListOrderViewController::kNotification);
     ASSERT_TRUE(waitForRequests(kMyOrder, 3));
+    runHeaderPull();
     ASSERT_TRUE(spinUntil([&] { return log.any("myorder: the answer for page 0 came after a newer request"); }));
     // On a loaded machine the fast answer may come after the slow one.
     ASSERT_TRUE(spinUntil([] { return ZepHttpRequest::requestsOnTheirWay() == 0; })) << "the fresh page did not come";
