@@ -63,6 +63,13 @@ const QList<QPair<QString, QString>> &fields()
     return f;
 }
 
+double timed(const std::function<void()> &side)
+{
+    const auto start = bench::Clock::now();
+    side();
+    return bench::secondsSince(start);
+}
+
 void BM_ReportWithThreePhotosAgainstBareMultipart(benchmark::State &state)
 {
     fake::FakeService service;
@@ -125,10 +132,17 @@ void BM_ReportWithThreePhotosAgainstBareMultipart(benchmark::State &state)
     ours();
     plain();
     bench::Pairs pairs;
+    double bareBest = 1e9;
     for (auto _ : state)
-        state.SetIterationTime(pairs.time(ours, plain));
+        state.SetIterationTime(pairs.run([&] { return timed(ours); },
+                                         [&] {
+                                             const double t = timed(plain);
+                                             bareBest = std::min(bareBest, t);
+                                             return t;
+                                         }));
     state.counters["ours_ms"] = pairs.oursMedian() * 1e3;
     state.counters["bare_ms"] = pairs.theirsMedian() * 1e3;
+    state.counters["bare_best_ms"] = bareBest * 1e3;
     bench::reportRatio("report with three 512 px photos / bare QHttpMultiPart post", pairs, 1.2);
     service.stop();
 }
