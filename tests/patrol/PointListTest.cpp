@@ -72,13 +72,13 @@ protected:
 
     VornDevicePatrolViewController *open(unsigned kind, const QString &taskStatus = "1")
     {
+        const std::size_t before = requestCount(kMissionDetail);
         auto *list = push<VornDevicePatrolViewController>([&](VornDevicePatrolViewController *vc) {
             vc->setALLLineModel(task(taskStatus));
             vc->setLineDetailType(kind);
             vc->setIndex(2);
             vc->setCurrentTime("2024-03-05");
         });
-        const std::size_t before = requestCount(kMissionDetail);
         runHeaderPull();
         EXPECT_TRUE(waitForRequests(kMissionDetail, before + 1));
         EXPECT_TRUE(waitLoaded(list));
@@ -273,10 +273,11 @@ TEST_F(PointList, ReloadsOnEveryAppearanceButTheFirst)
         vc->setLineDetailType(2);
         vc->setCurrentTime("2024-03-05");
     });
-    QCoreApplication::processEvents();
-    EXPECT_EQ(requestCount(kMissionDetail), 0u) << "the first appearance leaves the load to the header's pull";
-    runHeaderPull();
+    // The first appearance leaves the load to the header's pull, which sends
+    // it as it starts.
     ASSERT_TRUE(waitForRequests(kMissionDetail, 1));
+    EXPECT_EQ(list->refreshView()->state(), TarnRefreshView::Pulling);
+    runHeaderPull();
     ASSERT_TRUE(waitLoaded(list));
     Ticker::advance(1000);
     QCoreApplication::processEvents();
