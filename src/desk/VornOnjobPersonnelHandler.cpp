@@ -4,6 +4,7 @@
 #include "core/LoginRecord.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
+#include "device/Log.h"
 
 #include <QJsonArray>
 
@@ -29,8 +30,20 @@ VornOnjobPersonnelAnswer VornOnjobPersonnelHandler::answerFor(const std::optiona
     switch (code.code()) {
     case CodeAnswer::kSuccess:
         result.kind = VornOnjobPersonnelAnswer::List;
-        if (code.data().isArray())
-            result.data = JsonModel::listFromJson<VornOnjobPersonnelModel>(code.data().toArray());
+        if (code.data().isArray()) {
+            QJsonArray data = code.data().toArray();
+            // More than was asked for is no page of ours: the rest is dropped, not placed on the map.
+            if (data.size() > kPageSize) {
+                Log::line(QStringLiteral("get_user_list: %1 entries in one answer, the first %2 kept")
+                              .arg(data.size())
+                              .arg(kPageSize));
+                QJsonArray kept;
+                for (int i = 0; i < kPageSize; ++i)
+                    kept.append(data.at(i));
+                data = kept;
+            }
+            result.data = JsonModel::listFromJson<VornOnjobPersonnelModel>(data);
+        }
         break;
     case CodeAnswer::kFailure:
         result.kind = VornOnjobPersonnelAnswer::NoMoreData;

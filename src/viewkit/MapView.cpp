@@ -44,8 +44,10 @@ constexpr int kPixmapTiles = 160;
 
 MapView::MapView(QWidget *parent, MapTileSource *tiles)
     : QWidget(parent),
-      m_tiles(tiles ? tiles : &MapTileSource::shared())
+      m_tiles(tiles ? tiles : &MapTileSource::shared()),
+      m_layer(new QWidget(this))
 {
+    m_layer->setGeometry(rect());
     m_pixmaps.setMaxCost(kPixmapTiles);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_tiles, &MapTileSource::tileArrived, this, &MapView::tileArrived);
@@ -119,9 +121,12 @@ void MapView::moveTo(const QPointF &center, double zoom)
     const double z = MapGeometry::clampZoom(zoom, m_maxZoom);
     if (held == m_center && z == m_zoom)
         return;
+    if (m_layerHidden && z != m_zoom)
+        restoreLayer();
     m_center = held;
     m_zoom = z;
-    placeViews();
+    if (!m_layerHidden)
+        placeViews();
     requestTiles();
     update();
     emit regionChanged();
@@ -136,7 +141,7 @@ void MapView::addAnnotation(MapAnnotation *annotation)
     entry.world = MapGeometry::worldPoint(annotation->coordinate());
     if (entry.world && m_delegate) {
         if (MapAnnotationView *view = m_delegate->viewForAnnotation(this, annotation)) {
-            view->setParent(this);
+            view->setParent(m_layer);
             view->setAnnotation(annotation);
             entry.view = view;
             connect(view, &MapAnnotationView::centerOffsetChanged, this, [this, view] {
@@ -304,12 +309,25 @@ void MapView::paintEvent(QPaintEvent *)
             drawGrid(p, QRectF(snapped).adjusted(0, 0, 1, 1));
         }
     }
+    if (m_layerHidden) {
+        // Whole pixels, as the views themselves are placed.
+        const QPointF shift = (m_shotCenter - m_center) * MapGeometry::worldSize(m_zoom);
+        p.drawPixmap(QPoint(int(std::lround(shift.x())) - kShotMargin, int(std::lround(shift.y())) - kShotMargin),
+                     m_layerShot);
+    }
 }
 
 void MapView::resizeEvent(QResizeEvent *)
 {
+    m_layer->setGeometry(rect());
     placeViews();
     requestTiles();
+}
+
+void MapView::hideEvent(QHideEvent *)
+{
+    m_dragging = false;
+    restoreLayer();
 }
 
 void MapView::showEvent(QShowEvent *)
@@ -328,13 +346,54 @@ void MapView::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
     m_dragStart = event->position();
     m_dragStartCenter = m_center;
+    snapshotLayer();
     event->accept();
+}
+
+void MapView::snapshotLayer()
+{
+    const QRect area = rect().adjusted(-kShotMargin, -kShotMargin, kShotMargin, kShotMargin);
+    const qreal dpr = devicePixelRatioF();
+    m_layerShot = QPixmap(area.size() * dpr);
+    m_layerShot.setDevicePixelRatio(dpr);
+    m_layerShot.fill(Qt::transparent);
+    int drawn = 0;
+    {
+        QPainter p(&m_layerShot);
+        for (QObject *child : m_layer->children()) {
+            auto *view = qobject_cast<QWidget *>(child);
+            if (view && !view->isHidden() && view->geometry().intersects(area)) {
+                view->render(&p, view->pos() - area.topLeft(), QRegion(), QWidget::DrawChildren);
+                ++drawn;
+            }
+        }
+    }
+    // Nothing to draw: the views stay as they are.
+    if (drawn == 0)
+        m_layerShot = QPixmap();
+    m_shotCenter = m_center;
+}
+
+void MapView::restoreLayer()
+{
+    if (!m_layerHidden)
+        return;
+    m_layerHidden = false;
+    m_layerShot = QPixmap();
+    placeViews();
+    m_layer->move(0, 0);
+    update();
 }
 
 void MapView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging)
         return;
+    if (!m_layerHidden && !m_layerShot.isNull()) {
+        // Moved far off rather than hidden: hiding would tell every view.
+        m_layerHidden = true;
+        m_layer->move(-(1 << 20), -(1 << 20));
+    }
     const QPointF delta = event->position() - m_dragStart;
     moveTo(m_dragStartCenter - delta / MapGeometry::worldSize(m_zoom), m_zoom);
 }
@@ -342,13 +401,17 @@ void MapView::mouseMoveEvent(QMouseEvent *event)
 void MapView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
-        mouseMoveEvent(event);
+        if (event->position() != m_dragStart)
+            mouseMoveEvent(event);
         m_dragging = false;
+        restoreLayer();
+        m_layerShot = QPixmap();
     }
 }
 
 void MapView::wheelEvent(QWheelEvent *event)
 {
+    restoreLayer();
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0) {
         event->ignore();

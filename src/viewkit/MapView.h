@@ -141,6 +141,8 @@ public:
     int lastDrawnTiles() const { return m_drawnTiles; }
     int lastMissingTiles() const { return m_missingTiles; }
 
+    // The snapshot reaches this far past each edge of the view.
+    static constexpr int kShotMargin = 256;
     // Zoom levels one notch of the wheel moves.
     static constexpr double kWheelZoomStep = 1.0;
 
@@ -151,6 +153,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -164,6 +167,8 @@ private:
         QPointer<MapAnnotationView> view;
     };
     void moveTo(const QPointF &center, double zoom);
+    void snapshotLayer();
+    void restoreLayer();
     void placeViews();
     void placeView(const Entry &entry);
     void recycle(MapAnnotationView *view);
@@ -182,6 +187,13 @@ private:
     QList<MapTile> m_requested;
     bool m_onScreen = false;
     Ticker::Handle m_animation = 0;
+    // Annotation views sit on this layer. A drag moves every view by the same
+    // amount: while it runs the layer is hidden and drawn from one snapshot
+    // taken at the press, so a frame costs one picture, not every view.
+    QWidget *m_layer;
+    QPixmap m_layerShot;
+    QPointF m_shotCenter;
+    bool m_layerHidden = false;
     bool m_dragging = false;
     QPointF m_dragStart;
     QPointF m_dragStartCenter;
