@@ -7,7 +7,8 @@ bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 jobs=$(nproc)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON
+# The benchmarks are built too, so that a change that breaks them shows here.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH=ON
 cmake --build build-asan -j "$jobs"
 # The readers of outside bytes (voice data, pushes, answers, pictures) are
 # fuzzed for a short, bounded time.

@@ -74,13 +74,7 @@ protected:
                 out << t->labelTS()->text();
         return out;
     }
-    void wheel(QWidget *w, QPoint local, int delta)
-    {
-        const QPoint at = finger->on(w, local);
-        QWheelEvent e(QPointF(at), window()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window()->windowHandle(), &e);
-    }
+    void wheel(QWidget *w, QPoint local, int delta) { finger->wheel(finger->on(w, local), delta / 120); }
     void doubleClick(QPoint at) { QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
     VornMapAnnotationViewCell *cardOf(VornOnjobPersonnelViewController *screen, const QString &name)
     {
