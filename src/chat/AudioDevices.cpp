@@ -3,6 +3,7 @@
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
@@ -97,16 +98,26 @@ public:
         buffer->setData(pcm);
         buffer->open(QIODevice::ReadOnly);
         m_finished = std::move(finished);
-        QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State state) {
-            const bool ended = state == QAudio::IdleState ||
-                               (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError);
-            if (!ended)
+        const qint64 lengthMs = format.durationForBytes(qint32(pcm.size())) / 1000;
+        QAudioSink *sink = m_sink;
+        QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this, sink, lengthMs](QAudio::State state) {
+            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+                end(sink);
                 return;
-            std::function<void()> done = std::move(m_finished);
-            stop();
-            if (done)
-                done();
+            }
+            if (state != QAudio::IdleState)
+                return;
+            // Idle means all of the note is with the sound server, which may
+            // still hold its last second or more (it lengthens its buffer
+            // after underruns on a busy machine): stopping now would cut the
+            // note short. It has ended once its length has passed.
+            const qint64 leftMs = lengthMs - m_started.elapsed();
+            if (leftMs <= 0)
+                end(sink);
+            else
+                QTimer::singleShot(leftMs, sink, [this, sink] { end(sink); });
         });
+        m_started.start();
         m_sink->start(buffer);
         if (m_sink->error() != QAudio::NoError) {
             *error = QStringLiteral("the audio output device failed to start");
@@ -131,8 +142,20 @@ public:
     bool isPlaying() const override { return m_sink != nullptr; }
 
 private:
+    // Ends the playback of sink, unless another note has taken its place.
+    void end(QAudioSink *sink)
+    {
+        if (sink != m_sink)
+            return;
+        std::function<void()> done = std::move(m_finished);
+        stop();
+        if (done)
+            done();
+    }
+
     QPointer<QAudioSink> m_sink;
     std::function<void()> m_finished;
+    QElapsedTimer m_started;
 };
 
 class MainLoopTimer final : public IntervalTimer
