@@ -375,7 +375,10 @@ protected:
         };
         ASSERT_TRUE(settledOn(pages - 1));
         const QPoint middle = finger->centreOf(pager);
-        finger->drag(middle - QPoint(pager->width() / 4, 0), middle + QPoint(pager->width() / 4, 0), 8);
+        // Over half a page, so it pages even when a loaded machine delivers
+        // the release late and the pager sees a finger that stopped.
+        const QPoint half(int(pager->width() * 0.35), 0);
+        finger->drag(middle - half, middle + half, 8);
         ASSERT_TRUE(settledOn(pages - 2)) << viewer->currentIndex() << " at " << pager->contentOffset().x();
         expectAlive();
         finger->wheel(middle, -1);

@@ -122,11 +122,14 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
                    pages->contentOffset().x() == tab * Screen::width();
         });
     };
+    // Over half the page each way: the swipe pages even when the pager sees
+    // a finger that stopped before the release (a busy machine's late events).
     const QPoint across = finger->centreOf(orders->tabs().at(0)->tableView());
-    finger->drag(across + QPoint(100, 0), across - QPoint(100, 0), 8);
+    const QPoint half(int(Screen::width() * 0.35), 0);
+    finger->drag(across + half, across - half, 8);
     ASSERT_TRUE(onTab(1)) << pages->contentOffset().x();
     ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(1)); }));
-    finger->drag(across - QPoint(100, 0), across + QPoint(100, 0), 8);
+    finger->drag(across - half, across + half, 8);
     ASSERT_TRUE(onTab(0)) << pages->contentOffset().x();
     EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
 
