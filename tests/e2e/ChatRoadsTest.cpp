@@ -329,9 +329,11 @@ TEST_F(ChatVoiceRoads, HeldThreeSecondsRecordsTheToneSendsItAndPlaysItBack)
     PlainButton *voice = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (voice = visibleVoiceButton(chat, int(chat->rows().size()) - 1)); }));
     ImageView *icon = voice->findChild<ImageView *>();
+    // Timed from before the tap: the note cannot end before its length
+    // has passed since then.
     QElapsedTimer playing;
-    finger->tap(voice);
     playing.start();
+    finger->tap(voice);
     EXPECT_TRUE(chat->isPlay());
     EXPECT_TRUE(icon->isAnimating());
     EXPECT_TRUE(spinUntil([&] { return server.sinkState(fake::PrivateSoundServer::speakerName()) == "RUNNING"; }));
@@ -354,9 +356,10 @@ TEST_F(ChatVoiceRoads, TheSoundServerEndingWhileHeldEndsTheRecordingAndSaysSo)
     const QPoint on = finger->centreOf(hold);
     finger->press(on);
     ASSERT_TRUE(spinUntil([&] { return std::abs(FrameQuick::height(chat->imgPercentage()) - toneBarHeight()) < 0.5; }));
+    const qsizetype toastsBefore = toastsShown().size();
     server.stop();
     ASSERT_TRUE(spinUntil([&] { return !chat->viewRecord()->isVisible(); })) << "the recording did not end";
-    EXPECT_EQ(toastTexts(), QStringList{"麦克风已断开，录音未保存"});
+    EXPECT_EQ(toastsShown().mid(toastsBefore), QStringList{"麦克风已断开，录音未保存"});
     EXPECT_FALSE(chat->recorder()->isRecording());
     EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
     finger->release(on);
@@ -377,11 +380,12 @@ TEST_F(ChatVoiceRoadsWithoutSound, HoldingSaysNoMicrophoneAndANoteSaysNoSpeakerA
     ASSERT_TRUE(spinUntil([&] { return (voice = visibleVoiceButton(chat)); }));
     ImageView *icon = voice->findChild<ImageView *>();
     const int ticking = Ticker::pendingCount();
+    qsizetype toastsBefore = toastsShown().size();
     finger->tap(voice);
     EXPECT_FALSE(chat->isPlay());
     EXPECT_FALSE(icon->isAnimating());
     EXPECT_EQ(Ticker::pendingCount(icon), 0);
-    EXPECT_EQ(toastTexts(), QStringList{"没有可用的扬声器"});
+    EXPECT_EQ(toastsShown().mid(toastsBefore), QStringList{"没有可用的扬声器"});
     // Once the toast has gone nothing is left ticking.
     ASSERT_TRUE(spinUntil([&] { return toastTexts().isEmpty(); }));
     flushDeletes();
@@ -394,10 +398,11 @@ TEST_F(ChatVoiceRoadsWithoutSound, HoldingSaysNoMicrophoneAndANoteSaysNoSpeakerA
     EXPECT_EQ(chat->btnPress()->title(), "按住 说话");
     const std::size_t sent = requestCount(kSend);
     const QPoint on = finger->centreOf(chat->btnPress());
+    toastsBefore = toastsShown().size();
     finger->press(on);
     EXPECT_FALSE(chat->viewRecord()->isVisible());
     EXPECT_FALSE(chat->imgPercentage()->isVisible());
-    EXPECT_EQ(toastTexts(), QStringList{"没有可用的麦克风"});
+    EXPECT_EQ(toastsShown().mid(toastsBefore), QStringList{"没有可用的麦克风"});
     saveShot(window(), "e2e-chat-no-microphone");
     QTest::qWait(Finger::kHoldMs * 10);
     finger->release(on);

@@ -66,14 +66,6 @@ protected:
                !screen->refreshView()->isPullTimerRunning() && !screen->moreView()->footer()->isLoading() &&
                !screen->tableView()->isDecelerating() && !screen->mapView()->isAnimating();
     }
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (TarnShowView *t : window()->findChildren<TarnShowView *>())
-            if (t->isVisible())
-                out << t->labelTS()->text();
-        return out;
-    }
     void wheel(QWidget *w, QPoint local, int delta) { finger->wheel(finger->on(w, local), delta / 120); }
     void doubleClick(QPoint at) { QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
     VornMapAnnotationViewCell *cardOf(VornOnjobPersonnelViewController *screen, const QString &name)
@@ -189,11 +181,12 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     EXPECT_EQ(service.requestsTo(kUserList).back().field("page"), "1");
     // Once more: page 2 says there is no more; the list stays.
     const std::size_t more = requestCount(kUserList);
+    const qsizetype toastsBefore = toastsShown().size();
     for (int i = 0; i < 6 && requestCount(kUserList) == more; ++i) {
         finger->drag(low, low - QPoint(0, 420), 14);
         spinUntil([&] { return settled(screen); }, 3000);
     }
-    ASSERT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("没有更多数据了")); }));
+    ASSERT_TRUE(spinUntil([&] { return toastsShown().mid(toastsBefore).contains(QStringLiteral("没有更多数据了")); }));
     EXPECT_EQ(screen->listArray().size(), 6);
 
     // Pull down: page 0 again.

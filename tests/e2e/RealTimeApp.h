@@ -160,6 +160,25 @@ inline QByteArray pushPayload(const QJsonObject &pjson)
     return QJsonDocument(notification).toJson(QJsonDocument::Compact);
 }
 
+// Every toast shown while it lives, in order. A toast lives 2 s of real
+// time, which a loaded machine may spend before a road looks for it.
+class ToastLog : public QObject
+{
+public:
+    ToastLog() { qApp->installEventFilter(this); }
+    ~ToastLog() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *toast = qobject_cast<TarnShowView *>(watched))
+                texts.append(toast->labelTS()->text());
+        return false;
+    }
+};
+
 class RealTimeApp : public ::testing::Test
 {
     // Qt Multimedia reaches the sound server once per process, on first use,
@@ -398,9 +417,12 @@ protected:
     std::size_t requestCount(const std::string &path) const { return service.requestsTo(path).size(); }
 
     QStringList toastTexts() const { return testsupport::toastTexts(window()); }
+    // The toasts shown since the case began (see ToastLog).
+    QStringList toastsShown() const { return toastLog.texts; }
 
     QTemporaryDir dir;
     fake::FakeService service;
+    ToastLog toastLog;
     testsupport::LogCapture log;
     QStringList dialled;
     std::unique_ptr<AppDelegate> delegate;

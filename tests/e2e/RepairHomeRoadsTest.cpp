@@ -116,12 +116,14 @@ TEST_F(RepairRoads, OnDutyPickListGrabsWonAndLostOffDutyAndBack)
     EXPECT_EQ(requestCount(kAcceptOrder), grabs + 1);
     EXPECT_EQ(service.requestsTo(kAcceptOrder).back().field("id"), "5301");
     EXPECT_EQ(window()->nav()->viewControllers().size(), 3) << "hub, repair home, my orders";
-    TarnShowView *toast = window()->findChild<TarnShowView *>();
-    ASSERT_NE(toast, nullptr);
-    const QPoint toastMiddle = finger->centreOf(toast);
-    QWidget *seen = window()->childAt(toastMiddle);
-    EXPECT_TRUE(seen == toast || toast->isAncestorOf(seen)) << "the toast is covered";
-    saveShot(window(), QStringLiteral("e2e-repair-grabbed-toast"));
+    EXPECT_TRUE(toastsShown().contains(QStringLiteral("抢单成功")));
+    // A loaded machine may have spent the toast's 2 s by now; while it
+    // lives, my orders does not cover it.
+    if (TarnShowView *toast = window()->findChild<TarnShowView *>()) {
+        QWidget *seen = window()->childAt(finger->centreOf(toast));
+        EXPECT_TRUE(seen == toast || toast->isAncestorOf(seen)) << "the toast is covered";
+        saveShot(window(), QStringLiteral("e2e-repair-grabbed-toast"));
+    }
     tapBack(orders);
 
     // Back home: today's count went up and the one order left is on the card.

@@ -64,15 +64,6 @@ protected:
                page->refreshView()->state() == TarnRefreshView::Idle && !page->tableView()->isDecelerating();
     }
 
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (TarnShowView *t : window()->findChildren<TarnShowView *>())
-            if (t->isVisible())
-                out << t->labelTS()->text();
-        return out;
-    }
-
     // Signed in, and the repair home opened from the hub's tile.
     OwnersRepairViewController *openRepairHome()
     {
@@ -195,7 +186,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     QTest::keyClick(detail->commentTextView(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return detail->replyArray().size() == replies + 1; }));
     EXPECT_EQ(requestCount("index.php/Repair/reply"), replySends + 1);
-    EXPECT_TRUE(toastTexts().contains(QStringLiteral("回复成功")));
+    EXPECT_TRUE(toastsShown().contains(QStringLiteral("回复成功")));
 
     // An owner's message while the detail is on top reloads it.
     const std::size_t loads = requestCount("index.php/Repair/orderDetail");
@@ -230,7 +221,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     ASSERT_NE(sure, nullptr);
     finger->doubleClick(sure);
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));
-    ASSERT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("订单已完成")); }));
+    ASSERT_TRUE(spinUntil([&] { return toastsShown().contains(QStringLiteral("订单已完成")); }));
     EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
     EXPECT_EQ(requestCount("index.php/Repair/finishOrder"), finishes + 1);
     tapBack(orders);
@@ -288,11 +279,13 @@ TEST_F(RepairOrderRoads, EveryPullUpOnTheIncomeListAsksAgain)
         SCOPED_TRACE(page);
         ASSERT_TRUE(spinUntil([&] { return toastTexts().isEmpty(); })) << "the last toast went";
         const std::size_t before = requestCount(kSeeMore);
+        const qsizetype toastsBefore = toastsShown().size();
         pullUp();
         ASSERT_TRUE(spinUntil([&] { return requestCount(kSeeMore) == before + 1; })) << "the pull-up asked";
         EXPECT_EQ(service.requestsTo(kSeeMore).back().field("page"), page);
         if (QString::fromLatin1(page) == "3") {
-            EXPECT_TRUE(spinUntil([&] { return toastTexts().contains(QStringLiteral("没有更多订单了")); }));
+            EXPECT_TRUE(
+                spinUntil([&] { return toastsShown().mid(toastsBefore).contains(QStringLiteral("没有更多订单了")); }));
             EXPECT_EQ(income->rows().size(), 14);
             EXPECT_EQ(income->labelIncome()->text(), QStringLiteral("152033.79"));
         }
