@@ -537,11 +537,13 @@ QList<ChatInfo> ChatDBManage::recordsFromServerList(const QJsonArray &list, QStr
         info.strState = JsonConvert::toText(m.value(QStringLiteral("state")));
         const qint64 kind = JsonConvert::leadingInteger(info.strMessageType);
         if (kind == 2) {
-            const QString vod = JsonConvert::toText(m.value(QStringLiteral("vod")));
+            // Measured before it is read: a hostile note is never copied.
+            const qsizetype size = JsonConvert::textBytesAt(m, QStringLiteral("vod"));
             std::optional<QByteArray> wav;
-            if (vod.size() > kMaxVoiceBase64) {
-                log->append(QStringLiteral("voice note %1 refused: %2 characters").arg(info.strChatID).arg(vod.size()));
+            if (size > kMaxVoiceBase64) {
+                log->append(QStringLiteral("voice note %1 refused: %2 characters").arg(info.strChatID).arg(size));
             } else {
+                const QString vod = JsonConvert::toText(m.value(QStringLiteral("vod")));
                 const QByteArray amr = QByteArray::fromBase64(vod.toLatin1());
                 log->append(QStringLiteral("----------%1---").arg(amr.size()));
                 wav = decodeAmrToWav(amr, log);

@@ -2,6 +2,10 @@
 
 #include "device/Log.h"
 
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QCborValue>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -20,6 +24,27 @@ int clampToInt(double d)
     if (d <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(d);
+}
+
+// Counts what is written to it and keeps nothing.
+class ByteCounter : public QIODevice
+{
+public:
+    qint64 count = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        count += length;
+        return length;
+    }
+};
+
+// The head CBOR writes before a text of `length` bytes.
+qint64 cborHeadBytes(qint64 length)
+{
+    return length < 24 ? 1 : length < 0x100 ? 2 : length < 0x10000 ? 3 : length < 0x100000000LL ? 5 : 9;
 }
 
 int clampToInt(qint64 n)
@@ -83,6 +108,25 @@ QString toText(const QJsonValue &value)
     default:
         return QString();
     }
+}
+
+qsizetype textBytesAt(const QJsonObject &object, const QString &key)
+{
+    // A CBOR map shares the object's storage, and writing one of its texts
+    // streams the stored bytes: no copy of the text is made.
+    const QCborValue value = QCborMap::fromJsonObject(object).value(key);
+    if (!value.isString())
+        return -1;
+    ByteCounter counter;
+    counter.open(QIODevice::WriteOnly);
+    QCborStreamWriter writer(&counter);
+    value.toCbor(writer);
+    // What was written is the text after a head whose size depends on its length.
+    for (const qint64 head : {1, 2, 3, 5, 9}) {
+        if (counter.count >= head && cborHeadBytes(counter.count - head) == head)
+            return qsizetype(counter.count - head);
+    }
+    return -1;
 }
 
 QJsonValue valueAtPath(const QJsonObject &object, const QString &keyPath)

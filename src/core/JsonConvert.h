@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -24,12 +25,17 @@ int toInt(const QJsonValue &value);
 // null QString.
 QString toText(const QJsonValue &value);
 
+// The UTF-8 size of the text at `key`, read without copying the text (a
+// copy of a hostile 15 MB text would be 30 MB of UTF-16); -1 when the value
+// is not a text.
+qsizetype textBytesAt(const QJsonObject &object, const QString &key);
+
 // At most this many rows are taken from one answer's list: far above any
 // page, so that 100,000 items within the answer's size limit cost no more
 // than a long page.
 inline constexpr qsizetype kMaxRows = 1000;
 // How many of `count` rows to take; a longer list is cut with a log line
-// naming `what` (main thread: the log is the main thread's).
+// naming `what` (off the UI thread, within a Log::Held).
 qsizetype rowsToTake(qsizetype count, const QString &what);
 // That log line, for work on another thread to hand back.
 QString rowsCutLine(qsizetype count, const QString &what);

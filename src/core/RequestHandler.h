@@ -27,7 +27,8 @@ using HandlerCallback = std::function<void(const HandlerResult<T> &)>;
 //                                     missing or of the wrong kind)
 //   failed request                 -> HandlerError "请求失败，请稍后重试", or no call
 //                                     at all with OnFailure::Silent
-// The callback runs at most once, on the main thread.
+// The callback runs at most once, on the main thread; `map` may run on
+// another thread and must touch nothing of the UI.
 //
 //   RequestHandler::send<VornFirstViewModel>(request,
 //       RequestHandler::wholeAnswer<VornFirstViewModel>(), callback);
@@ -65,13 +66,16 @@ HandlerResult<T> resultFor(const std::optional<QJsonObject> &answer, const Mappe
     return std::move(*model);
 }
 
+// The answer is mapped where it was parsed (off the UI thread when it is
+// large), so the UI thread gets the model and never holds the document.
 template <class T>
 void send(const ZepHttpRequest &request, Mapper<T> map, HandlerCallback<T> callback, Options options = {})
 {
-    request.startAsynchronousWithFinished(
-        [map = std::move(map), callback, refusal = options.refusal](const std::optional<QJsonObject> &answer) {
-            callback(resultFor<T>(answer, map, refusal));
+    request.startReading<HandlerResult<T>>(
+        [map = std::move(map), refusal = options.refusal](std::optional<QJsonObject> answer) {
+            return resultFor<T>(answer, map, refusal);
         },
+        callback,
         [callback, onFailure = options.onFailure] {
             if (onFailure == OnFailure::CallBack)
                 callback(HandlerError::requestFailed());

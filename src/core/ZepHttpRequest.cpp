@@ -17,9 +17,13 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -83,31 +87,164 @@ bool systemReportsDisconnected()
            info->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
+bool isBlank(const QByteArray &body)
+{
+    return std::all_of(body.cbegin(), body.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// A request's callbacks, from its start until one of them has run.
+struct Callbacks
+{
+    QString url;
+    ZepHttpRequest::Read<std::any> read;
+    std::function<void(const std::any &)> finished;
+    ZepHttpRequest::Failed failed;
+    bool counted = true;
+
+    Callbacks() { ++g_onTheirWay; }
+    ~Callbacks() { arrived(); }
+    Callbacks(const Callbacks &) = delete;
+    Callbacks &operator=(const Callbacks &) = delete;
+    void arrived()
+    {
+        if (counted)
+            --g_onTheirWay;
+        counted = false;
+    }
+};
+
+// What reading an answer gives the UI thread.
+struct Answer
+{
+    std::optional<Failure> failure;
+    bool isObject = false;
+    std::any result;
+    QStringList log; // what the reading logged
+};
+
+// Parses the body (which it lets go of as soon as it is parsed) and reads it;
+// runs on whichever thread the answer is read on.
+Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read)
+{
+    Log::Held held;
+    Answer out;
+    std::optional<QJsonObject> answer;
+    if (!isBlank(body)) {
+        QJsonParseError parseError;
+        QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            // QJsonDocument reads only objects and arrays; a bare value is still JSON.
+            const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
+            if (!wrapped.isArray() || wrapped.array().size() != 1) {
+                out.failure = Failure{QStringLiteral("JSON text did not parse: %1 at offset %2")
+                                          .arg(parseError.errorString())
+                                          .arg(parseError.offset),
+                                      int(QNetworkReply::ProtocolFailure)};
+                return out;
+            }
+        }
+        body = QByteArray();
+        if (document.isObject())
+            answer = document.object();
+    }
+    out.isObject = answer.has_value();
+    out.result = read(std::move(answer));
+    out.log = held.take();
+    return out;
+}
+
+void deliver(Callbacks &callbacks, Answer answer)
+{
+    if (answer.failure) {
+        const Failure &failure = *answer.failure;
+        Log::line(QStringLiteral("Error: %1").arg(failure.description));
+        Log::line(QStringLiteral("请求失败------:%1").arg(callbacks.url));
+        Log::line(failure.description);
+        Log::line(QString::number(failure.code));
+        if (failure.offline)
+            AlertService::instance().showMessage(QStringLiteral("似乎已断开了与互联网的连接。"));
+        const auto failed = std::move(callbacks.failed);
+        callbacks.finished = nullptr;
+        failed();
+    } else {
+        if (!answer.isObject)
+            Log::line(QStringLiteral("非 NSDictionary 类型"));
+        for (const QString &line : std::as_const(answer.log))
+            Log::line(line);
+        const auto finished = std::move(callbacks.finished);
+        callbacks.failed = nullptr;
+        finished(answer.result);
+    }
+    callbacks.arrived();
+}
+
+// Answers reach their callbacks in the order they arrived, however long each
+// took to read. Main thread only.
+class InOrder
+{
+public:
+    static InOrder &instance()
+    {
+        static InOrder queue;
+        return queue;
+    }
+    quint64 add(std::shared_ptr<Callbacks> callbacks)
+    {
+        m_slots.emplace(m_next, Slot{std::move(callbacks), std::nullopt});
+        return m_next++;
+    }
+    void ready(quint64 serial, Answer answer)
+    {
+        const auto it = m_slots.find(serial);
+        if (it == m_slots.end())
+            return;
+        it->second.answer = std::move(answer);
+        // Taken out before its callback runs, which may wait for later answers itself.
+        while (!m_slots.empty() && m_slots.begin()->second.answer) {
+            Slot slot = std::move(m_slots.begin()->second);
+            m_slots.erase(m_slots.begin());
+            deliver(*slot.callbacks, std::move(*slot.answer));
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::shared_ptr<Callbacks> callbacks;
+        std::optional<Answer> answer;
+    };
+    std::map<quint64, Slot> m_slots;
+    quint64 m_next = 0;
+};
+
+QThreadPool &readers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 class RequestJob : public QObject
 {
 public:
-    RequestJob(QString url, QMap<QString, QString> fields, QMap<QString, QString> files,
-               ZepHttpRequest::Finished finished, ZepHttpRequest::Failed failed)
-        : m_url(std::move(url)),
-          m_fields(std::move(fields)),
+    RequestJob(QMap<QString, QString> fields, QMap<QString, QString> files, std::shared_ptr<Callbacks> callbacks)
+        : m_fields(std::move(fields)),
           m_files(std::move(files)),
-          m_finished(std::move(finished)),
-          m_failed(std::move(failed))
-    {
-        ++g_onTheirWay;
-    }
-    ~RequestJob() override { arrived(); }
+          m_callbacks(std::move(callbacks))
+    {}
 
     void run()
     {
         // A request still on its way when the application ends goes with the manager.
         setParent(NetworkAccess::manager());
-        const QUrl url = NetworkAccess::requestUrl(m_url);
+        const QUrl url = NetworkAccess::requestUrl(m_callbacks->url);
         if (!NetworkAccess::isAllowed(url)) {
             // Never sent: the fields hold the staff id and, at sign-in, the password digest.
-            deliverFailure(
-                {QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
-                 int(QNetworkReply::ProtocolUnknownError)});
+            const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
+            InOrder::instance().ready(
+                serial,
+                Answer{Failure{
+                    QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
+                    int(QNetworkReply::ProtocolUnknownError)}});
             deleteLater();
             return;
         }
@@ -130,22 +267,33 @@ public:
 private:
     void onFinished(QNetworkReply *reply, const BoundedReply::Result &result)
     {
-        if (m_done)
+        if (!m_callbacks)
             return;
-        m_done = true;
-
-        Failure failure;
-        std::optional<QJsonObject> answer;
-        if (!evaluate(reply, result, answer, failure))
-            deliverFailure(failure);
-        else
-            deliver(answer);
         deleteLater();
+        Failure failure;
+        const bool answered = evaluate(reply, result, failure);
+        const ZepHttpRequest::Read<std::any> read = m_callbacks->read;
+        const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
+        if (!answered) {
+            InOrder::instance().ready(serial, Answer{failure});
+            return;
+        }
+        QByteArray body = result.body;
+        if (body.size() <= ZepHttpRequest::kParseInPlaceBytes) {
+            InOrder::instance().ready(serial, readAnswer(std::move(body), read));
+            return;
+        }
+        readers().start([serial, body = std::move(body), read]() mutable {
+            auto answer = std::make_shared<Answer>(readAnswer(std::move(body), read));
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [serial, answer] { InOrder::instance().ready(serial, std::move(*answer)); },
+                    Qt::QueuedConnection);
+        });
     }
 
-    // True with the answer to deliver to finished; false with the failure.
-    bool evaluate(QNetworkReply *reply, const BoundedReply::Result &result, std::optional<QJsonObject> &answer,
-                  Failure &failure)
+    // True when the body is an answer to read; false with the failure.
+    static bool evaluate(QNetworkReply *reply, const BoundedReply::Result &result, Failure &failure)
     {
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (result.outcome == BoundedReply::Outcome::TooLarge) {
@@ -172,73 +320,20 @@ private:
             failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(reply->error())};
             return false;
         }
-        const QByteArray &body = result.body;
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         const QString mediaType = contentType.section(u';', 0, 0).trimmed().toLower();
-        const bool emptyBody = body.trimmed().isEmpty();
-        if (contentType.isEmpty() ? !emptyBody : !ZepHttpRequest::acceptedContentTypes().contains(mediaType)) {
+        if (contentType.isEmpty() ? !isBlank(result.body)
+                                  : !ZepHttpRequest::acceptedContentTypes().contains(mediaType)) {
             failure = {QStringLiteral("Request failed: unacceptable content-type: %1").arg(contentType),
                        int(QNetworkReply::UnknownContentError)};
             return false;
         }
-        if (emptyBody)
-            return true;
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error == QJsonParseError::NoError) {
-            if (document.isObject())
-                answer = document.object();
-            return true;
-        }
-        // QJsonDocument reads only objects and arrays; a bare value is still JSON.
-        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
-        if (wrapped.isArray() && wrapped.array().size() == 1)
-            return true;
-        failure = {QStringLiteral("JSON text did not parse: %1 at offset %2")
-                       .arg(parseError.errorString())
-                       .arg(parseError.offset),
-                   int(QNetworkReply::ProtocolFailure)};
-        return false;
+        return true;
     }
 
-    void deliver(const std::optional<QJsonObject> &answer)
-    {
-        if (!answer)
-            Log::line(QStringLiteral("非 NSDictionary 类型"));
-        const auto finished = std::move(m_finished);
-        m_failed = nullptr;
-        finished(answer);
-        arrived();
-    }
-
-    void deliverFailure(const Failure &failure)
-    {
-        Log::line(QStringLiteral("Error: %1").arg(failure.description));
-        Log::line(QStringLiteral("请求失败------:%1").arg(m_url));
-        Log::line(failure.description);
-        Log::line(QString::number(failure.code));
-        if (failure.offline)
-            AlertService::instance().showMessage(QStringLiteral("似乎已断开了与互联网的连接。"));
-        const auto failed = std::move(m_failed);
-        m_finished = nullptr;
-        failed();
-        arrived();
-    }
-
-    QString m_url;
     QMap<QString, QString> m_fields;
     QMap<QString, QString> m_files;
-    ZepHttpRequest::Finished m_finished;
-    ZepHttpRequest::Failed m_failed;
-    bool m_done = false;
-    bool m_counted = true;
-
-    void arrived()
-    {
-        if (m_counted)
-            --g_onTheirWay;
-        m_counted = false;
-    }
+    std::shared_ptr<Callbacks> m_callbacks;
 };
 
 }
@@ -320,9 +415,22 @@ void ZepHttpRequest::startAsynchronousWithFinished(Finished finished, Failed fai
     Q_ASSERT(finished && failed);
     if (!finished)
         finished = [](const std::optional<QJsonObject> &) {};
-    if (!failed)
-        failed = [] {};
-    auto *job = new RequestJob(m_strURL, fieldsToSend(), m_dicPostFile, std::move(finished), std::move(failed));
+    start([](std::optional<QJsonObject> answer) { return std::any(std::move(answer)); },
+          [finished = std::move(finished)](const std::any &answer) {
+              finished(std::any_cast<const std::optional<QJsonObject> &>(answer));
+          },
+          std::move(failed));
+}
+
+void ZepHttpRequest::start(Read<std::any> read, std::function<void(const std::any &)> finished, Failed failed) const
+{
+    Q_ASSERT(read && finished && failed);
+    auto callbacks = std::make_shared<Callbacks>();
+    callbacks->url = m_strURL;
+    callbacks->read = std::move(read);
+    callbacks->finished = std::move(finished);
+    callbacks->failed = failed ? std::move(failed) : [] {};
+    auto *job = new RequestJob(fieldsToSend(), m_dicPostFile, std::move(callbacks));
     QThread *mainThread =
         QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
     if (QThread::currentThread() == mainThread) {

@@ -13,8 +13,10 @@ struct Watch
 {
     BoundedReply::Limits limits;
     std::function<void(QNetworkReply *, const BoundedReply::Result &)> done;
-    // Pieces as they came: one growing array would reserve up to twice the
-    // limit on its way there.
+    // A declared length is reserved once and the body read into it, so that
+    // it is never held twice; otherwise the pieces as they came (one growing
+    // array could be copied at each step), joined at the end.
+    QByteArray body;
     QByteArrayList pieces;
     qint64 received = 0;
     BoundedReply::Outcome stopped = BoundedReply::Outcome::Complete;
@@ -43,8 +45,13 @@ void drain(QNetworkReply *reply, Watch &w)
              QStringLiteral("answer larger than %1 bytes").arg(w.limits.maxBytes));
         return;
     }
-    w.pieces.append(reply->readAll());
-    w.received += w.pieces.last().size();
+    if (w.pieces.isEmpty() && w.body.capacity() >= w.received + available) {
+        w.body += reply->readAll();
+        w.received = w.body.size();
+    } else {
+        w.pieces.append(reply->readAll());
+        w.received += w.pieces.last().size();
+    }
 }
 
 }
@@ -66,6 +73,8 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
         if (declared.isValid() && ok && length > w->limits.maxBytes)
             stop(reply, *w, Outcome::TooLarge,
                  QStringLiteral("declared answer of %1 bytes is larger than %2").arg(length).arg(w->limits.maxBytes));
+        else if (declared.isValid() && ok && length > w->body.capacity())
+            w->body.reserve(length);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, w] { drain(reply, *w); });
     if (limits.deadlineMs > 0) {
@@ -87,10 +96,13 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
             if (reply->error() != QNetworkReply::NoError) {
                 result.outcome = Outcome::Failed;
                 result.reason = reply->errorString();
+            } else if (w->pieces.isEmpty()) {
+                result.body = std::move(w->body);
             } else {
-                result.body = w->pieces.size() == 1 ? w->pieces.first() : w->pieces.join();
+                result.body = w->body + (w->pieces.size() == 1 ? w->pieces.first() : w->pieces.join());
             }
         }
+        w->body = QByteArray();
         w->pieces.clear();
         reply->deleteLater();
         const auto done = std::move(w->done);

@@ -1,5 +1,6 @@
 #include "core/JsonConvert.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,26 @@ TEST(JsonConvert, ToIntHoldsTextsAndNumbersToTheIntRange)
     };
     for (const auto &c : cases)
         EXPECT_EQ(JsonConvert::toInt(c.value), c.expected) << c.value.toVariant().toString().toStdString();
+}
+
+// Sizes on both sides of each length the stored form spells differently, as
+// parsed from an answer and as built in code.
+TEST(JsonConvert, TextBytesAtMeasuresATextWithoutReadingIt)
+{
+    for (const qsizetype length : {0, 1, 23, 24, 255, 256, 65535, 65536, 1 << 20}) {
+        SCOPED_TRACE(length);
+        const QString text(length, u'A');
+        const QJsonObject built{{"vod", text}};
+        const QJsonObject parsed = QJsonDocument::fromJson(R"({"vod":")" + text.toLatin1() + R"(","n":1})").object();
+        EXPECT_EQ(JsonConvert::textBytesAt(built, "vod"), length);
+        EXPECT_EQ(JsonConvert::textBytesAt(parsed, "vod"), length);
+    }
+    const QJsonObject others =
+        QJsonDocument::fromJson(R"({"cjk":"张伟","escaped":"a\u00e9","n":12,"null":null,"o":{},"a":[]})").object();
+    EXPECT_EQ(JsonConvert::textBytesAt(others, "cjk"), 6);
+    EXPECT_EQ(JsonConvert::textBytesAt(others, "escaped"), 3);
+    for (const char *key : {"n", "null", "o", "a", "missing"})
+        EXPECT_EQ(JsonConvert::textBytesAt(others, key), -1) << key;
 }
 
 }

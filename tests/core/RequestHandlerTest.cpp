@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QThread>
 
 namespace {
 
@@ -114,6 +115,52 @@ TEST_F(RequestHandlerSend, CallsBackOnceWithModelOrFailure)
     ASSERT_TRUE(spinUntil([&] { return logged("请求失败------:" + closed); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(results, (std::vector<QString>{"model:张伟", "error:请求失败，请稍后重试:401"}));
+}
+
+// A request class's answer is mapped where it is parsed: a large one off the
+// UI thread, whose log lines come on the UI thread before the callback runs.
+TEST_F(RequestHandlerSend, ALargeAnswerIsMappedOffTheUiThread)
+{
+    struct Case
+    {
+        const char *name;
+        int rows;
+        bool mappedOnUiThread;
+        int models;
+    };
+    const Case cases[] = {
+        {"a page", 20, true, 20},
+        {"5,000 rows", 5000, false, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString rows;
+        for (int i = 0; i < c.rows; ++i)
+            rows += QStringLiteral(R"(%1{"name":"张伟%2","job":"保安队长"})").arg(i ? "," : "").arg(i);
+        s_service->answerJson("index.php/list", QStringLiteral(R"({"status":0,"list":[%1]})").arg(rows).toStdString());
+        m_log.clear();
+        std::optional<bool> mappedOnUiThread;
+        QThread *uiThread = QThread::currentThread();
+        const auto list = RequestHandler::listAt<InfoModel>("list");
+        int models = -1;
+        RequestHandler::send<QList<InfoModel>>(
+            ZepHttpRequest(url("index.php/list")),
+            [&, uiThread](const QJsonObject &answer) {
+                mappedOnUiThread = QThread::currentThread() == uiThread;
+                return list(answer);
+            },
+            [&](const HandlerResult<QList<InfoModel>> &r) {
+                EXPECT_EQ(QThread::currentThread(), uiThread);
+                Log::line("called back");
+                models = isHandlerError(r) ? -2 : int(std::get<QList<InfoModel>>(r).size());
+            });
+        ASSERT_TRUE(spinUntil([&] { return models != -1; }));
+        EXPECT_EQ(mappedOnUiThread, c.mappedOnUiThread);
+        EXPECT_EQ(models, c.models);
+        const qsizetype cut = m_log.indexOf(JsonConvert::rowsCutLine(c.rows, "answer list"));
+        EXPECT_EQ(cut >= 0, c.rows > JsonConvert::kMaxRows);
+        EXPECT_LT(cut, m_log.indexOf("called back"));
+    }
 }
 
 } // namespace

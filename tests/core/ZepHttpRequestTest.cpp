@@ -6,7 +6,10 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "device/NetworkAccess.h"
+
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -124,30 +127,66 @@ TEST_F(ZepHttpRequestTest, AnswersReachTheRightCallback)
         {"HTTP 404", {404, "application/json", R"({"status":0})"}, Failed},
         {"wrong content type", {200, "text/plain", R"({"status":0})"}, Failed},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        m_log.clear();
-        s_service->answer("index.php/answer", c.reply);
-        const auto outcome = runRequest(ZepHttpRequest(url("index.php/answer")));
-        EXPECT_TRUE(outcome->onMainThread);
-        switch (c.expect) {
-        case Object:
-            ASSERT_TRUE(outcome->finished());
-            ASSERT_TRUE(outcome->answer.has_value());
-            EXPECT_FALSE(logged("非 NSDictionary 类型"));
-            break;
-        case Nothing:
-            ASSERT_TRUE(outcome->finished());
-            EXPECT_FALSE(outcome->answer.has_value());
-            EXPECT_TRUE(logged("非 NSDictionary 类型"));
-            break;
-        case Failed:
-            EXPECT_TRUE(outcome->failed());
-            EXPECT_TRUE(logged("请求失败------:" + url("index.php/answer")));
-            break;
+    // Each answer as it is, and padded past the size that is parsed in place,
+    // so that it is read off the UI thread.
+    for (const bool large : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (large ? ", read off the UI thread" : ""));
+            m_log.clear();
+            Reply reply = c.reply;
+            if (large)
+                reply.body += std::string(ZepHttpRequest::kParseInPlaceBytes + 1, ' ');
+            s_service->answer("index.php/answer", reply);
+            const auto outcome = runRequest(ZepHttpRequest(url("index.php/answer")));
+            EXPECT_TRUE(outcome->onMainThread);
+            switch (c.expect) {
+            case Object:
+                ASSERT_TRUE(outcome->finished());
+                ASSERT_TRUE(outcome->answer.has_value());
+                EXPECT_FALSE(logged("非 NSDictionary 类型"));
+                break;
+            case Nothing:
+                ASSERT_TRUE(outcome->finished());
+                EXPECT_FALSE(outcome->answer.has_value());
+                EXPECT_TRUE(logged("非 NSDictionary 类型"));
+                break;
+            case Failed:
+                EXPECT_TRUE(outcome->failed());
+                EXPECT_TRUE(logged("请求失败------:" + url("index.php/answer")));
+                break;
+            }
+            EXPECT_TRUE(alertMessages().isEmpty());
         }
-        EXPECT_TRUE(alertMessages().isEmpty());
-    }
+}
+
+// A large answer is parsed off the UI thread; a failure that comes while it
+// is parsed waits for it, so callbacks run in the order the answers came.
+TEST_F(ZepHttpRequestTest, CallbacksRunInTheOrderTheAnswersCame)
+{
+    // Parsing a million rows takes far longer than a turn of the event loop.
+    std::string rows = R"({"status":0,"list":[)";
+    for (int i = 0; i < 1000000; ++i)
+        rows += i ? R"(,{"id":1})" : R"({"id":1})";
+    s_service->answerJson("index.php/large", rows + "]}");
+    std::vector<std::string> order;
+    auto record = [&order](const char *what) {
+        return [&order, what](const std::optional<QJsonObject> &) { order.push_back(what); };
+    };
+    QObject context;
+    // As soon as the large answer is in: a request that fails at once.
+    QObject::connect(NetworkAccess::manager(), &QNetworkAccessManager::finished, &context, [&] {
+        QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
+        QTimer::singleShot(0, &context, [&] {
+            ZepHttpRequest(QStringLiteral("ftp://127.0.0.1/x"))
+                .startAsynchronousWithFinished(record("refused answered"), [&order] { order.push_back("refused"); });
+        });
+    });
+    ZepHttpRequest(url("index.php/large")).startAsynchronousWithFinished(record("large"), [&order] {
+        order.push_back("large failed");
+    });
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }, 60000));
+    EXPECT_EQ(order, (std::vector<std::string>{"large", "refused"}));
+    EXPECT_EQ(ZepHttpRequest::requestsOnTheirWay(), 0);
 }
 
 TEST_F(ZepHttpRequestTest, UnresolvableHostShowsTheOfflineAlertBeforeFailed)

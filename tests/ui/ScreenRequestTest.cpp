@@ -1,9 +1,11 @@
 #include "ui/ScreenRequest.h"
 
+#include "device/NetworkAccess.h"
 #include "support/ServiceFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +31,16 @@ protected:
         ScreenRequest::send(
             screen, request(), [answers](const std::optional<QJsonObject> &) { ++*answers; }, [answers] { ++*answers; },
             options);
+    }
+};
+
+struct Row
+{
+    QString id;
+    static const JsonModel::Schema<Row> &schema()
+    {
+        static const JsonModel::Schema<Row> s{JSON_FIELD(Row, id)};
+        return s;
     }
 };
 
@@ -86,6 +98,52 @@ TEST_F(ScreenRequestForms, AHandlerFormSendsOnceUntilItsResult)
     screen.reset();
     pending[1](2);
     EXPECT_EQ(results, 1);
+}
+
+// A large answer is read off the UI thread; a screen that goes meanwhile is
+// not called back and its overlay is not touched, while what must happen
+// whatever became of the screen still does.
+TEST_F(ScreenRequestForms, AScreenGoneWhileItsLargeAnswerIsReadIsNotCalledBack)
+{
+    std::string rows = R"({"status":0,"list":[)";
+    for (int i = 0; i < 200000; ++i)
+        rows += i ? R"(,{"id":"7"})" : R"({"id":"7"})";
+    s_service->answerJson(kPath, rows + "]}");
+    for (const bool throughHandler : {false, true}) {
+        SCOPED_TRACE(throughHandler ? "through a request class" : "a plain request");
+        auto screen = std::make_unique<QWidget>();
+        screen->show();
+        int calledBack = 0;
+        bool answered = false;
+        QObject context;
+        // The answer is in, not yet read: the screen goes.
+        QObject::connect(NetworkAccess::manager(), &QNetworkAccessManager::finished, &context, [&] {
+            QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
+            screen.reset();
+        });
+        if (throughHandler) {
+            ScreenRequest::handle<QList<Row>>(
+                screen.get(),
+                [&](HandlerCallback<QList<Row>> done) {
+                    RequestHandler::send<QList<Row>>(request(), RequestHandler::listAt<Row>("list"),
+                                                     [&answered, done](const HandlerResult<QList<Row>> &result) {
+                                                         answered = true;
+                                                         done(result);
+                                                     });
+                },
+                [&](const HandlerResult<QList<Row>> &) { ++calledBack; });
+        } else {
+            ScreenRequest::Options options;
+            options.always = [&](const std::optional<QJsonObject> &answer) { answered = answer.has_value(); };
+            ScreenRequest::send(
+                screen.get(), request(), [&](const std::optional<QJsonObject> &) { ++calledBack; },
+                [&] { ++calledBack; }, options);
+        }
+        ASSERT_TRUE(spinUntil([&] { return answered; }, 60000));
+        EXPECT_FALSE(screen);
+        EXPECT_EQ(calledBack, 0);
+        EXPECT_EQ(ZepHttpRequest::requestsOnTheirWay(), 0);
+    }
 }
 
 }

@@ -3,7 +3,8 @@
 // history with a 14.7 MB voice note and a task list of 100,000 rows. Each
 // figure is the growth of the process's peak (VmHWM, reset before each case)
 // over what it held before, with the UI thread's longest stall meanwhile;
-// exits 1 when one is over its limit.
+// exits 1 when one is over its limit. The service answers from a child
+// process, so that its own copies of an answer are not counted as the app's.
 #include "UiStall.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatImport.h"
@@ -27,6 +28,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,23 +88,8 @@ std::string taskListOf(int rows)
     return out + "]}";
 }
 
-}
-
-int main(int argc, char **argv)
+void serveHostileAnswers(fake::FakeService &service)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    QApplication app(argc, argv);
-    Log::setSink([](const QString &) {});
-
-    fake::FakeService service;
-    if (service.start(0) < 0)
-        return 2;
-    UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
-    const QString base = QStringLiteral("http://") + QString::fromStdString(service.hostPort());
-
     fake::Reply declared{200, "application/json", ""};
     declared.streamBytes = 50u * 1024 * 1024;
     fake::Reply chunked = declared;
@@ -116,6 +105,69 @@ int main(int argc, char **argv)
     service.answer("ok.png", fake::Reply{200, "image/png", fake::pictureBomb(40, 30)});
     service.answerJson("voice-bomb", historyWithVoiceBomb());
     service.answerJson("index.php/Home/Guardtour/missionList", taskListOf(100000));
+}
+
+// Starts the service in a child process that ends when this one closes
+// `*alive` (or ends); the service's port, or -1.
+int startServiceProcess(pid_t *child, int *alive)
+{
+    int portPipe[2];
+    int alivePipe[2];
+    if (pipe(portPipe) != 0 || pipe(alivePipe) != 0)
+        return -1;
+    *child = fork();
+    if (*child < 0)
+        return -1;
+    if (*child == 0) {
+        close(portPipe[0]);
+        close(alivePipe[1]);
+        fake::FakeService service;
+        serveHostileAnswers(service);
+        const int port = service.start(0);
+        if (write(portPipe[1], &port, sizeof port) != sizeof port)
+            _exit(2);
+        char byte;
+        while (read(alivePipe[0], &byte, 1) > 0) {
+        }
+        service.stop();
+        _exit(0);
+    }
+    close(portPipe[1]);
+    close(alivePipe[0]);
+    *alive = alivePipe[1];
+    int port = -1;
+    if (read(portPipe[0], &port, sizeof port) != sizeof port)
+        port = -1;
+    close(portPipe[0]);
+    return port;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    // Before any thread exists: the child only serves.
+    pid_t child = -1;
+    int alive = -1;
+    const int port = startServiceProcess(&child, &alive);
+    if (port < 0)
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    QApplication app(argc, argv);
+    Log::setSink([](const QString &) {});
+
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(port);
+    UserData::useHostForTesting(hostPort);
+    const QString base = QStringLiteral("http://") + hostPort;
     ChatDBManage store(home.path() + "/chatDBName");
 
     ImageDownloader pictures(home.path() + "/pictures");
@@ -139,9 +191,10 @@ int main(int argc, char **argv)
                     // What the conversation does with a fetched history.
                     const QJsonArray list = answer ? answer->value("volist").toArray() : QJsonArray();
                     ChatImport::importServerList(list, &store, [finished] {
-                        // The log folded after the import, too.
-                        ChatWorkQueue::instance().waitIdle();
-                        finished();
+                        // The log folded after the import, too: the fold was
+                        // queued before this (waiting for the queue to be idle
+                        // here, inside its own step, only timed out).
+                        ChatWorkQueue::instance().submitMain(finished);
                     });
                 },
                 [finished] { finished(); });
@@ -164,11 +217,11 @@ int main(int argc, char **argv)
     };
     const double apiLimit = ZepHttpRequest::kMaxAnswerBytes / 1048576.0;
     const double margin = 8;
-    // An answer within the size limit is held as bytes and as its parsed
-    // document, and the note's text is read once for its length; what the
-    // limits rule out is decoding it (270 MB of WAV) and the rows past the
-    // bound.
-    const double acceptedLimit = 3 * apiLimit + margin;
+    // An answer within the size limit is held as bytes until it is parsed,
+    // then as its document alone (off the UI thread), and a note's text is
+    // measured without a copy: the bytes and the document, twice the answer
+    // limit, and no more.
+    const double acceptedLimit = 2 * apiLimit;
     const Case cases[] = {
         {"50 MB answer with its length declared", request("declared"), apiLimit + margin, 0},
         {"50 MB answer, chunked", request("chunked"), apiLimit + margin, 0},
@@ -185,9 +238,11 @@ int main(int argc, char **argv)
         std::printf("  %-40s %7.1f MiB  (limit %.0f MiB)  stall %6.1f ms", c.what, f.growthMib, c.limitMib, f.stallMs);
         if (c.stallLimitMs > 0)
             std::printf(" (limit %.0f ms)", c.stallLimitMs);
-        std::printf("  %s\n", over ? "OVER" : "ok");
+        std::printf("  %-4s  load %.2f\n", over ? "OVER" : "ok", loadAverage());
         status |= over ? 1 : 0;
     }
-    service.stop();
+    close(alive);
+    int childStatus = 0;
+    waitpid(child, &childStatus, 0);
     return status;
 }
