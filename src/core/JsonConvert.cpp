@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace JsonConvert {
 
@@ -127,6 +130,96 @@ qsizetype textBytesAt(const QJsonObject &object, const QString &key)
             return qsizetype(counter.count - head);
     }
     return -1;
+}
+
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The index after the string that opens at `at`, or -1.
+qsizetype afterString(const QByteArray &json, qsizetype at)
+{
+    for (qsizetype k = at + 1; k < json.size(); ++k) {
+        if (json[k] == '\\')
+            ++k;
+        else if (json[k] == '"')
+            return k + 1;
+    }
+    return -1;
+}
+
+// The index of the ',' or ']' that ends the array element starting at `at`,
+// or -1 when there is none or the element is empty.
+qsizetype elementEnd(const QByteArray &json, qsizetype at)
+{
+    std::string closers;
+    bool empty = true;
+    for (qsizetype k = at; k < json.size();) {
+        const char c = json[k];
+        if (c == '"') {
+            k = afterString(json, k);
+            if (k < 0)
+                return -1;
+            empty = false;
+            continue;
+        }
+        if (closers.empty() && (c == ',' || c == ']'))
+            return empty ? -1 : k;
+        if (c == '[' || c == '{') {
+            closers.push_back(c == '[' ? ']' : '}');
+        } else if (c == ']' || c == '}') {
+            if (closers.empty() || closers.back() != c)
+                return -1;
+            closers.pop_back();
+        }
+        empty = empty && isJsonSpace(c);
+        ++k;
+    }
+    return -1;
+}
+
+}
+
+QByteArray boundArrays(const QByteArray &json, qsizetype maxElements)
+{
+    // Per open bracket: whether it is an array, and the commas seen at its level.
+    std::vector<std::pair<bool, qsizetype>> open;
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json[i];
+        if (c == '"') {
+            i = afterString(json, i);
+            if (i < 0)
+                return json;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            open.emplace_back(c == '[', 0);
+        } else if (c == ']' || c == '}') {
+            if (open.empty() || open.back().first != (c == ']'))
+                return json;
+            open.pop_back();
+        } else if (c == ',' && !open.empty() && open.back().first && ++open.back().second >= maxElements) {
+            // The element after this comma is past the bound: null in its place.
+            const qsizetype end = elementEnd(json, i + 1);
+            if (end < 0)
+                return json;
+            out.append(json.constData() + copied, i + 1 - copied);
+            out.append("null");
+            copied = end;
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    if (copied == 0)
+        return json;
+    out.append(json.constData() + copied, json.size() - copied);
+    return out;
 }
 
 QJsonValue valueAtPath(const QJsonObject &object, const QString &keyPath)

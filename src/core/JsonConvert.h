@@ -42,6 +42,15 @@ QString rowsCutLine(qsizetype count, const QString &what);
 // The first rows of an answer's array, as above.
 QJsonArray firstRows(const QJsonArray &array, const QString &what);
 
+// JSON text whose arrays hold at most `maxElements` elements as sent; each
+// element past them is replaced by null, so an array keeps its length (and
+// the log line that names it) while a document of 100,000 rows costs no more
+// than one of a thousand and some nulls. Only strings and brackets of an
+// element past the bound are followed (it is not parsed, so a fault inside
+// it goes unnoticed); text the scan cannot follow is given back as it is,
+// for the parser to refuse.
+QByteArray boundArrays(const QByteArray &json, qsizetype maxElements = kMaxRows);
+
 // Follows a dotted key path ("recordDetail.pointinfo") through nested objects;
 // Undefined when any step is missing or not an object.
 QJsonValue valueAtPath(const QJsonObject &object, const QString &keyPath);

@@ -1,5 +1,6 @@
 #include "core/ZepHttpRequest.h"
 
+#include "core/JsonConvert.h"
 #include "device/AlertService.h"
 #include "device/BoundedReply.h"
 #include "device/Log.h"
@@ -122,6 +123,13 @@ struct Answer
     QStringList log; // what the reading logged
 };
 
+Answer failedWith(Failure failure)
+{
+    Answer answer;
+    answer.failure = std::move(failure);
+    return answer;
+}
+
 // Parses the body (which it lets go of as soon as it is parsed) and reads it;
 // runs on whichever thread the answer is read on.
 Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read)
@@ -130,6 +138,9 @@ Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read)
     Answer out;
     std::optional<QJsonObject> answer;
     if (!isBlank(body)) {
+        // Rows past the bound are never built: 100,000 of them would be a
+        // document of some 40 MB.
+        body = JsonConvert::boundArrays(body);
         QJsonParseError parseError;
         QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError) {
@@ -242,9 +253,9 @@ public:
             const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
             InOrder::instance().ready(
                 serial,
-                Answer{Failure{
-                    QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
-                    int(QNetworkReply::ProtocolUnknownError)}});
+                failedWith(
+                    {QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
+                     int(QNetworkReply::ProtocolUnknownError)}));
             deleteLater();
             return;
         }
@@ -275,7 +286,7 @@ private:
         const ZepHttpRequest::Read<std::any> read = m_callbacks->read;
         const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
         if (!answered) {
-            InOrder::instance().ready(serial, Answer{failure});
+            InOrder::instance().ready(serial, failedWith(failure));
             return;
         }
         QByteArray body = result.body;

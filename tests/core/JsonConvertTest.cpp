@@ -1,10 +1,12 @@
 #include "core/JsonConvert.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -107,4 +109,93 @@ TEST(JsonConvert, TextBytesAtMeasuresATextWithoutReadingIt)
         EXPECT_EQ(JsonConvert::textBytesAt(others, key), -1) << key;
 }
 
+// Past the bound (2 here) every element of an array, at any depth, reads as
+// null; strings, objects and text the scan cannot follow are left alone.
+TEST(JsonConvert, BoundArraysNullsTheElementsPastTheBound)
+{
+    const struct
+    {
+        const char *json;
+        const char *bounded;
+    } cases[] = {
+        {R"([1,2,3,4])", R"([1,2,null,null])"},
+        {R"([ 1 , 2 , {"a":[5,6,7]} , 4 ])", R"([ 1 , 2 ,null,null])"},
+        {R"({"a":[[1,2,3],{"b":[1,2,3]},"x,]\"y",5],"c":1,"d":2,"e":3})",
+         R"({"a":[[1,2,null],{"b":[1,2,null]},null,null],"c":1,"d":2,"e":3})"},
+        {R"(["a]\"","b,c","[d","e"])", R"(["a]\"","b,c",null,null])"},
+        {R"(["\\",1,"\\\"",2])", R"(["\\",1,null,null])"},
+        {R"({"a":1,"b":2,"c":3})", R"({"a":1,"b":2,"c":3})"},
+        {R"([1,2])", R"([1,2])"},
+        // Left for the parser to refuse.
+        {R"([1,2,3,])", R"([1,2,3,])"},
+        {R"([1,2,"abc)", R"([1,2,"abc)"},
+        {R"([1,2,3})", R"([1,2,3})"},
+        {R"([1,2,{"a":3]])", R"([1,2,{"a":3]])"},
+        {R"(}[1,2,3])", R"(}[1,2,3])"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JsonConvert::boundArrays(c.json, 2), QByteArray(c.bounded)) << c.json;
+}
+
+QJsonValue boundedCopy(const QJsonValue &value, qsizetype bound)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = boundedCopy(*it, bound);
+        return object;
+    }
+    if (!value.isArray())
+        return value;
+    QJsonArray array;
+    const QJsonArray original = value.toArray();
+    for (qsizetype i = 0; i < original.size(); ++i)
+        array.append(i < bound ? boundedCopy(original.at(i), bound) : QJsonValue(QJsonValue::Null));
+    return array;
+}
+
+// Whatever the shape, the bounded text parses to the document with its
+// arrays bounded.
+TEST(JsonConvert, BoundArraysKeepsEverythingWithinTheBound)
+{
+    quint32 seed = 7;
+    auto next = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    std::function<QJsonValue(int)> make = [&](int depth) -> QJsonValue {
+        switch (depth > 3 ? next(3) : next(6)) {
+        case 0:
+            return double(next(1000));
+        case 1:
+            return QStringLiteral("t,[]{}\"\\:%1").arg(next(10));
+        case 2:
+            return QJsonValue(QJsonValue::Null);
+        case 3: {
+            QJsonArray array;
+            for (quint32 i = 0, n = next(12); i < n; ++i)
+                array.append(make(depth + 1));
+            return array;
+        }
+        default: {
+            QJsonObject object;
+            for (quint32 i = 0, n = next(6); i < n; ++i)
+                object.insert(QStringLiteral("k%1,]").arg(i), make(depth + 1));
+            return object;
+        }
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        QJsonArray root;
+        for (quint32 i = 0, n = next(10); i < n; ++i)
+            root.append(make(0));
+        for (const auto format : {QJsonDocument::Compact, QJsonDocument::Indented}) {
+            const QByteArray json = QJsonDocument(root).toJson(format);
+            QJsonParseError error;
+            const QJsonDocument bounded = QJsonDocument::fromJson(JsonConvert::boundArrays(json, 4), &error);
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+            EXPECT_EQ(bounded.array(), boundedCopy(root, 4).toArray()) << json.toStdString();
+        }
+    }
+}
 }
