@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,7 +47,12 @@ void drain(QNetworkReply *reply, Watch &w)
         return;
     }
     if (w.pieces.isEmpty() && w.body.capacity() >= w.received + available) {
-        w.body += reply->readAll();
+        // Straight into the reserved array: no piece is made on the way, and
+        // each page is touched once.
+        const qsizetype at = w.body.size();
+        w.body.resize(at + available);
+        const qint64 read = reply->read(w.body.data() + at, available);
+        w.body.resize(at + std::max<qint64>(read, 0));
         w.received = w.body.size();
     } else {
         w.pieces.append(reply->readAll());

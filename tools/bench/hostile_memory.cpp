@@ -222,7 +222,10 @@ int main(int argc, char **argv)
     // measured without a copy: the bytes and the document, twice the answer
     // limit, and no more.
     const double acceptedLimit = 2 * apiLimit;
+    // What the machine's own load does to the UI thread, for the stalls below.
+    auto idle = [](std::function<void()> finished) { QTimer::singleShot(1000, finished); };
     const Case cases[] = {
+        {"nothing for 1 s (the machine's own stalls)", idle, margin, 0},
         {"50 MB answer with its length declared", request("declared"), apiLimit + margin, 0},
         {"50 MB answer, chunked", request("chunked"), apiLimit + margin, 0},
         {"8000 x 8000 picture (refused)", picture("bomb.png"), ImageDownloader::kAllocationLimitMb + margin, 0},
@@ -235,7 +238,7 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         const Figures f = measure(c.run);
         const bool over = f.growthMib > c.limitMib || (c.stallLimitMs > 0 && f.stallMs > c.stallLimitMs);
-        std::printf("  %-40s %7.1f MiB  (limit %.0f MiB)  stall %6.1f ms", c.what, f.growthMib, c.limitMib, f.stallMs);
+        std::printf("  %-44s %7.1f MiB  (limit %.0f MiB)  stall %6.1f ms", c.what, f.growthMib, c.limitMib, f.stallMs);
         if (c.stallLimitMs > 0)
             std::printf(" (limit %.0f ms)", c.stallLimitMs);
         std::printf("  %-4s  load %.2f\n", over ? "OVER" : "ok", loadAverage());
