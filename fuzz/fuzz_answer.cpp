@@ -2,6 +2,7 @@
 
 #include "account/VornFirstViewModel.h"
 #include "core/HTTPRequest.h"
+#include "core/JsonConvert.h"
 #include "core/RequestHandler.h"
 #include "device/AlertService.h"
 #include "patrol/VornDevicePatrolALLLineModel.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 
 #include <cstdlib>
 
@@ -59,6 +61,25 @@ void mapAnswer(const std::optional<QJsonObject> &answer)
     }
 }
 
+// The value with every array past `bound` elements nulled, as the request
+// bounds an answer's text before parsing it.
+QJsonValue bounded(const QJsonValue &value, qsizetype bound)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = bounded(*it, bound);
+        return object;
+    }
+    if (!value.isArray())
+        return value;
+    const QJsonArray original = value.toArray();
+    QJsonArray array;
+    for (qsizetype i = 0; i < original.size(); ++i)
+        array.append(i < bound ? bounded(original.at(i), bound) : QJsonValue(QJsonValue::Null));
+    return array;
+}
+
 }
 
 // The chat send's answer check (TestDic, with the alerts it raises recorded
@@ -80,5 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (document.isObject())
         mapAnswer(document.object());
+
+    // Text that parses, bounded (to 2 elements, so that short inputs reach
+    // the bound), parses to the same document with its arrays bounded.
+    if (!document.isNull()) {
+        const QJsonDocument cut = QJsonDocument::fromJson(JsonConvert::boundArrays(bytes, 2));
+        const QJsonValue whole = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        const QJsonValue expected = bounded(whole, 2);
+        if (cut.isObject() ? QJsonValue(cut.object()) != expected
+                           : !cut.isArray() || QJsonValue(cut.array()) != expected)
+            std::abort();
+    }
     return 0;
 }
