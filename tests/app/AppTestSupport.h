@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ClientsTestSupport.h"
+#include "support/ServiceFixture.h"
 
 #include "app/AppDelegate.h"
 #include "core/UserData.h"
@@ -84,17 +85,15 @@ public:
 // A delegate on its own push socket, local notifications on hand-moved
 // Ticker time, sounds and vibration written to `sounds`, and the fake service
 // as both hosts. The stack's root is a plain screen unless a test asks for the hub.
-class DelegateFixture : public ::testing::Test
+class DelegateFixture : public testsupport::ServiceTest
 {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionDuration(0);
+        ServiceTest::SetUp();
         Ticker::setManual(true);
-        AlertService::instance().closeAllForTesting();
         ASSERT_TRUE(dir.isValid());
-        ASSERT_GT(service.start(0), 0);
-        UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
+        pointAppAtService();
         signIn();
         push.setSocketName(dir.filePath(QStringLiteral("push")));
 
@@ -111,10 +110,7 @@ protected:
     void TearDown() override
     {
         delegate.reset();
-        AlertService::instance().closeAllForTesting();
-        Ticker::setManual(false);
-        signOut();
-        service.stop();
+        ServiceTest::TearDown();
     }
 
     static void advanceSeconds(qint64 s) { Ticker::advance(s * 1000); }
@@ -129,7 +125,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    fake::FakeService service;
+    fake::FakeService &service = *s_service;
     LocalNotifications notifications;
     PushClient push;
     AnalyticsClient analytics;

@@ -32,13 +32,9 @@
 
 #include <string>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace chattest {
 
+using testsupport::compact;
 using testsupport::flushDeletes;
 using testsupport::saveShot;
 using testsupport::spinUntil;
@@ -46,11 +42,6 @@ using testsupport::spinUntil;
 const std::string kGetList = "index.php/Manage/getlist";
 const std::string kDetail = "index.php/Manage/detail2";
 const std::string kSend = "index.php/Managenew/sendmsg";
-
-inline std::string compact(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // Microphone fed by the test, a speaker that plays nothing, a timer turned by hand.
 struct FedInput : AudioInput

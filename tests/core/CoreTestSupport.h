@@ -62,8 +62,3 @@ inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request, int gu
 // Log and alerts of one test; the fake service of a suite.
 using CoreTest = testsupport::AlertsAndLogTest;
 using testsupport::ServiceTest;
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

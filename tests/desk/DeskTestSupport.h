@@ -18,11 +18,6 @@
 
 #include <string>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace desktest {
 
 using testsupport::flushDeletes;
@@ -71,11 +66,6 @@ protected:
             dialled.append(url.toString());
             return true;
         });
-    }
-    void TearDown() override
-    {
-        Dialer::setOpenerForTesting({});
-        WindowTest::TearDown();
     }
 
     static void useRecord(const QJsonObject &record)

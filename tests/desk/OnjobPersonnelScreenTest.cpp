@@ -26,11 +26,6 @@
 
 using namespace testsupport;
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const std::string kUserList = "index.php/Home/Managenew/get_user_list";
@@ -47,11 +42,6 @@ void typeText(QLineEdit *field, const QString &text)
             QApplication::sendEvent(field, &commit);
         }
     }
-}
-
-std::string compact(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
 QJsonObject staff(const char *id, const char *name, const QJsonValue &lat,
@@ -91,7 +81,6 @@ protected:
     void TearDown() override
     {
         WindowTest::TearDown();
-        Dialer::setOpenerForTesting({});
         MapTileSource::useTemplateForTesting(QString());
     }
 

@@ -128,7 +128,7 @@ TEST_P(DeskRoads, ANoticeWithItsSmsIsPublishedAfterThePassword)
     doubleTap(notice->postButton());
     enterPassword(QStringLiteral("123456"));
     ASSERT_TRUE(spinUntil([&] { return requestCount(kInsert) == 1 && AlertService::instance().lastOpen(); }));
-    EXPECT_EQ(openAlertTexts(), "/发布成功/确定");
+    EXPECT_EQ(alertTexts(), "/发布成功/确定");
     const fake::RecordedRequest r = service.requestsTo(kInsert).back();
     EXPECT_EQ(r.field("option"), "sms");
     EXPECT_EQ(r.field("hdsmsCount"), "1");
@@ -144,7 +144,7 @@ TEST_P(DeskRoads, ANoticeWithItsSmsIsPublishedAfterThePassword)
     finger->tap(notice->postButton());
     enterPassword(QStringLiteral("000000"));
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-    EXPECT_EQ(openAlertTexts(), "提示/密码错误！/确定");
+    EXPECT_EQ(alertTexts(), "提示/密码错误！/确定");
     answerAlert(QStringLiteral("确定"));
     EXPECT_EQ(requestCount(kInsert), 1u);
     ASSERT_NE(backToHub(notice), nullptr);
@@ -172,7 +172,7 @@ TEST_P(DeskRoads, AVisitorsCodeTypedAndOneScannedAreVerified)
     EXPECT_EQ(dialled, QStringList{"tel:13912345678"});
     // Nothing on this machine places calls: the number is shown to dial by hand.
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-    EXPECT_EQ(openAlertTexts(), "提示/无法拨打电话，请用手机拨打 13912345678/确定");
+    EXPECT_EQ(alertTexts(), "提示/无法拨打电话，请用手机拨打 13912345678/确定");
     answerAlert(QStringLiteral("确定"));
     hub = backToHub(guest);
     ASSERT_NE(hub, nullptr);
@@ -241,7 +241,7 @@ TEST_P(DeskRoads, TheDirectoryIsBrowsedSearchedAndAnOwnerCalled)
     const QString number = cell->phoneLabel()->text();
     doubleTap(cell->callButton());
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-    EXPECT_EQ(AlertService::instance().openAlerts().size(), 1) << openAlertTexts().toStdString();
+    EXPECT_EQ(AlertService::instance().openAlerts().size(), 1) << alertTexts().toStdString();
     answerAlert(QStringLiteral("呼叫"));
     EXPECT_EQ(dialled, QStringList{"tel:" + number});
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));

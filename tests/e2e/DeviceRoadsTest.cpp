@@ -207,7 +207,7 @@ TEST_F(DeviceRoads, PhotosFromTheAlbumAndTheCameraAtEachWidth)
         // The broken file is told about and the album stays.
         finger->tap(finger->on(grid, grid->cellFrame(3).center()));
         ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-        EXPECT_EQ(openAlertTexts(), "提示/无法读取这张图片/确定");
+        EXPECT_EQ(alertTexts(), "提示/无法读取这张图片/确定");
         answerAlert("确定");
         // A double click on the newest picture hands over one photo, shrunk.
         doubleClick(finger->on(grid, grid->cellFrame(0).center()));
@@ -274,7 +274,7 @@ TEST_F(DeviceRoads, PhotosFromTheAlbumAndTheCameraAtEachWidth)
         CameraFeed::setFeedFile(unusable);
         openSource(row, false);
         ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-        EXPECT_EQ(openAlertTexts(), "提示/没有摄像头或摄像头不可用/确定");
+        EXPECT_EQ(alertTexts(), "提示/没有摄像头或摄像头不可用/确定");
         answerAlert("确定");
         EXPECT_EQ(waitForScreen<VornReportProblemViewController>(), report);
         EXPECT_EQ(row->photoArray().size(), 2);
@@ -316,12 +316,12 @@ TEST_F(DeviceRoads, TheScannerLetsGoOfASteadyCodeAtEachWidth)
         scanner = waitForScreen<VornScanTwoDimensionCodeViewController>(true);
         ASSERT_NE(scanner, nullptr);
         ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
-        EXPECT_EQ(openAlertTexts(), "二维码与当前检查点不符//确定");
+        EXPECT_EQ(alertTexts(), "二维码与当前检查点不符//确定");
         saveShot(window(), shotName("scanner-refused", size));
         answerAlert("确定");
         ASSERT_TRUE(spinUntil([&] { return scanner->preview() && scanner->isLineMoving(); }));
         QTest::qWait(kSteadyMs);
-        EXPECT_EQ(openAlertTexts(), QString());
+        EXPECT_EQ(alertTexts(), QString());
         EXPECT_EQ(requestCount(readDevice), before + 1);
         tapBack(scanner);
         ASSERT_EQ(waitForScreen<VornDevicePatrolViewController>(), points);

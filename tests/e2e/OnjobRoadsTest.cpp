@@ -127,7 +127,7 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     ASSERT_TRUE(card->callBtn()->isVisible());
     doubleClick(finger->centreOf(card->callBtn()));
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("13812345678//取消,呼叫"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("13812345678//取消,呼叫"));
     answerAlert(QStringLiteral("取消"));
     EXPECT_TRUE(dialled.isEmpty());
 
@@ -163,7 +163,7 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     auto *row = static_cast<VornOnjobPersonnelTableViewCell *>(table->cellForRow({0, 0}));
     finger->tap(row->callButton());
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("13812345678//取消,呼叫"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("13812345678//取消,呼叫"));
     answerAlert(QStringLiteral("呼叫"));
     EXPECT_EQ(dialled, QStringList({"tel:13812345678"}));
     // The dialer hands nothing to a desktop without a phone: it says so.

@@ -239,7 +239,7 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     finger->tap(report->submitButton());
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }));
     waitForScreen<VornReportProblemViewController>(true);
-    EXPECT_EQ(openAlertTexts(), "提示/服务器繁忙，上报未成功，请再次提交/确定");
+    EXPECT_EQ(alertTexts(), "提示/服务器繁忙，上报未成功，请再次提交/确定");
     // Answered with Enter, as on a desktop.
     QTest::keyClick(window()->windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));

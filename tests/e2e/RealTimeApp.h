@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestSupport.h"
+#include "support/ServiceFixture.h"
 #include "support/Toasts.h"
 
 #include "account/LoginViewController.h"
@@ -47,12 +47,6 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-
-// Failures show texts, not their bytes.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // The whole app in-process, as a person meets it: the real delegate and hub,
 // the sample service, real timers and slides, and a finger on the window.
@@ -143,14 +137,6 @@ private:
     QWidget *m_window;
 };
 
-inline QString openAlertTexts()
-{
-    QStringList texts;
-    for (const AlertService::Open &open : AlertService::instance().openAlerts())
-        texts.append(open.alert.title + "/" + open.alert.message + "/" + open.alert.buttons.join(","));
-    return texts.join(" | ");
-}
-
 // A remote notification as the push service hands it over: "pjson" holds
 // the system's part as text.
 inline QByteArray pushPayload(const QJsonObject &pjson)
@@ -179,7 +165,9 @@ protected:
     }
 };
 
-class RealTimeApp : public ::testing::Test
+// On the shared fixture's log and process-wide resets, with a service of
+// its own: a road may stop it halfway, and screens slide as on the phone.
+class RealTimeApp : public testsupport::AlertsAndLogTest
 {
     // Qt Multimedia reaches the sound server once per process, on first use,
     // and keeps it: a process serves roads of one server only. Under ctest
@@ -206,14 +194,12 @@ protected:
         // Real time throughout: no manual clock, screens slide as on the phone.
         ASSERT_FALSE(Ticker::isManual());
         ASSERT_GT(ViewController::transitionDuration(), 0);
+        AlertsAndLogTest::SetUp();
         ASSERT_TRUE(dir.isValid());
 
         service.loadSampleData();
         ASSERT_GT(service.start(0), 0);
         UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
-        for (const char *key : {"userInfo", "UDID", "password", "HOST_SET", "devToken"})
-            UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
-        AlertService::instance().closeAllForTesting();
 
         // What would leave the process: speakers, the desktop's dialer, the
         // shared push socket. Positions replay the sample estate's log, as
@@ -242,13 +228,7 @@ protected:
             std::cerr << "last log lines:\n" << tail;
         }
         delegate.reset();
-        flushDeletes();
-        PushClient::instance().stop();
-        LocalNotifications::instance().resetForTesting();
-        AlertService::instance().closeAllForTesting();
-        Dialer::setOpenerForTesting({});
-        LocationService::setDefaultNmeaFile(QString());
-        SystemSounds::setOutputEnabled(true);
+        AlertsAndLogTest::TearDown();
         stopService();
     }
 
@@ -307,7 +287,7 @@ protected:
                               << (vc ? vc->mapTo(window(), QPoint(0, 0)).y() : -1) << ", shown "
                               << (vc && vc->isVisible());
         if (!alertExpected) {
-            EXPECT_EQ(openAlertTexts(), QString()) << "an alert is open";
+            EXPECT_EQ(alertTexts(), QString()) << "an alert is open";
         }
         return t;
     }
@@ -326,7 +306,7 @@ protected:
                 if (b->text() == text)
                     button = b;
         }
-        EXPECT_NE(button, nullptr) << "no button " << text.toStdString() << " on " << openAlertTexts().toStdString();
+        EXPECT_NE(button, nullptr) << "no button " << text.toStdString() << " on " << alertTexts().toStdString();
         return button;
     }
 
@@ -423,7 +403,7 @@ protected:
     QTemporaryDir dir;
     fake::FakeService service;
     ToastLog toastLog;
-    testsupport::LogCapture log;
+    testsupport::LogCapture &log = m_logCapture;
     QStringList dialled;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<Finger> finger;

@@ -204,7 +204,7 @@ TEST_F(Roads, DragsAndPullsOnTheHubWithTheServiceUpAndThenGone)
     stopService();
     finger->drag(middle - QPoint(0, 80), middle + QPoint(0, 100), 12);
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("提示/请求失败，请稍后重试/确定"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("提示/请求失败，请稍后重试/确定"));
     saveShot(window(), QStringLiteral("e2e-hub-pull-service-gone"));
     answerAlert(QStringLiteral("确定"));
     ASSERT_TRUE(hubAtRest(hub));
@@ -287,10 +287,10 @@ TEST_F(Roads, SettingsAndEachOfItsScreensOpenAndGoBack)
         finger->tap(about->callButton());
         ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
         const QString phone = QString::fromUtf8(QuorvelConfig::kServicePhone);
-        EXPECT_EQ(openAlertTexts(), phone + QStringLiteral("//取消,呼叫"));
+        EXPECT_EQ(alertTexts(), phone + QStringLiteral("//取消,呼叫"));
         answerAlert(QStringLiteral("呼叫"));
         EXPECT_EQ(dialled, QStringList{QStringLiteral("tel:") + phone});
-        EXPECT_EQ(openAlertTexts(), QStringLiteral("提示/无法拨打电话，请用手机拨打 %1/确定").arg(phone));
+        EXPECT_EQ(alertTexts(), QStringLiteral("提示/无法拨打电话，请用手机拨打 %1/确定").arg(phone));
         answerAlert(QStringLiteral("确定"));
         ASSERT_EQ(waitForScreen<AboutViewController>(), about);
         tapBack(about);
@@ -328,7 +328,7 @@ TEST_F(Roads, EachPushKindThroughTheSocketShowsItsResult)
         SCOPED_TRACE("cancelled order: the alert, then my orders");
         ASSERT_TRUE(sendPush({{"type", 2}, {"tag", 109}}));
         ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-        EXPECT_EQ(openAlertTexts(), QStringLiteral("/您的订单已取消/确定"));
+        EXPECT_EQ(alertTexts(), QStringLiteral("/您的订单已取消/确定"));
         waitForScreen<VornFirstViewController>(true);
         answerAlert(QStringLiteral("确定"));
         auto *orders = waitForScreen<MyListViewController>();
@@ -340,7 +340,7 @@ TEST_F(Roads, EachPushKindThroughTheSocketShowsItsResult)
         SCOPED_TRACE("owner's message: the alert opens that order; on it, a second one only refreshes");
         ASSERT_TRUE(sendPush({{"type", 2}, {"tag", 202}, {"str", "1001"}}));
         ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-        EXPECT_EQ(openAlertTexts(), QStringLiteral("/收到业主消息/取消,查看"));
+        EXPECT_EQ(alertTexts(), QStringLiteral("/收到业主消息/取消,查看"));
         answerAlert(QStringLiteral("查看"));
         auto *detail = waitForScreen<VornListDetailViewController>();
         ASSERT_NE(detail, nullptr);
@@ -385,7 +385,7 @@ TEST_F(Roads, SignOutShowsOneLoginScreenAndOneSignInLeadsBackToTheHub)
 
     finger->tap(more->logoutButton());
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("信息/是否退出登录？/否,是"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("信息/是否退出登录？/否,是"));
     answerAlert(QStringLiteral("是"));
 
     LoginViewController *login = loginAtRest();
@@ -412,7 +412,7 @@ TEST_F(Roads, SignOutShowsOneLoginScreenAndOneSignInLeadsBackToTheHub)
     // A refused tile says why and stays on the hub.
     finger->tap(hub->tile(3));
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("提示/此账号没有对讲权限/确定"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("提示/此账号没有对讲权限/确定"));
     answerAlert(QStringLiteral("确定"));
     EXPECT_EQ(waitForScreen<VornFirstViewController>(), hub);
 }

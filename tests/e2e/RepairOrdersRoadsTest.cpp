@@ -203,7 +203,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     // Call the owner: asked first, then handed to the dialer.
     finger->tap(detail->barItem(VornListDetailViewController::kTagCall));
     ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlertTexts(), QStringLiteral("13912345678//取消,呼叫"));
+    EXPECT_EQ(alertTexts(), QStringLiteral("13912345678//取消,呼叫"));
     answerAlert(QStringLiteral("呼叫"));
     EXPECT_EQ(dialled, QStringList{"tel:13912345678"});
     // Nothing here places calls: the app says so.

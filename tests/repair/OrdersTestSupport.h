@@ -31,15 +31,11 @@
 #include <memory>
 #include <string>
 
-// Failures show texts, not their bytes.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace orderstest {
 
+using testsupport::compact;
 using testsupport::flushDeletes;
+using testsupport::jsonReply;
 using testsupport::saveShot;
 using testsupport::spinUntil;
 
@@ -49,15 +45,6 @@ const std::string kReply = "index.php/Repair/reply";
 const std::string kOffer = "index.php/Repair/offer";
 const std::string kFinish = "index.php/Repair/finishOrder";
 const std::string kSeeMore = "index.php/Repair/seeMore";
-
-inline std::string compact(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
-}
-inline fake::Reply jsonReply(const QJsonObject &o, int delayMs = 0)
-{
-    return fake::Reply{200, "application/json", compact(o), delayMs};
-}
 
 // A speaker that plays nothing: it holds the finished callback until the
 // test lets the note end.
@@ -113,11 +100,6 @@ protected:
             dialled.append(url.toString());
             return true;
         });
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        Dialer::setOpenerForTesting({});
     }
 
     AppWindow *window() const { return m_window; }

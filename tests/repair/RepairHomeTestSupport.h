@@ -70,11 +70,6 @@ protected:
         Ticker::setManual(true);
         Clock::setNowForTesting(QDateTime(QDate(2024, 3, 5), QTime(1, 0), Qt::UTC));
     }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        SystemSounds::setOutputEnabled(true);
-    }
 
     // A repair home on the stack, its duty status answered with `status`.
     OwnersRepairViewController *

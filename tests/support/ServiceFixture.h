@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Globals.h"
 #include "support/TestSupport.h"
 
 #include "core/UserData.h"
@@ -25,13 +26,30 @@
 
 namespace testsupport {
 
+// An answer's JSON as the service writes it, and as a reply of the fake.
+inline std::string compact(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+inline fake::Reply jsonReply(const QJsonObject &o, int delayMs = 0)
+{
+    return fake::Reply{200, "application/json", compact(o), delayMs};
+}
+
 // The console lines and alerts of one test: the log is captured while the
-// test runs, alerts are closed before and after it.
+// test runs; alerts and the other process-wide state (resetGlobals) are put
+// back before and after it.
 class AlertsAndLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { AlertService::instance().closeAllForTesting(); }
-    void TearDown() override { AlertService::instance().closeAllForTesting(); }
+    void SetUp() override { resetGlobals(); }
+    void TearDown() override
+    {
+        // Closed alerts leave with the deferred deletes.
+        AlertService::instance().closeAllForTesting();
+        flushDeletes();
+        resetGlobals();
+    }
 
     bool logged(const QString &line) const { return m_log.contains(line); }
 
@@ -83,9 +101,6 @@ protected:
     void TearDown() override
     {
         AlertsAndLogTest::TearDown();
-        flushDeletes();
-        Clock::setNowForTesting(QDateTime());
-        Ticker::setManual(false);
         ViewController::setTransitionDuration(300);
     }
 
@@ -141,8 +156,6 @@ protected:
         delete m_window;
         m_window = nullptr;
         ServiceTest::TearDown();
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("password"));
     }
 
     NavigationController *nav() const { return m_window->nav(); }

@@ -19,6 +19,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <ostream>
+
+// Failures show texts, not their bytes. QString lives in the global
+// namespace, so this is where GoogleTest looks for its printer.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // Helpers every test folder shares.
 namespace testsupport {
 
