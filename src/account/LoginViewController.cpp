@@ -10,6 +10,7 @@
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -33,35 +33,12 @@ const QColor kAccent(255, 90, 95);
 const QColor kBorder(234, 234, 234);
 const QColor kFieldText(80, 76, 73);
 
-// A clear box with a hairline border.
-class BorderBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kBorder, 0.5));
-        p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
-    }
-};
-
-void fill(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 // One row: a caption, a hairline and the field. Returns the field.
 QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, const QString &placeholder)
 {
     const double s = designScale();
-    auto *row = new BorderBox(parent);
+    auto *row = new FilledView(QColor(), parent);
+    row->setBorder(kBorder);
     FrameQuick::setFrame(row, box);
 
     auto *label = new QLabel(caption, row);
@@ -70,9 +47,7 @@ QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, co
     label->setFont(VornFontHelper::fontFor32());
     FrameQuick::setFrame(label, QRectF(10, 0, 70 * s, 50));
 
-    auto *line = new QWidget(row);
-    fill(line, kBorder);
-    FrameQuick::setFrame(line, QRectF(FrameQuick::right(label) + 5, 0, 0.5, 50));
+    auto *line = FilledView::add(row, QRectF(FrameQuick::right(label) + 5, 0, 0.5, 50), kBorder);
 
     auto *field = new QLineEdit(row);
     const double left = FrameQuick::right(line) + 5;
@@ -102,7 +77,7 @@ void LoginViewController::viewDidLoad()
 {
     const double w = Screen::width();
     const double s = designScale();
-    fill(this, VornColorHelper::colorForWhite());
+    FilledView::fill(this, VornColorHelper::colorForWhite());
 
     m_content = new QWidget(this);
     FrameQuick::setFrame(m_content, QRectF(0, 0, w, Screen::height()));
@@ -115,9 +90,7 @@ void LoginViewController::viewDidLoad()
     titlePal.setColor(QPalette::WindowText, QColor(64, 64, 64));
     bar->labelTitle()->setPalette(titlePal);
 
-    auto *band = new QWidget(m_content);
-    fill(band, kAccent);
-    FrameQuick::setFrame(band, QRectF(0, 64, w, 110 * s));
+    auto *band = FilledView::add(m_content, QRectF(0, 64, w, 110 * s), kAccent);
     const double side = 66 * s;
     auto *picture = new ImageView(Resources::image(QStringLiteral("Default_Square")), band);
     picture->setContentMode(ImageView::AspectFill);

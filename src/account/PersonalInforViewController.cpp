@@ -10,6 +10,7 @@
 #include "device/Resources.h"
 #include "quorvel_config.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -31,13 +32,7 @@ const QColor kLineColor(234, 234, 234);
 
 QWidget *addLine(QWidget *parent, double y)
 {
-    auto *line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, kLineColor);
-    line->setPalette(pal);
-    FrameQuick::setFrame(line, QRectF(0, y, Screen::width(), 0.5));
-    return line;
+    return FilledView::add(parent, QRectF(0, y, Screen::width(), 0.5), kLineColor);
 }
 }
 

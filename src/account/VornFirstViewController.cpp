@@ -21,6 +21,7 @@
 #include "patrol/VornALLLineViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnTool.h"
@@ -46,14 +47,6 @@ namespace {
 constexpr int kTileTag = 1000;
 constexpr int kBadgeTag = 2000;
 const char *const kTagProperty = "tag";
-
-void fill(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 void setTextColor(QLabel *label, const QColor &color)
 {
@@ -126,7 +119,7 @@ QLabel *VornFirstViewController::badge(int index) const
 
 void VornFirstViewController::viewDidLoad()
 {
-    fill(this, VornColorHelper::colorForViewControllerBackground());
+    FilledView::fill(this, VornColorHelper::colorForViewControllerBackground());
     for (int i = 0; i < HubTiles::kCount; ++i)
         m_modelArray.append(HubTiles::title(i));
 
@@ -162,7 +155,7 @@ void VornFirstViewController::buildPageIfNeeded()
     m_scrollView->setAlwaysBounceVertical(true);
 
     m_modelView = new QWidget;
-    fill(m_modelView, VornColorHelper::colorForWhite());
+    FilledView::fill(m_modelView, VornColorHelper::colorForWhite());
     m_scrollView->addSubview(m_modelView, QRectF(0, headerHeight, w, h - headerHeight));
 
     buildHeader();

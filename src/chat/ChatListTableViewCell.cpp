@@ -5,6 +5,7 @@
 #include "core/JsonConvert.h"
 #include "core/Verification.h"
 #include "device/Resources.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
@@ -27,13 +28,8 @@ QString field(const QJsonObject &o, const char *key)
 
 QWidget *line(QWidget *parent, const QRectF &frame)
 {
-    auto *v = new QWidget(parent);
+    QWidget *v = FilledView::add(parent, frame, QColor(234, 234, 234));
     v->setObjectName(QStringLiteral("cardLine"));
-    v->setAutoFillBackground(true);
-    QPalette pal = v->palette();
-    pal.setColor(QPalette::Window, QColor(234, 234, 234));
-    v->setPalette(pal);
-    FrameQuick::setFrame(v, frame);
     return v;
 }
 

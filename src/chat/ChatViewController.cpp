@@ -20,6 +20,7 @@
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
 #include "device/Ticker.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -69,18 +70,6 @@ void writeLog(const QStringList &lines)
 QString nowText()
 {
     return QString::asprintf("%.0f", std::floor(double(Clock::now().toMSecsSinceEpoch()) / 1000.0));
-}
-
-// A white strip with a light grey hairline.
-QWidget *hairline(QWidget *parent, const QRectF &frame, const QColor &color)
-{
-    auto *v = new QWidget(parent);
-    v->setAutoFillBackground(true);
-    QPalette pal = v->palette();
-    pal.setColor(QPalette::Window, color);
-    v->setPalette(pal);
-    FrameQuick::setFrame(v, frame);
-    return v;
 }
 
 void whiteBackground(QWidget *w)
@@ -180,7 +169,7 @@ void ChatViewController::viewDidLoad()
     m_moreButton->setTag(kTagMore);
     FrameQuick::setFrame(m_moreButton, QRectF(0, 0, w, s * 29));
     connect(m_moreButton, &PlainButton::clicked, this, [this] { btnClick01(m_moreButton); });
-    hairline(m_header, QRectF(0, s * 29, w, 0.5), QColor(211, 211, 211));
+    FilledView::add(m_header, QRectF(0, s * 29, w, 0.5), QColor(211, 211, 211));
     m_header->resize(int(w), int(std::lround(s * 40)));
     m_tableView->setTableHeaderView(m_header);
 
@@ -221,7 +210,7 @@ void ChatViewController::buildInputBar()
     m_viewTextField = new QWidget(m_viewAll);
     whiteBackground(m_viewTextField);
     FrameQuick::setFrame(m_viewTextField, QRectF(0, FrameQuick::bottom(m_tableView), w, s * 45));
-    hairline(m_viewTextField, QRectF(0, 0, w, 0.5), QColor(211, 211, 211));
+    FilledView::add(m_viewTextField, QRectF(0, 0, w, 0.5), QColor(211, 211, 211));
 
     m_imgLineBG = new ImageView(Resources::image(QStringLiteral("Chat07.png")), m_viewTextField);
     FrameQuick::setFrame(m_imgLineBG, QRectF(s * 45, s * 35, s * 235, s * 4));

@@ -3,6 +3,7 @@
 #include "core/Verification.h"
 #include "desk/OnjobPersonnelLook.h"
 #include "device/Resources.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -19,13 +20,7 @@ const QString kDash = QStringLiteral("--");
 
 QWidget *line(QWidget *parent, const QRectF &frame)
 {
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForLine());
-    w->setPalette(pal);
-    FrameQuick::setFrame(w, frame);
-    return w;
+    return FilledView::add(parent, frame, VornColorHelper::colorForLine());
 }
 }
 

@@ -8,6 +8,7 @@
 #include "device/Ticker.h"
 #include "patrol/VornHistoryCalendarHandeler.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnTool.h"
@@ -26,16 +27,6 @@
 #include <cmath>
 
 namespace {
-QWidget *filled(QWidget *parent, const QRectF &frame, const QColor &color)
-{
-    auto *w = new QWidget(parent);
-    FrameQuick::setFrame(w, frame);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    return w;
-}
 
 QString twoDigits(int value)
 {
@@ -154,7 +145,7 @@ void DDCalendarView::buildHeader()
 {
     const double s = designScale();
     const double w = FrameQuick::width(this);
-    QWidget *header = filled(this, QRectF(0, 0, w, 55 * s), Qt::white);
+    QWidget *header = FilledView::add(this, QRectF(0, 0, w, 55 * s), Qt::white);
     m_chooseTimeBtn = new PlainButton(header);
     FrameQuick::setFrame(m_chooseTimeBtn, QRectF((w - 110 * s) / 2, 0, 110 * s, 55 * s));
     m_titleLabel = ViewPlacement::plainLabel(m_chooseTimeBtn, VornFontHelper::fontFor32(),
@@ -165,7 +156,7 @@ void DDCalendarView::buildHeader()
     FrameQuick::setFrame(arrow, QRectF(110 * s - 22 * s, (55 * s - 22 * s) / 2, 22 * s, 22 * s));
     connect(m_chooseTimeBtn, &PlainButton::clicked, this, [this] { chooseTimeBtnClick(); });
 
-    QWidget *weekdays = filled(this, QRectF(0, 55 * s, w, 30 * s), QColor(238, 238, 238));
+    QWidget *weekdays = FilledView::add(this, QRectF(0, 55 * s, w, 30 * s), QColor(238, 238, 238));
     for (int i = 0; i < 7; ++i) {
         QLabel *label =
             ViewPlacement::plainLabel(weekdays, VornFontHelper::fontFor28(), QColor(80, 80, 80), Qt::AlignCenter);
@@ -179,7 +170,7 @@ void DDCalendarView::buildGrid()
     const double s = designScale();
     const double w = FrameQuick::width(this);
     for (int r = 0; r < 5; ++r)
-        filled(this, QRectF(0, 85 * s + r * 50 * s + 50 * s - 1, w, 1), VornColorHelper::colorForLine());
+        FilledView::add(this, QRectF(0, 85 * s + r * 50 * s + 50 * s - 1, w, 1), VornColorHelper::colorForLine());
     for (int i = 0; i < kCells; ++i) {
         const int r = i / 7, c = i % 7;
         auto *cell = new VornDayButtonView(QRectF(c * w / 7, 85 * s + r * 50 * s, w / 7, 50 * s - 1), this);
@@ -305,12 +296,12 @@ void DDCalendarView::chooseTimeBtnClick()
         return;
     const double s = designScale();
     const QSizeF size = FrameQuick::size(this);
-    QWidget *overlay = filled(this, QRectF(QPointF(0, 0), size), QColor(0, 0, 0, 128));
+    QWidget *overlay = FilledView::add(this, QRectF(QPointF(0, 0), size), QColor(0, 0, 0, 128));
     overlay->setAttribute(Qt::WA_TranslucentBackground, false);
     m_dateView = overlay;
 
     const double pickerTop = size.height() - 220 * s;
-    QWidget *bar = filled(overlay, QRectF(0, pickerTop - 30 * s, size.width(), 30 * s), Qt::white);
+    QWidget *bar = FilledView::add(overlay, QRectF(0, pickerTop - 30 * s, size.width(), 30 * s), Qt::white);
     m_cancelBtn = new PlainButton(bar);
     m_cancelBtn->setTitle(QStringLiteral("取消"));
     m_sureBtn = new PlainButton(bar);

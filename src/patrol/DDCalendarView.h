@@ -2,9 +2,9 @@
 
 #include "core/RequestHandler.h"
 #include "patrol/VornDayButtonView.h"
-#include "ui/WeakDelegate.h"
 #include "viewkit/DatePicker.h"
 #include "viewkit/PlainButton.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QColor>
 #include <QJsonObject>

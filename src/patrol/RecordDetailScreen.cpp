@@ -6,6 +6,7 @@
 #include "patrol/RecordDetailLook.h"
 #include "patrol/VornProblemDetailHandler.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -20,27 +21,7 @@
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QUrl>
-
-namespace {
-// A white box with a hairline border of the line colour.
-class BorderedBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QPen(VornColorHelper::colorForLine(), 0.5));
-        p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
-    }
-};
-}
 
 void RecordDetailScreen::viewDidLoad()
 {
@@ -143,13 +124,9 @@ QLabel *RecordDetailScreen::addLine(QWidget *parent, const QRectF &frame, const 
 
 QWidget *RecordDetailScreen::addBox(QWidget *parent, const QRectF &frame, const QColor &color, bool border)
 {
-    QWidget *box = border ? new BorderedBox : new QWidget;
-    if (!border) {
-        box->setAutoFillBackground(true);
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::Window, color);
-        box->setPalette(pal);
-    }
+    auto *box = new FilledView(color);
+    if (border)
+        box->setBorder(VornColorHelper::colorForLine());
     ViewPlacement::place(parent, box, frame);
     return box;
 }

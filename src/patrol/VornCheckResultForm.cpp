@@ -5,6 +5,7 @@
 #include "patrol/PatrolPositionFix.h"
 #include "patrol/VornScanTwoDimensionCodeHandler.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -21,19 +22,9 @@
 #include <QLabel>
 
 namespace {
-QWidget *panel(QWidget *parent, const QColor &color)
-{
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    return w;
-}
-
 void line(QWidget *parent, const QRectF &frame)
 {
-    FrameQuick::setFrame(panel(parent, VornColorHelper::colorForLine()), frame);
+    FilledView::add(parent, frame, VornColorHelper::colorForLine());
 }
 }
 
@@ -103,7 +94,7 @@ void VornCheckResultForm::viewDidLoad()
         FrameQuick::setFrame(title, QRectF(10 * s, 0, W - 20 * s, 40 * s));
         const double boxWidth = W - 20 * s;
         const double textHeight = TarnTool::heightForString(standard, VornFontHelper::fontForNorm(), boxWidth);
-        QWidget *box = panel(m_standardView, VornColorHelper::colorForWhite());
+        QWidget *box = new FilledView(VornColorHelper::colorForWhite(), m_standardView);
         box->setObjectName(QStringLiteral("standardBox"));
         box->setStyleSheet(QStringLiteral("#standardBox { border: 0.5px solid %1; background: white; }")
                                .arg(VornColorHelper::colorForLine().name()));
@@ -121,7 +112,7 @@ void VornCheckResultForm::viewDidLoad()
         m_checkResultView, m_look.resultTitleFont, VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
     resultTitle->setText(m_look.resultTitle);
     FrameQuick::setFrame(resultTitle, QRectF(10 * s, 0, W - 20 * s, 40 * s));
-    QWidget *rows = panel(m_checkResultView, VornColorHelper::colorForWhite());
+    QWidget *rows = new FilledView(VornColorHelper::colorForWhite(), m_checkResultView);
     FrameQuick::setFrame(rows, QRectF(0, 40 * s, W, 80 * s));
     for (double y : {40 * s, 80 * s, 120 * s})
         line(m_checkResultView, QRectF(0, y, W, 0.5));
@@ -144,7 +135,7 @@ void VornCheckResultForm::viewDidLoad()
     }
     m_scrollView->addSubview(m_checkResultView, QRectF(0, 0, W, 120 * s + 0.5));
 
-    m_photoView = panel(nullptr, VornColorHelper::colorForWhite());
+    m_photoView = new FilledView(VornColorHelper::colorForWhite());
     QLabel *photoLabel = ViewPlacement::plainLabel(m_photoView, m_look.photoLabelFont, m_look.photoLabelColor,
                                                    Qt::AlignLeft | Qt::AlignVCenter);
     photoLabel->setText(QStringLiteral("请上传现场图片"));
@@ -253,7 +244,7 @@ void VornCheckResultForm::makeProblemView()
 {
     const double s = designScale();
     const double W = Screen::width();
-    m_problemView = panel(nullptr, VornColorHelper::colorForWhite());
+    m_problemView = new FilledView(VornColorHelper::colorForWhite());
     auto *input =
         new DescriptionTextView(m_rule, m_look.descriptionFont, kPlaceholder, m_look.descriptionFont, m_problemView);
     FrameQuick::setFrame(input, QRectF(10 * s, 15 * s, W - 20 * s, 60 * s));

@@ -2,6 +2,7 @@
 
 #include "patrol/PatrolLook.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/TextRunsLabel.h"
@@ -12,19 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace {
-QWidget *filled(QWidget *parent, const QColor &color, const QRectF &frame)
-{
-    auto *view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Window, color);
-    view->setPalette(pal);
-    FrameQuick::setFrame(view, frame);
-    return view;
-}
-}
-
 VornDevicePatrolInfoView::VornDevicePatrolInfoView(const QRectF &frame,
                                                    const std::optional<VornDevicePatrolInfoModel> &model, int index,
                                                    const QString &currentTime, QWidget *parent)
@@ -34,9 +22,9 @@ VornDevicePatrolInfoView::VornDevicePatrolInfoView(const QRectF &frame,
     FrameQuick::setFrame(this, frame);
     const double w = frame.width();
 
-    m_backView = filled(this, Qt::white, QRectF(0, 0, w, 85 * s));
-    filled(m_backView, VornColorHelper::colorForLine(), QRectF(0, 0, w, 0.5));
-    filled(m_backView, VornColorHelper::colorForLine(), QRectF(0, 85 * s - 0.5, w, 0.5));
+    m_backView = FilledView::add(this, QRectF(0, 0, w, 85 * s), Qt::white);
+    FilledView::add(m_backView, QRectF(0, 0, w, 0.5), VornColorHelper::colorForLine());
+    FilledView::add(m_backView, QRectF(0, 85 * s - 0.5, w, 0.5), VornColorHelper::colorForLine());
 
     const double labelW = w - 20 * s;
     m_timeLabel = ViewPlacement::plainLabel(m_backView, VornFontHelper::fontForSubTitle(),

@@ -2,8 +2,8 @@
 
 #include "patrol/PatrolLook.h"
 #include "patrol/VornDevicePatrolLineModel.h"
-#include "ui/WeakDelegate.h"
 #include "viewkit/TableViewCell.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QList>
 #include <QPixmap>

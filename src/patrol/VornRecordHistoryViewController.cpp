@@ -13,6 +13,7 @@
 #include "patrol/VornRecordHistoryTableViewCell.h"
 #include "patrol/VornReportProblemViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -27,19 +28,6 @@
 #include "viewkit/Screen.h"
 
 #include <QLabel>
-
-namespace {
-QWidget *filled(QWidget *parent, const QRectF &frame, const QColor &color)
-{
-    auto *w = new QWidget(parent);
-    FrameQuick::setFrame(w, frame);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    return w;
-}
-}
 
 VornRecordHistoryViewController::~VornRecordHistoryViewController()
 {
@@ -78,8 +66,9 @@ void VornRecordHistoryViewController::buildHeaderAndFooter()
 {
     const double s = designScale();
     const double w = Screen::width();
-    QWidget *header = filled(nullptr, QRectF(0, 0, w, 110 * s), VornColorHelper::colorForViewControllerBackground());
-    QWidget *band = filled(header, QRectF(0, 10 * s, w, 90 * s), Qt::white);
+    QWidget *header =
+        FilledView::add(nullptr, QRectF(0, 0, w, 110 * s), VornColorHelper::colorForViewControllerBackground());
+    QWidget *band = FilledView::add(header, QRectF(0, 10 * s, w, 90 * s), Qt::white);
     m_headerId = ViewPlacement::plainLabel(band, VornFontHelper::fontFor28(), VornColorHelper::colorForNormal(),
                                            Qt::AlignCenter);
     FrameQuick::setFrame(m_headerId, QRectF(10 * s, 20 * s, w - 20 * s, 20 * s));

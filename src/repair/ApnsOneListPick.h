@@ -1,7 +1,7 @@
 #pragma once
 
 #include "repair/OpenOrderModel.h"
-#include "ui/WeakDelegate.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QWidget>
 

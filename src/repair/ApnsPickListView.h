@@ -3,8 +3,8 @@
 #include "core/PageState.h"
 #include "core/RequestHandler.h"
 #include "repair/OpenOrderModel.h"
-#include "ui/WeakDelegate.h"
 #include "viewkit/TableView.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QList>
 #include <QWidget>

@@ -13,6 +13,7 @@
 #include "repair/OrderDetailLook.h"
 #include "repair/VornListDetailReplyCell.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnRefreshView.h"
@@ -42,16 +43,6 @@ VornListDetailViewController::AudioOutputFactory &outputFactory()
 {
     static VornListDetailViewController::AudioOutputFactory factory;
     return factory;
-}
-
-QWidget *filled(QWidget *parent, const QColor &colour)
-{
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    return w;
 }
 
 void placeRow(QWidget *card, const OrderDetailLook::Row &row, QLabel **valueOut = nullptr)
@@ -234,7 +225,7 @@ void VornListDetailViewController::buildHeader()
     const VornListDetailModel &order = m_dataDictionary;
     const OrderDetailLook::Header look = OrderDetailLook::header(order, W);
 
-    auto *header = filled(nullptr, VornColorHelper::colorForViewControllerBackground());
+    auto *header = new FilledView(VornColorHelper::colorForViewControllerBackground());
     header->resize(int(W), qRound(look.height));
     m_viewPayStatus = nullptr;
     m_stateLabel = m_timeLabel = m_moneyLabel = nullptr;
@@ -245,7 +236,7 @@ void VornListDetailViewController::buildHeader()
     m_photoUrls.clear();
 
     if (look.band > 0) {
-        m_viewPayStatus = filled(header, OrderDetailLook::bandColor(order.ser_status));
+        m_viewPayStatus = new FilledView(OrderDetailLook::bandColor(order.ser_status), header);
         ViewPlacement::setFrame(m_viewPayStatus, QRectF(0, 0, W, look.band));
         auto white = [&](const QRectF &frame, const QString &text) {
             auto *l = ViewPlacement::plainLabel(m_viewPayStatus, VornFontHelper::fontFor32(), Qt::white,
@@ -270,12 +261,12 @@ void VornListDetailViewController::buildHeader()
         }
     }
 
-    m_reporterCard = filled(header, Qt::white);
+    m_reporterCard = new FilledView(Qt::white, header);
     ViewPlacement::setFrame(m_reporterCard, QRectF(0, look.reporterTop, W, look.reporterHeight));
     for (const OrderDetailLook::Row &row : look.reporterRows)
         placeRow(m_reporterCard, row);
 
-    m_repairCard = filled(header, Qt::white);
+    m_repairCard = new FilledView(Qt::white, header);
     ViewPlacement::setFrame(m_repairCard, QRectF(0, look.repairTop, W, look.repairHeight));
     m_repairTitle = ViewPlacement::plainLabel(m_repairCard, VornFontHelper::boldFontFor32(), QColor(64, 64, 64),
                                               Qt::AlignLeft | Qt::AlignVCenter);
@@ -340,7 +331,7 @@ void VornListDetailViewController::buildBottomBar()
     if (m_bottomBar)
         delete m_bottomBar.data();
     m_handledButton = nullptr;
-    auto *bar = filled(this, Qt::white);
+    auto *bar = new FilledView(Qt::white, this);
     ViewPlacement::setFrame(bar, QRectF(0, H - 50, W, 50));
     m_bottomBar = bar;
     if (m_dataDictionary.checkid == 0) {
@@ -359,7 +350,7 @@ void VornListDetailViewController::buildBottomBar()
             item->setProperty("tag", items[i].tag);
             ViewPlacement::setFrame(item, QRectF(i * (w + 0.5), 0, w, 50));
             if (i > 0)
-                ViewPlacement::setFrame(filled(item, QColor(234, 234, 234)), QRectF(0, 0, 0.5, 50));
+                ViewPlacement::setFrame(new FilledView(QColor(234, 234, 234), item), QRectF(0, 0, 0.5, 50));
             auto *icon = new ImageView(Resources::image(QString::fromLatin1(items[i].icon)), item);
             ViewPlacement::setFrame(icon, QRectF(20 * s, 12 * s, 20, 20));
             auto *title = ViewPlacement::plainLabel(item, VornFontHelper::fontFor24(), QColor(152, 152, 152),
@@ -573,7 +564,7 @@ void VornListDetailViewController::toastRefusal(int status, const std::array<con
 void VornListDetailViewController::buildCommentView()
 {
     const double W = Screen::width(), H = Screen::height();
-    m_commentView = filled(this, Qt::white);
+    m_commentView = new FilledView(Qt::white, this);
     ViewPlacement::setFrame(m_commentView, QRectF(0, H - 50, W, 40));
     m_commentTextView = new QPlainTextEdit(m_commentView);
     m_commentTextView->setFont(VornFontHelper::systemFont(16));
@@ -684,12 +675,12 @@ void VornListDetailViewController::changeListMoney()
     if (m_changeMoneyView)
         return;
     const double W = Screen::width(), H = Screen::height();
-    auto *layer = filled(this, QColor(0, 0, 0, 128));
+    auto *layer = new FilledView(QColor(0, 0, 0, 128), this);
     layer->setAttribute(Qt::WA_NoSystemBackground, false);
     ViewPlacement::setFrame(layer, QRectF(0, 0, W, H));
     m_changeMoneyView = layer;
     const QRectF panelFrame(35, H / 2 - 95, 250, 190);
-    auto *panel = filled(layer, Qt::white);
+    auto *panel = new FilledView(Qt::white, layer);
     ViewPlacement::setFrame(panel, panelFrame);
     auto *box = new QWidget(panel);
     box->setObjectName(QStringLiteral("priceBox"));

@@ -2,25 +2,10 @@
 
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/ViewPlacement.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
-
-#include <QPainter>
-
-namespace {
-class Fill : public QWidget
-{
-public:
-    Fill(QWidget *parent, const QColor &c) : QWidget(parent), m_color(c) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
-
-private:
-    QColor m_color;
-};
-}
 
 AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
 {
@@ -28,9 +13,9 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
     const double W = Screen::width(), H = Screen::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
-    m_viewBG = new Fill(this, QColor(0, 0, 0, int(0.4 * 255)));
+    m_viewBG = new FilledView(QColor(0, 0, 0, int(0.4 * 255)), this);
     ViewPlacement::setFrame(m_viewBG, QRectF(0, 0, W, 600));
-    auto *alert = new Fill(this, Qt::white);
+    auto *alert = new FilledView(Qt::white, this);
     setPanel(alert, QRectF(0, H, W, 145 * s));
     struct Row
     {

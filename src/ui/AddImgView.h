@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/PhotoSheet.h"
-#include "ui/WeakDelegate.h"
+#include "viewkit/WeakDelegate.h"
 
 class PlainButton;
 

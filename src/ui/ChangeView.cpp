@@ -1,5 +1,6 @@
 #include "ui/ChangeView.h"
 
+#include "ui/FilledView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/PlainButton.h"
@@ -9,25 +10,13 @@
 
 #include <QPainter>
 
-namespace {
-QWidget *colourBar(QWidget *parent, const QColor &c)
-{
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    return w;
-}
-}
-
 ChangeView::ChangeView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
     ViewPlacement::setFrame(this, frame);
     const double W = Screen::width();
-    auto *line = colourBar(this, QColor(234, 234, 234));
+    auto *line = new FilledView(QColor(234, 234, 234), this);
     ViewPlacement::setFrame(line, QRectF(0, 39, W, 1));
-    m_viewScrollLine = colourBar(this, selectedColor());
+    m_viewScrollLine = new FilledView(selectedColor(), this);
     m_indicator = QRectF(0, 39, 0, 1);
     ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
     m_scrollView = new ScrollView(this);
@@ -90,7 +79,7 @@ void ChangeView::setTitleWithArray(const QStringList &titles)
         connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b); });
         b->show();
         m_arrBtnTitle.append(b);
-        auto *sep = colourBar(this, QColor(234, 234, 234));
+        auto *sep = new FilledView(QColor(234, 234, 234), this);
         ViewPlacement::setFrame(sep, QRectF(i * m_floatBtnWidth - 0.5, 7, 0.5, 25));
         sep->show();
         m_separators.append(sep);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WeakDelegate.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QList>
 #include <QPointer>

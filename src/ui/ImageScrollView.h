@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/WeakDelegate.h"
 #include "viewkit/ScrollView.h"
+#include "viewkit/WeakDelegate.h"
 
 class ImageScrollView;
 class ImageView;

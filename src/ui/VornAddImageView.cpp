@@ -1,38 +1,14 @@
 #include "ui/VornAddImageView.h"
 
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/Screen.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 namespace {
-class Fill : public QWidget
-{
-public:
-    Fill(QWidget *parent, const QColor &c, double radius = 0) : QWidget(parent), m_color(c), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_color.isValid())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.fillPath(path, m_color);
-    }
-
-private:
-    QColor m_color;
-    double m_radius;
-};
-
 PlainButton *sheetButton(QWidget *parent, const QString &title, const QFont &font)
 {
     auto *b = new PlainButton(parent);
@@ -51,14 +27,16 @@ VornAddImageView::VornAddImageView(QWidget *parent) : PhotoSheet(parent)
     const double W = Screen::width(), H = Screen::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
-    m_backgroundView = new Fill(this, VornColorHelper::colorForBlackAlpha());
+    m_backgroundView = new FilledView(VornColorHelper::colorForBlackAlpha(), this);
     ViewPlacement::setFrame(m_backgroundView, QRectF(0, 0, W, H));
-    auto *select = new Fill(this, QColor());
+    auto *select = new QWidget(this);
     setPanel(select, QRectF(0, 0, W, 180 * s));
-    m_selectButttonView = new Fill(select, VornColorHelper::colorForWhite(), 4 * s);
+    auto *card = new FilledView(VornColorHelper::colorForWhite(), select);
+    card->setCornerRadius(4 * s);
+    m_selectButttonView = card;
     const double gw = W - 20 * s;
     ViewPlacement::setFrame(m_selectButttonView, QRectF(10 * s, 0, gw, 100.5 * s));
-    auto *line = new Fill(m_selectButttonView, VornColorHelper::colorForNormal());
+    auto *line = new FilledView(VornColorHelper::colorForNormal(), m_selectButttonView);
     ViewPlacement::setFrame(line, QRectF(0, 50 * s, gw, 0.5));
     m_photoAlbumButton =
         sheetButton(m_selectButttonView, QStringLiteral("从手机相册选择"), VornFontHelper::fontFor32());

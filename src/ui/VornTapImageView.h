@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/WeakDelegate.h"
 #include "viewkit/ImageView.h"
+#include "viewkit/WeakDelegate.h"
 
 class VornTapImageView;
 

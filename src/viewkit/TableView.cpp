@@ -20,7 +20,7 @@ TableView::~TableView()
 {
     // Cells are children and die with the table; nothing may call the source now.
     m_source = nullptr;
-    m_delegate = nullptr;
+    m_delegate.set(nullptr);
 }
 
 void TableView::setTableHeaderView(QWidget *view)

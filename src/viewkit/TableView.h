@@ -2,6 +2,7 @@
 
 #include "viewkit/ScrollView.h"
 #include "viewkit/TableViewCell.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QHash>
 #include <QList>
@@ -48,8 +49,9 @@ public:
 
     void setDataSource(TableViewDataSource *source) { m_source = source; }
     TableViewDataSource *dataSource() const { return m_source; }
-    void setDelegate(TableViewDelegate *delegate) { m_delegate = delegate; }
-    TableViewDelegate *delegate() const { return m_delegate; }
+    // Held weakly: a screen that is gone is not called.
+    void setDelegate(TableViewDelegate *delegate) { m_delegate.set(delegate); }
+    TableViewDelegate *delegate() const { return m_delegate.get(); }
 
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double h) { m_rowHeight = h; }
@@ -110,7 +112,7 @@ private:
     void placeHeaderFooter();
 
     TableViewDataSource *m_source = nullptr;
-    TableViewDelegate *m_delegate = nullptr;
+    WeakDelegate<TableViewDelegate> m_delegate;
     double m_rowHeight = 44;
     bool m_separators = true;
     bool m_allowsSelection = true;

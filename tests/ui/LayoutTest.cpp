@@ -2,6 +2,7 @@
 
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
@@ -182,6 +183,41 @@ TEST(FrameQuick, SettersKeepTheRestOfTheFrame)
     // Moved by other means: the widget's own geometry counts again.
     v.setGeometry(1, 2, 3, 4);
     EXPECT_EQ(FrameQuick::frame(&v), QRectF(1, 2, 3, 4));
+}
+
+// A filled area on a black parent, as drawn: the plain fill covers it to the
+// corners, a rounded one leaves its corners to the parent, a border draws
+// over the fill at the edges.
+TEST(FilledView, FillsPlainRoundedAndBorderedAreas)
+{
+    const QColor red(255, 0, 0);
+    const struct
+    {
+        const char *name;
+        double radius;
+        QColor border;
+        bool cornerFilled, edgeFilled;
+    } cases[] = {
+        {"plain", 0, QColor(), true, true},
+        {"rounded", 8, QColor(), false, true},
+        {"bordered", 0, QColor(0, 0, 255), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        FilledView::fill(&parent, Qt::black);
+        parent.resize(60, 40);
+        FilledView *view = FilledView::add(&parent, QRectF(10, 10, 40, 20), red);
+        if (c.radius > 0)
+            view->setCornerRadius(c.radius);
+        if (c.border.isValid())
+            view->setBorder(c.border);
+        const QImage picture = parent.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(10, 10) == red, c.cornerFilled) << picture.pixelColor(10, 10).name().toStdString();
+        EXPECT_EQ(picture.pixelColor(30, 10) == red, c.edgeFilled) << picture.pixelColor(30, 10).name().toStdString();
+        EXPECT_EQ(picture.pixelColor(30, 20), red);
+        EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::black));
+    }
 }
 
 TEST(VornFontHelper, DesignPixelsAreHalvedNamedStylesAreNot)

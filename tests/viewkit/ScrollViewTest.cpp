@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWheelEvent>
 
+#include <memory>
+
 namespace {
 using testsupport::ManualTime;
 using testsupport::mouse;
@@ -381,6 +383,41 @@ TEST_F(TableViewTest, ATapSelectsItsRowOnceAndADragSelectsNothing)
     mouse(third, QEvent::MouseMove, {100, 60});
     mouse(third, QEvent::MouseButtonRelease, {100, 60});
     EXPECT_EQ(rows.selected.size(), 1);
+    Ticker::advance(1000);
+}
+
+// A screen that delegates for its table and goes first: the table's tap
+// still selects the row, and nobody calls the screen that is gone.
+TEST_F(TableViewTest, ATapAfterTheDelegatingScreenIsGoneCallsNobody)
+{
+    struct ScreenRows : QObject, TableViewDelegate
+    {
+        QList<IndexPath> *selected = nullptr;
+        void didSelectRow(TableView *, const IndexPath &ip) override { *selected << ip; }
+    };
+    Rows rows;
+    rows.heights = {44, 44};
+    TableView table;
+    table.resize(320, 480);
+    table.setDataSource(&rows);
+    auto screen = std::make_unique<ScreenRows>();
+    screen->selected = &rows.selected;
+    table.setDelegate(screen.get());
+    table.reloadData();
+    TableViewCell *first = table.cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    mouse(first, QEvent::MouseButtonPress, {100, 20});
+    mouse(first, QEvent::MouseButtonRelease, {100, 20});
+    EXPECT_EQ(rows.selected.size(), 1);
+
+    screen.reset();
+    EXPECT_EQ(table.delegate(), nullptr);
+    TableViewCell *second = table.cellForRow({0, 1});
+    ASSERT_TRUE(second);
+    mouse(second, QEvent::MouseButtonPress, {100, 20});
+    mouse(second, QEvent::MouseButtonRelease, {100, 20});
+    EXPECT_EQ(rows.selected.size(), 1);
+    EXPECT_TRUE(second->isHighlighted());
     Ticker::advance(1000);
 }
 

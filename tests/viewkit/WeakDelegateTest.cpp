@@ -1,4 +1,4 @@
-#include "ui/WeakDelegate.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <gtest/gtest.h>
 
