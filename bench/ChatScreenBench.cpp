@@ -17,7 +17,7 @@
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatWorkQueue.h"
 #include "chat/WavFile.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/TableView.h"
 
 #include <benchmark/benchmark.h>
@@ -184,7 +184,7 @@ double meanOf(const std::vector<std::vector<double>> &passes)
 
 void BM_ScrollThousandMixedMessages(benchmark::State &state)
 {
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
     ChatRows chatRows;
     PlainRows plainRows;
     TableView chat, plain;

@@ -6,8 +6,8 @@
 #include "ui/NavBarView.h"
 #include "ui/TarnRefreshView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +118,7 @@ void BM_OpenTaskListAgainstTitleOnlyScreen(benchmark::State &state)
     }
     UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
     const QUrl url(QStringLiteral("http://%1/%2").arg(QString::fromStdString(service.hostPort()), kTasksPath));
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
     AppWindow window(new TitleOnlyScreen);
     window.show();
     PaintClock paints(&window);

@@ -3,7 +3,7 @@
 #include "device/LocationService.h"
 #include "device/PushClient.h"
 #include "device/StartupProbe.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include "quorvel_config.h"
 
@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     describeOptions(parser);
     parser.process(app);
 
-    if (!Screen::setSizeFromText(parser.value(QStringLiteral("screen")))) {
+    if (!DisplaySize::setSizeFromText(parser.value(QStringLiteral("screen")))) {
         QTextStream(stderr) << "unknown screen size: " << parser.value(QStringLiteral("screen"))
                             << " (320x568, 375x667 or 414x736)\n";
         return 2;

@@ -8,9 +8,9 @@
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QCoreApplication>
@@ -32,8 +32,8 @@ QString AboutViewController::shortVersion()
 
 void AboutViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
 
     setBackgroundColor(QColor(248, 248, 248));

@@ -13,9 +13,9 @@
 #include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ ChangePasswordViewController::ChangePasswordViewController(QWidget *parent) : Vi
 
 QLineEdit *ChangePasswordViewController::makeField(double y, const QString &placeholder)
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     auto *field = new QLineEdit(this);
     FrameQuick::setFrame(field, QRectF(10 * s, y, w - 20 * s, 40 * s));
@@ -45,7 +45,7 @@ QLineEdit *ChangePasswordViewController::makeField(double y, const QString &plac
 
 void ChangePasswordViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
 
     setBackgroundColor(QColor(248, 248, 248));

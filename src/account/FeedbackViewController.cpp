@@ -14,10 +14,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -110,7 +110,7 @@ FeedbackViewController::~FeedbackViewController()
 
 void FeedbackViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
 
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());

@@ -16,11 +16,11 @@
 #include "ui/ScreenRequest.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,12 +75,12 @@ LoginViewController::~LoginViewController() = default;
 
 void LoginViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     FilledView::fill(this, VornColorHelper::colorForWhite());
 
     m_content = new QWidget(this);
-    FrameQuick::setFrame(m_content, QRectF(0, 0, w, Screen::height()));
+    FrameQuick::setFrame(m_content, QRectF(0, 0, w, DisplaySize::height()));
 
     auto *bar = new NavBarView(m_content);
     bar->btnLeft()->hide();

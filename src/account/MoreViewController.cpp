@@ -13,9 +13,9 @@
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -62,7 +62,7 @@ MoreViewController::~MoreViewController()
 
 void MoreViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
 
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());

@@ -17,9 +17,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -32,7 +32,7 @@ const QColor kLineColor(234, 234, 234);
 
 QWidget *addLine(QWidget *parent, double y)
 {
-    return FilledView::add(parent, QRectF(0, y, Screen::width(), 0.5), kLineColor);
+    return FilledView::add(parent, QRectF(0, y, DisplaySize::width(), 0.5), kLineColor);
 }
 }
 
@@ -40,8 +40,8 @@ PersonalInforViewController::PersonalInforViewController(QWidget *parent) : View
 
 void PersonalInforViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
 
     setBackgroundColor(QColor(248, 248, 248));

@@ -28,10 +28,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QGuiApplication>
@@ -128,7 +128,7 @@ void VornFirstViewController::viewDidLoad()
     new AfterFirstFrame(window(), this, [this] { m_reporter->start(); });
 
     m_imgAnimation = new ImageView(this);
-    FrameQuick::setFrame(m_imgAnimation, QRectF(Screen::width() - 40, 30, 30, 30));
+    FrameQuick::setFrame(m_imgAnimation, QRectF(DisplaySize::width() - 40, 30, 30, 30));
     m_imgAnimation->setAnimationDuration(2000);
     m_imgAnimation->hide();
 
@@ -142,8 +142,8 @@ void VornFirstViewController::buildPageIfNeeded()
 {
     if (m_scrollView)
         return;
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double headerHeight = 160 * designScale();
 
     m_imgProfile = new ImageView(imageWithColor(QColor(63, 69, 79)), this);
@@ -174,7 +174,7 @@ void VornFirstViewController::buildPageIfNeeded()
 
 void VornFirstViewController::buildHeader()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     QWidget *page = m_scrollView;
 
@@ -226,7 +226,7 @@ void VornFirstViewController::buildHeader()
 
 void VornFirstViewController::buildTiles()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     const double side = w / 3;
     const double step = side - 0.5;
@@ -445,7 +445,7 @@ void VornFirstViewController::scrollViewWillBeginDragging()
 void VornFirstViewController::scrollViewDidScroll()
 {
     const double y = m_scrollView->contentOffset().y();
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double headerHeight = 160 * designScale();
     if (y < m_afterOffset) {
         const int n = int(std::abs(y) / 2);

@@ -26,8 +26,8 @@
 #include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 #include "quorvel_config.h"
 
@@ -399,7 +399,7 @@ void AppDelegate::showNewOrderAnswer(const QJsonObject &answer)
             m_topView->deleteLater();
             m_topView = nullptr;
         }
-        auto *banner = new ApnsTopView(QRectF(0, 0, Screen::width(), Screen::height()));
+        auto *banner = new ApnsTopView(QRectF(0, 0, DisplaySize::width(), DisplaySize::height()));
         banner->refreshViewAfterGetList(answer);
         m_window->addOverlayView(banner);
         m_topView = banner;

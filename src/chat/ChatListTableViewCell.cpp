@@ -11,8 +11,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -50,7 +50,7 @@ ChatListTableViewCell::Card ChatListTableViewCell::cardFor(const QJsonObject &c)
 
 ChatListTableViewCell::ChatListTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     setSelectionStyleEnabled(false);
     setSeparatorVisible(false);
     setBackgroundColor(Qt::white);
@@ -102,7 +102,7 @@ void ChatListTableViewCell::refresh(const Card &card)
     m_time->setText(card.time);
 
     // The name, then its home in smaller grey: two plain labels side by side.
-    const double lineWidth = Screen::width() - 175;
+    const double lineWidth = DisplaySize::width() - 175;
     const QString home = card.home.isEmpty() ? QString() : QStringLiteral("(%1)").arg(card.home);
     const double nameWidth = qMin(lineWidth, QFontMetricsF(m_name->font()).horizontalAdvance(card.nickname) + 1);
     m_name->setText(card.nickname);

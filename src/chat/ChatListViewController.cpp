@@ -16,9 +16,9 @@
 #include "ui/VornFontHelper.h"
 #include "ui/VornNotDataView.h"
 #include "ui/VornNotNetwork.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -35,8 +35,8 @@ ChatListViewController::~ChatListViewController()
 
 void ChatListViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 

@@ -27,11 +27,11 @@
 #include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -113,8 +113,8 @@ qint64 ChatViewController::staffId() const
 
 void ChatViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = ChatGeometry::scale();
     setBackgroundColor(Qt::white);
 
@@ -204,7 +204,7 @@ void ChatViewController::viewDidLoad()
 
 void ChatViewController::buildInputBar()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = ChatGeometry::scale();
 
     m_viewTextField = new QWidget(m_viewAll);
@@ -257,8 +257,8 @@ void ChatViewController::buildInputBar()
 
 void ChatViewController::buildEmoticonPanel()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = ChatGeometry::scale();
     m_arrExpression = ChatPublicClass::expressionNames();
     m_scrollView = new ScrollView(this);
@@ -512,7 +512,7 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
     if (indexPath.row >= 0 && indexPath.row < m_arrData.size()) {
         const ChatMessageTableViewCell::Avatars avatars{text(m_dicDataLast, "picurl"),
                                                         JsonConvert::toText(m_dicUser.value(QStringLiteral("picurl")))};
-        cell->refresh(m_arrData.at(indexPath.row), indexPath.row, avatars, Screen::width());
+        cell->refresh(m_arrData.at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
         if (m_isPlay && m_btnPlay == cell->voiceButton())
             m_btnPlay = nullptr;
     }
@@ -729,8 +729,8 @@ void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::opt
 void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
 {
     const double s = ChatGeometry::scale();
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double a = moreHeight();
     const bool panel = std::abs(k - s * 130) < 1e-9;
     const ChatGeometry::InputLayout layout =
@@ -756,8 +756,8 @@ void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
 
 void ChatViewController::viewTextInitialStateToType(int type)
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     m_floatKeyBoardHeight = 0;
     m_textView->clearFocus();
     if (type == 2) {

@@ -6,9 +6,9 @@
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 #include <QPainterPath>
@@ -34,7 +34,7 @@ void addLine(QWidget *parent, const QRectF &frame)
 
 ContactsTableViewCell::ContactsTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     setSelectionStyleEnabled(false);
     setSeparatorVisible(false);

@@ -16,8 +16,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -37,8 +37,8 @@ ContactsViewController::~ContactsViewController()
 
 void ContactsViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(QColor(248, 248, 248));
     m_isFirst = true;
@@ -189,7 +189,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
     const ContactsBuildingModel *b = building(section);
     if (!b)
         return nullptr;
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     auto *header = new QWidget;
     header->setAutoFillBackground(true);

@@ -10,8 +10,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/VideoPreview.h"
 
 #include <QLabel>
@@ -25,8 +25,8 @@ GuestCodeReaderViewController::~GuestCodeReaderViewController()
 
 void GuestCodeReaderViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(Qt::black);
 
@@ -64,7 +64,7 @@ void GuestCodeReaderViewController::startCamera()
     auto *preview = new VideoPreview(this);
     preview->follow(m_scanner->videoSink());
     m_preview = preview;
-    FrameQuick::setFrame(m_preview, QRectF(0, 64, Screen::width(), Screen::height() - 64));
+    FrameQuick::setFrame(m_preview, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     m_preview->lower();
     m_preview->show();
     connect(m_scanner, &CodeScanner::codeFound, this, &GuestCodeReaderViewController::codeFound);

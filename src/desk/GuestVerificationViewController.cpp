@@ -15,10 +15,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +33,7 @@ GuestVerificationViewController::GuestVerificationViewController(QWidget *parent
 
 void GuestVerificationViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     setBackgroundColor(QColor(248, 248, 248));
 
@@ -164,14 +164,14 @@ void GuestVerificationViewController::postData()
 
 QWidget *GuestVerificationViewController::makePage(const QString &picture)
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     auto *page = new QWidget(this);
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Qt::white);
     page->setPalette(palette);
-    FrameQuick::setFrame(page, QRectF(0, FrameQuick::bottom(m_navBar), w, Screen::height() - 64));
+    FrameQuick::setFrame(page, QRectF(0, FrameQuick::bottom(m_navBar), w, DisplaySize::height() - 64));
     auto *image = new ImageView(Resources::image(picture), page);
     FrameQuick::setFrame(image, QRectF((w - 64 * s) / 2, 70 * s, 64 * s, 64 * s));
     return page;
@@ -195,7 +195,7 @@ QLabel *GuestVerificationViewController::pageLabel(QWidget *page, const QRectF &
 
 void GuestVerificationViewController::guestSuccess()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     const GuestVerificationModel owner = GuestVerification::verifiedOwner(m_dicData).value_or(GuestVerificationModel{});
     m_viewVerificationSuccess = makePage(QStringLiteral("GuestV03.png"));
@@ -227,7 +227,7 @@ void GuestVerificationViewController::guestSuccess()
 
 void GuestVerificationViewController::guestFailure()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     m_viewVerificationFailure = makePage(QStringLiteral("GuestV05.png"));
     const double titleTop = 134 * s + 20 * s;

@@ -17,10 +17,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QApplication>
@@ -128,8 +128,8 @@ PostNoticeViewController::~PostNoticeViewController()
 
 void PostNoticeViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
 
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
@@ -302,7 +302,7 @@ void PostNoticeViewController::textViewWillBeginEditing(NoticeTextView *view)
             setTextQuietly(view, QString());
         m_scrollView->setContentOffset(QPointF(0, 300), true);
     }
-    FrameQuick::setHeight(m_scrollView, Screen::height() - 64 - kKeyboardRoom);
+    FrameQuick::setHeight(m_scrollView, DisplaySize::height() - 64 - kKeyboardRoom);
 }
 
 void PostNoticeViewController::textViewDidChange(NoticeTextView *view)
@@ -326,7 +326,7 @@ void PostNoticeViewController::hiddenKeyBoard()
         if (input && input->hasFocus())
             input->clearFocus();
     showKeyboardBar(false);
-    FrameQuick::setHeight(m_scrollView, Screen::height() - 64);
+    FrameQuick::setHeight(m_scrollView, DisplaySize::height() - 64);
 }
 
 void PostNoticeViewController::mousePressEvent(QMouseEvent *event)

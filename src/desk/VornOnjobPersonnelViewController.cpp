@@ -20,10 +20,10 @@
 #include "ui/TarnShowView.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/SearchBar.h"
 
 #include <QLabel>
@@ -46,8 +46,8 @@ VornOnjobPersonnelViewController::~VornOnjobPersonnelViewController()
 
 void VornOnjobPersonnelViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("在岗人员"));
@@ -376,7 +376,7 @@ TableViewCell *VornOnjobPersonnelViewController::cellForRow(TableView *table, co
     auto *cell = static_cast<VornOnjobPersonnelTableViewCell *>(
         table->dequeueReusableCell(VornOnjobPersonnelTableViewCell::kReuseIdentifier));
     if (!cell) {
-        cell = new VornOnjobPersonnelTableViewCell(Screen::width());
+        cell = new VornOnjobPersonnelTableViewCell(DisplaySize::width());
         PlainButton *call = cell->callButton();
         connect(call, &PlainButton::clicked, this, [this, call] { ClickForCall(call); });
     }

@@ -16,9 +16,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DatePicker.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "ui/TextLimit.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ViewController.h"
 
 #include <QInputMethodEvent>

@@ -15,9 +15,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornPageController.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -25,13 +25,13 @@
 
 void RecordDetailScreen::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     // Behind the bar and the content until a photo opens it.
-    m_imageDisplay = new VornImageDisplayView(QRectF(0, 0, w, Screen::height()), this);
+    m_imageDisplay = new VornImageDisplayView(QRectF(0, 0, w, DisplaySize::height()), this);
     m_navBar = NavBarView::addTo(this, screenTitle(), [this] { btnClick(m_navBar->btnLeft()); });
     m_scrollView = new ScrollView(this);
-    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, w, Screen::height() - 64));
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, w, DisplaySize::height() - 64));
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->show();
     getDeviceProblemDetailData();

@@ -1,7 +1,7 @@
 #include "patrol/ScanLine.h"
 
 #include "ui/DesignScale.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ constexpr double kBarBottom = 64;
 
 bool isShortScreen()
 {
-    return Screen::height() == 480;
+    return DisplaySize::height() == 480;
 }
 }
 

@@ -14,9 +14,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -32,13 +32,13 @@ VornALLLineViewController::~VornALLLineViewController()
 
 void VornALLLineViewController::viewDidLoad()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, PatrolLook::taskListTitle(m_theAllLineType));
 
     m_patrolTableView = new TableView(this);
-    FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, w, Screen::height() - 64));
+    FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, w, DisplaySize::height() - 64));
     QPalette pal = m_patrolTableView->palette();
     pal.setColor(QPalette::Window, QColor(248, 248, 248));
     m_patrolTableView->setPalette(pal);

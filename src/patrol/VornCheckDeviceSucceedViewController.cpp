@@ -8,9 +8,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -51,7 +51,7 @@ void VornCheckDeviceSucceedViewController::decorateBar(NavBarView *bar)
     m_historyBtn->setTitle(QStringLiteral("历史记录"));
     m_historyBtn->setTitleColor(VornColorHelper::colorForSelect());
     m_historyBtn->setFont(VornFontHelper::fontFor28());
-    FrameQuick::setFrame(m_historyBtn, QRectF(Screen::width() - 70 * s, 15, 60 * s, 44 * s));
+    FrameQuick::setFrame(m_historyBtn, QRectF(DisplaySize::width() - 70 * s, 15, 60 * s, 44 * s));
     m_historyBtn->show();
     connect(m_historyBtn, &PlainButton::clicked, this, [this] { btnClick(m_historyBtn); });
 }
@@ -59,7 +59,7 @@ void VornCheckDeviceSucceedViewController::decorateBar(NavBarView *bar)
 QWidget *VornCheckDeviceSucceedViewController::makeHeader()
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     auto *card = new QWidget;
     card->setAutoFillBackground(true);
     QPalette pal = card->palette();
@@ -83,7 +83,7 @@ QWidget *VornCheckDeviceSucceedViewController::makeHeader()
 QRectF VornCheckDeviceSucceedViewController::headerFrame() const
 {
     const double s = designScale();
-    return QRectF(0, 10 * s, Screen::width(), 100 * s);
+    return QRectF(0, 10 * s, DisplaySize::width(), 100 * s);
 }
 
 void VornCheckDeviceSucceedViewController::showPosition(float longitude, float latitude)

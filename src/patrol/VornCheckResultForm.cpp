@@ -13,10 +13,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardInset.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -69,7 +69,7 @@ float VornCheckResultForm::latitudeFloat() const
 void VornCheckResultForm::viewDidLoad()
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, m_look.title);
@@ -77,7 +77,7 @@ void VornCheckResultForm::viewDidLoad()
     decorateBar(m_navBar);
 
     m_scrollView = new ScrollView(this);
-    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, W, Screen::height() - 64));
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, W, DisplaySize::height() - 64));
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->lower();
 
@@ -177,7 +177,7 @@ void VornCheckResultForm::viewDidLoad()
 void VornCheckResultForm::relayout()
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     m_scrollView->setSubviewFrame(m_header, headerFrame());
     double y = headerFrame().bottom();
     if (m_standardView) {
@@ -243,7 +243,7 @@ void VornCheckResultForm::choose(qint64 result)
 void VornCheckResultForm::makeProblemView()
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     m_problemView = new FilledView(VornColorHelper::colorForWhite());
     auto *input =
         new DescriptionTextView(m_rule, m_look.descriptionFont, kPlaceholder, m_look.descriptionFont, m_problemView);

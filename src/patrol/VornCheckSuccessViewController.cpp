@@ -9,8 +9,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -45,7 +45,7 @@ VornCheckSuccessViewController::VornCheckSuccessViewController(QWidget *parent)
 QWidget *VornCheckSuccessViewController::makeHeader()
 {
     const double s = designScale();
-    const double width = Screen::width() - 20 * s;
+    const double width = DisplaySize::width() - 20 * s;
     auto *card = new QWidget;
     card->setAutoFillBackground(true);
     QPalette pal = card->palette();
@@ -81,7 +81,7 @@ QRectF VornCheckSuccessViewController::headerFrame() const
 {
     const double s = designScale();
     const double lastBottom = m_timeLabel ? FrameQuick::bottom(m_timeLabel) : 0;
-    return QRectF(10 * s, 10 * s, Screen::width() - 20 * s, lastBottom + 10 * s);
+    return QRectF(10 * s, 10 * s, DisplaySize::width() - 20 * s, lastBottom + 10 * s);
 }
 
 void VornCheckSuccessViewController::showPosition(float longitude, float latitude)

@@ -4,7 +4,7 @@
 #include "ui/DesignScale.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -79,7 +79,7 @@ void VornDevicePatrolLineTableViewCell::refreshView(const Row &row,
 QRectF VornDevicePatrolLineTableViewCell::cardFrame() const
 {
     const double s = designScale();
-    const double w = width() > 0 ? width() : Screen::width();
+    const double w = width() > 0 ? width() : DisplaySize::width();
     return QRectF(40 * s, 0, w - 50 * s, (m_row.twoLineName ? 95 : 75) * s);
 }
 

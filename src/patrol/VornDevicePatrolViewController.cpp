@@ -10,18 +10,18 @@
 #include "patrol/VornProblemDetailViewController.h"
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
+#include "ui/ButtonUserInfo.h"
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnTool.h"
-#include "ui/UserInfoButton.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -42,7 +42,7 @@ void VornDevicePatrolViewController::viewDidLoad()
     m_navBar = NavBarView::addTo(this, PatrolLook::pointListTitle(m_lineDetailType));
 
     m_patrolTableView = new TableView(this);
-    FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, Screen::width(), Screen::height() - 64));
+    FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     QPalette pal = m_patrolTableView->palette();
     pal.setColor(QPalette::Window, QColor(248, 248, 248));
     m_patrolTableView->setPalette(pal);
@@ -155,8 +155,9 @@ double VornDevicePatrolViewController::heightForHeader(TableView *, int)
 
 QWidget *VornDevicePatrolViewController::viewForHeader(TableView *, int)
 {
-    return new VornDevicePatrolInfoView(QRectF(0, 0, Screen::width(), PatrolLook::kPointHeaderHeight * designScale()),
-                                        m_infoModel, m_index, m_currentTime);
+    return new VornDevicePatrolInfoView(
+        QRectF(0, 0, DisplaySize::width(), PatrolLook::kPointHeaderHeight * designScale()), m_infoModel, m_index,
+        m_currentTime);
 }
 
 TableViewCell *VornDevicePatrolViewController::cellForRow(TableView *table, const IndexPath &indexPath)

@@ -4,8 +4,8 @@
 #include "patrol/PatrolLook.h"
 #include "patrol/VornALLLineViewController.h"
 #include "ui/NavBarView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 void VornHistoryCalendarViewController::viewDidLoad()
 {
@@ -13,8 +13,8 @@ void VornHistoryCalendarViewController::viewDidLoad()
     m_navBar = NavBarView::addTo(this, PatrolLook::isInspection(m_historyCalendarViewType)
                                            ? QStringLiteral("设备巡检历史记录")
                                            : QStringLiteral("巡更签到历史记录"));
-    m_calendarView = new DDCalendarView(QRectF(0, 64, Screen::width(), Screen::height() - 64), QString(), this,
-                                        int(m_historyCalendarViewType), this);
+    m_calendarView = new DDCalendarView(QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64), QString(),
+                                        this, int(m_historyCalendarViewType), this);
     m_calendarView->setTag(kCalendarTag);
     m_calendarView->show();
 }

@@ -7,15 +7,15 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 void VornPatrolCheckRecordDetailViewController::buildCards(const VornProblemDetailModel &model)
 {
     m_deviceModel = model;
     const double s = designScale();
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const auto &point = model.pointinfoModel;
     const auto &check = model.checkinfoModel;
     const QColor normal = VornColorHelper::colorForNormal();

@@ -8,8 +8,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -23,7 +23,7 @@ void VornProblemDetailViewController::buildCards(const VornProblemDetailModel &m
 {
     m_detailModel = model;
     const double s = designScale();
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const auto &check = model.checkinfoModel;
     const QColor normal = VornColorHelper::colorForNormal();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

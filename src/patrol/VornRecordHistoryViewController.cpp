@@ -23,9 +23,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -43,7 +43,7 @@ void VornRecordHistoryViewController::viewDidLoad()
     m_navBar = NavBarView::addTo(this, QStringLiteral("历史记录"), [this] { btnClick(m_navBar->btnLeft()); });
 
     m_historyTableView = new TableView(this);
-    FrameQuick::setFrame(m_historyTableView, QRectF(0, 64, Screen::width(), Screen::height() - 64));
+    FrameQuick::setFrame(m_historyTableView, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     m_historyTableView->setAutoFillBackground(true);
     QPalette pal = m_historyTableView->palette();
     pal.setColor(QPalette::Window, QColor(248, 248, 248));
@@ -65,7 +65,7 @@ void VornRecordHistoryViewController::viewDidLoad()
 void VornRecordHistoryViewController::buildHeaderAndFooter()
 {
     const double s = designScale();
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     QWidget *header =
         FilledView::add(nullptr, QRectF(0, 0, w, 110 * s), VornColorHelper::colorForViewControllerBackground());
     QWidget *band = FilledView::add(header, QRectF(0, 10 * s, w, 90 * s), Qt::white);

@@ -15,10 +15,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardInset.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -40,14 +40,14 @@ QString VornReportProblemViewController::submitRefusal(const QString &reason, in
 void VornReportProblemViewController::viewDidLoad()
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("上报问题"));
     m_navBar->btnLeft()->setTag(kTagBack);
 
     m_scrollView = new ScrollView(this);
-    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, W, Screen::height() - 64));
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, W, DisplaySize::height() - 64));
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->lower();
 
@@ -109,7 +109,7 @@ void VornReportProblemViewController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     if (m_historyBtn) {
         const double s = designScale();
-        FrameQuick::setFrame(m_historyBtn, QRectF(Screen::width() - 70 * s, 15, 60 * s, 44 * s));
+        FrameQuick::setFrame(m_historyBtn, QRectF(DisplaySize::width() - 70 * s, 15, 60 * s, 44 * s));
         m_historyBtn->show();
     }
 }

@@ -17,10 +17,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/VideoPreview.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@
 namespace {
 QRectF cameraArea()
 {
-    return QRectF(0, 64, Screen::width(), Screen::height() - 64);
+    return QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64);
 }
 }
 
@@ -43,8 +43,8 @@ VornScanTwoDimensionCodeViewController::~VornScanTwoDimensionCodeViewController(
 
 void VornScanTwoDimensionCodeViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 

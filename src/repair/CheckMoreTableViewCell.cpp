@@ -5,7 +5,7 @@
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QLabel>
 
@@ -25,7 +25,7 @@ CheckMoreTableViewCell::Row CheckMoreTableViewCell::rowFor(const VornIncomeModel
 
 CheckMoreTableViewCell::CheckMoreTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     setSelectionStyleEnabled(false);
     m_type = ViewPlacement::plainLabel(this, VornFontHelper::fontFor32(), QColor(64, 64, 64),
                                        Qt::AlignLeft | Qt::AlignVCenter);

@@ -19,8 +19,8 @@
 #include "ui/VornFontHelper.h"
 #include "ui/VornNotDataView.h"
 #include "ui/VornNotNetwork.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -61,7 +61,7 @@ std::optional<QString> CheckMoreViewController::totalText(const std::optional<Vo
 
 void CheckMoreViewController::viewDidLoad()
 {
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     NavBarView::addTo(this, QStringLiteral("我的收入"));
 

@@ -10,8 +10,8 @@
 #include "ui/TarnRefreshView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 MyListOrderViewController::MyListOrderViewController(QWidget *parent) : ViewController(parent) {}
 
@@ -34,7 +34,7 @@ void MyListOrderViewController::viewDidLoad()
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_tableView = new TableView(this);
-    ViewPlacement::setFrame(m_tableView, QRectF(0, 0, Screen::width(), Screen::height() - 104));
+    ViewPlacement::setFrame(m_tableView, QRectF(0, 0, DisplaySize::width(), DisplaySize::height() - 104));
     QPalette pal = m_tableView->palette();
     pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setPalette(pal);

@@ -4,8 +4,8 @@
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 MyListViewController::MyListViewController(QWidget *parent) : ViewController(parent) {}
@@ -21,7 +21,7 @@ void MyListViewController::viewDidLoad()
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("我的订单"), [this] { back(); });
 
-    m_changeView = new ChangeView(QRectF(0, 64 + 1, Screen::width(), Screen::height() - 64), this);
+    m_changeView = new ChangeView(QRectF(0, 64 + 1, DisplaySize::width(), DisplaySize::height() - 64), this);
     m_changeView->setAutoFillBackground(true);
     QPalette pal = m_changeView->palette();
     pal.setColor(QPalette::Window, Qt::white);

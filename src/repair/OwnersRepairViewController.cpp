@@ -21,10 +21,10 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -51,8 +51,8 @@ void OwnersRepairViewController::viewDidLoad()
 
 void OwnersRepairViewController::buildView()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("业主报修"), [this] { btnClick(m_navBar->btnLeft()); });
     const double bar = FrameQuick::bottom(m_navBar);
@@ -253,8 +253,8 @@ void OwnersRepairViewController::refreshViewAfterGetList(const QList<OpenOrderMo
         showCard(list.first());
         return;
     }
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     auto *pickList = new ApnsPickListView(
         QRectF(0, h - kPickListBottomGap - ApnsPickListView::kPanelHeight, w, ApnsPickListView::kPanelHeight), this);
     pickList->setDelegate(this);
@@ -270,8 +270,8 @@ void OwnersRepairViewController::refreshViewAfterGetList(const QList<OpenOrderMo
 
 void OwnersRepairViewController::showCard(const OpenOrderModel &order)
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     auto *card = new ApnsOneListPick(QRectF(0, h - kCardBottomGap - kCardHeight, w, kCardHeight), this);
     card->setDelegate(this);
     card->refreshViewAfterGetList(order);

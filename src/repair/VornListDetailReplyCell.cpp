@@ -5,8 +5,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -27,7 +27,7 @@ VornListDetailReplyCell::VornListDetailReplyCell(const QString &reuseIdentifier,
 
 void VornListDetailReplyCell::refreshView(const VornListDetailReplyModel &reply, double rowHeight)
 {
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     ViewPlacement::setFrame(m_picture, QRectF(10, (rowHeight - 50) / 2, 50, 50));
     // A reused row forgets the earlier writer's picture, also one still on its way.
     m_picture->setImageUrl(QUrl(pictureURL(reply.s_comface)));

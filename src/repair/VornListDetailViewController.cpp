@@ -23,12 +23,12 @@
 #include "ui/VornFontHelper.h"
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornPageController.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -93,7 +93,7 @@ void VornListDetailViewController::stopObserving()
 
 void VornListDetailViewController::viewDidLoad()
 {
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, QStringLiteral("订单详情"), [this] { btnClick(kTagBack); });
@@ -221,7 +221,7 @@ void VornListDetailViewController::refreshUI()
 
 void VornListDetailViewController::buildHeader()
 {
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     const VornListDetailModel &order = m_dataDictionary;
     const OrderDetailLook::Header look = OrderDetailLook::header(order, W);
 
@@ -326,7 +326,7 @@ void VornListDetailViewController::buildHeader()
 
 void VornListDetailViewController::buildBottomBar()
 {
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     const double s = designScale();
     if (m_bottomBar)
         delete m_bottomBar.data();
@@ -488,7 +488,7 @@ void VornListDetailViewController::tappedWithObject(VornTapImageView *view)
     if (!view || !m_header)
         return;
     if (!m_imageDisplay) {
-        m_imageDisplay = new VornImageDisplayView(QRectF(0, 0, Screen::width(), Screen::height()), this);
+        m_imageDisplay = new VornImageDisplayView(QRectF(0, 0, DisplaySize::width(), DisplaySize::height()), this);
     }
     m_imageDisplay->cellInAllView(m_header, view, m_photoUrls, VornImageDisplayView::kBaseTag);
 }
@@ -563,7 +563,7 @@ void VornListDetailViewController::toastRefusal(int status, const std::array<con
 
 void VornListDetailViewController::buildCommentView()
 {
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     m_commentView = new FilledView(Qt::white, this);
     ViewPlacement::setFrame(m_commentView, QRectF(0, H - 50, W, 40));
     m_commentTextView = new QPlainTextEdit(m_commentView);
@@ -609,7 +609,7 @@ void VornListDetailViewController::keyboardWillShow(double height, int durationM
 {
     if (!isOnScreen())
         return;
-    const double H = Screen::height();
+    const double H = DisplaySize::height();
     updatePlaceholder();
     m_commentView->raise();
     if (m_changeMoneyView) {
@@ -624,7 +624,7 @@ void VornListDetailViewController::keyboardWillHide(int durationMs)
 {
     if (!isOnScreen())
         return;
-    const double H = Screen::height();
+    const double H = DisplaySize::height();
     updatePlaceholder();
     moveCommentAndList(H, H - 115, durationMs);
     // Once the keyboard has gone, the reply box gives it up for good.
@@ -674,7 +674,7 @@ void VornListDetailViewController::changeListMoney()
 {
     if (m_changeMoneyView)
         return;
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     auto *layer = new FilledView(QColor(0, 0, 0, 128), this);
     layer->setAttribute(Qt::WA_NoSystemBackground, false);
     ViewPlacement::setFrame(layer, QRectF(0, 0, W, H));
@@ -835,7 +835,7 @@ double VornListDetailViewController::heightForRow(TableView *, const IndexPath &
 {
     if (indexPath.row < 0 || indexPath.row >= m_replyArray.size())
         return 0;
-    return OrderDetailLook::replyRowHeight(m_replyArray.at(indexPath.row).content, Screen::width() - 70);
+    return OrderDetailLook::replyRowHeight(m_replyArray.at(indexPath.row).content, DisplaySize::width() - 70);
 }
 
 TableViewCell *VornListDetailViewController::cellForRow(TableView *table, const IndexPath &indexPath)

@@ -6,7 +6,7 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QLabel>
 
@@ -61,7 +61,7 @@ double VornMyOrderListTableViewCell::heightFor(const VornMyListModel &model)
 VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
     const double s = designScale();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     setSelectionStyleEnabled(false);
     setSeparatorVisible(false);
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());

@@ -4,13 +4,13 @@
 #include "ui/DesignScale.h"
 #include "ui/FilledView.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
 {
     const double s = designScale();
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
     m_viewBG = new FilledView(QColor(0, 0, 0, int(0.4 * 255)), this);

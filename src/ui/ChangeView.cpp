@@ -3,8 +3,8 @@
 #include "ui/FilledView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
@@ -13,7 +13,7 @@
 ChangeView::ChangeView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
     ViewPlacement::setFrame(this, frame);
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     auto *line = new FilledView(QColor(234, 234, 234), this);
     ViewPlacement::setFrame(line, QRectF(0, 39, W, 1));
     m_viewScrollLine = new FilledView(selectedColor(), this);
@@ -64,7 +64,7 @@ void ChangeView::setTitleWithArray(const QStringList &titles)
     const int n = int(titles.size());
     if (n == 0)
         return;
-    m_floatBtnWidth = Screen::width() / n;
+    m_floatBtnWidth = DisplaySize::width() / n;
     m_indicator.setWidth(m_floatBtnWidth);
     ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
     for (int i = 0; i < n; ++i) {
@@ -97,7 +97,7 @@ void ChangeView::setViewControllerWithArray(const QList<ViewController *> &scree
         }
     }
     m_arrVC.clear();
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     for (int i = 0; i < screens.size(); ++i) {
         ViewController *vc = screens[i];
         m_arrVC.append(vc);
@@ -148,7 +148,7 @@ void ChangeView::scrollViewDidScroll()
 
 void ChangeView::scrollViewDidEndDecelerating()
 {
-    const int index = pageIndex(m_scrollView->contentOffset().x(), Screen::width());
+    const int index = pageIndex(m_scrollView->contentOffset().x(), DisplaySize::width());
     if (index >= 0 && index < m_arrBtnTitle.size())
         select(m_arrBtnTitle[index]);
     tell(index);

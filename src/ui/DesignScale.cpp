@@ -1,10 +1,10 @@
 #include "ui/DesignScale.h"
 
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 double designScale()
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     if (w == 375)
         return 375.0 / 320.0;
     if (w == 414)

@@ -3,9 +3,9 @@
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ViewController.h"
 
 double KeyboardBar::barHeight()
@@ -16,7 +16,7 @@ double KeyboardBar::barHeight()
 KeyboardBar::KeyboardBar(ViewController *screen, const Look &look) : QWidget(screen)
 {
     const double s = designScale();
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());

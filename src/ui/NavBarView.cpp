@@ -5,15 +5,15 @@
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
 NavBarView::NavBarView(QWidget *parent) : QWidget(parent)
 {
-    const double w = Screen::width();
+    const double w = DisplaySize::width();
     const double s = designScale();
     FrameQuick::setFrame(this, QRectF(0, 0, w, 64));
 

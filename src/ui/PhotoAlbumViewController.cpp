@@ -12,9 +12,9 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QDir>
 #include <QLabel>
@@ -31,8 +31,8 @@ PhotoAlbumViewController::PhotoAlbumViewController(std::function<void(const QIma
 
 void PhotoAlbumViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     m_navBar = NavBarView::addTo(this, QStringLiteral("选择照片"), [this] { dismissViewController(true); });

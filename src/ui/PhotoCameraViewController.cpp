@@ -9,9 +9,9 @@
 #include "ui/TarnTool.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/VideoPreview.h"
 
 namespace {
@@ -35,8 +35,8 @@ PhotoCameraViewController::~PhotoCameraViewController() = default;
 
 void PhotoCameraViewController::viewDidLoad()
 {
-    const double w = Screen::width();
-    const double h = Screen::height();
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
     const double s = designScale();
     setBackgroundColor(Qt::black);
     m_navBar = NavBarView::addTo(this, QStringLiteral("拍照"), [this] { close(); });

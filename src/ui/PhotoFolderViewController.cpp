@@ -5,8 +5,8 @@
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/VornColorHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/TableViewCell.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ void PhotoFolderViewController::viewDidLoad()
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     m_navBar = NavBarView::addTo(this, QStringLiteral("选择文件夹"));
     m_table = new TableView(this);
-    FrameQuick::setFrame(m_table, QRectF(0, 64, Screen::width(), Screen::height() - 64));
+    FrameQuick::setFrame(m_table, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_table->setRowHeight(50);

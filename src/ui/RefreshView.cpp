@@ -5,7 +5,7 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/ActivityIndicator.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ScrollView.h"
 
 #include <QDateTime>
@@ -16,7 +16,7 @@
 
 RefreshView::RefreshView()
 {
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
     m_arrow = Resources::image("RefreshArrow");
     m_refreshIndicator = new ActivityIndicator(this);
@@ -45,7 +45,7 @@ void RefreshView::setupWithOwner(ScrollView *owner, RefreshViewDelegate *delegat
         return;
     m_owner = owner;
     m_delegate.set(delegate);
-    owner->insertSubviewAtBack(this, QRectF(0, -kHeight, Screen::width(), kHeight));
+    owner->insertSubviewAtBack(this, QRectF(0, -kHeight, DisplaySize::width(), kHeight));
     m_refreshIndicator->stopAnimating();
     connect(owner, &ScrollView::willBeginDragging, this, &RefreshView::scrollViewWillBeginDragging);
     connect(owner, &ScrollView::didScroll, this, &RefreshView::scrollViewDidScroll);

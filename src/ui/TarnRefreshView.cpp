@@ -3,8 +3,8 @@
 #include "device/Resources.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 TarnRefreshView::TarnRefreshView()
 {
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
     m_imgAnimation = new ImageView(Resources::image("RefreshMascot01.png"), this);
     m_imgAnimation->setContentMode(ImageView::AspectFit);
@@ -48,7 +48,7 @@ void TarnRefreshView::addWithScrollView(ScrollView *scrollView, std::function<vo
     m_scrollView = scrollView;
     if (scrollView->tag() == 0)
         scrollView->setTag(kListTag);
-    scrollView->addSubview(this, QRectF(0, -kHeight, Screen::width(), kHeight));
+    scrollView->addSubview(this, QRectF(0, -kHeight, DisplaySize::width(), kHeight));
     m_releasePull = std::move(releasePull);
     connect(scrollView, &ScrollView::didScroll, this, &TarnRefreshView::scrollViewDidScroll);
     connect(scrollView, &ScrollView::didEndDragging, this, &TarnRefreshView::scrollViewDidEndDragging);

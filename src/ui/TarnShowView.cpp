@@ -2,7 +2,7 @@
 
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +23,7 @@ TarnShowView *TarnShowView::showView(QWidget *parent, const QString &title)
 {
     auto *toast = new TarnShowView;
     toast->m_label->setText(title);
-    const QRectF box((Screen::width() - 250) / 2, (Screen::height() - 60) / 2, 250, 60);
+    const QRectF box((DisplaySize::width() - 250) / 2, (DisplaySize::height() - 60) / 2, 250, 60);
     ViewPlacement::place(parent, toast, box);
     return toast;
 }

@@ -4,10 +4,9 @@
 
 #include <QString>
 
-class QAbstractButton;
-
 // A plain button that carries one text for its screen; the button itself
 // does nothing with it. A button that never got one answers a null text.
+// Any other button carries the same value through ButtonUserInfo.
 class UserInfoButton : public PlainButton
 {
     Q_OBJECT
@@ -19,9 +18,3 @@ public:
 private:
     QString m_strUserInfo;
 };
-
-// The same text value on any button, kept with the button.
-namespace ButtonUserInfo {
-QString strUserInfo(const QAbstractButton *button);
-void setStrUserInfo(QAbstractButton *button, const QString &text);
-}

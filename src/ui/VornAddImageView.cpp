@@ -5,8 +5,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 namespace {
 PlainButton *sheetButton(QWidget *parent, const QString &title, const QFont &font)
@@ -24,7 +24,7 @@ PlainButton *sheetButton(QWidget *parent, const QString &title, const QFont &fon
 VornAddImageView::VornAddImageView(QWidget *parent) : PhotoSheet(parent)
 {
     const double s = designScale();
-    const double W = Screen::width(), H = Screen::height();
+    const double W = DisplaySize::width(), H = DisplaySize::height();
     ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
     hide();
     m_backgroundView = new FilledView(VornColorHelper::colorForBlackAlpha(), this);

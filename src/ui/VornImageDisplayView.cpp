@@ -3,8 +3,8 @@
 #include "ui/ViewPlacement.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QPainter>
@@ -48,7 +48,7 @@ void VornImageDisplayView::cellInAllView(QWidget *container, VornTapImageView *c
     Ticker::cancel(m_closing);
     raise();
     setAlpha(1);
-    const double W = Screen::width();
+    const double W = DisplaySize::width();
     const double h = ViewPlacement::frameOf(this).height();
     const int n = int(array.size());
     if (m_myScrollView)

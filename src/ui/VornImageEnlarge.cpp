@@ -2,9 +2,9 @@
 
 #include "device/Ticker.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -75,7 +75,7 @@ void VornImageEnlarge::showImage(ImageView *view)
         return;
     QWidget *window = view->window();
     auto *backdrop = new Backdrop(window);
-    ViewPlacement::setFrame(backdrop, QRectF(QPointF(0, 0), Screen::size()));
+    ViewPlacement::setFrame(backdrop, QRectF(QPointF(0, 0), DisplaySize::size()));
     const QRectF r(QPointF(view->mapTo(window, QPoint(0, 0))), QSizeF(view->size()));
     sourceRect() = r;
     sourceView() = view;
@@ -88,7 +88,7 @@ void VornImageEnlarge::showImage(ImageView *view)
     openBackdrop() = backdrop;
     auto *tap = new TapRecognizer(backdrop);
     QObject::connect(tap, &TapRecognizer::tapped, backdrop, [backdrop] { hideImage(backdrop); });
-    const QRectF to = enlargedFrame(view->image().deviceIndependentSize(), Screen::size());
+    const QRectF to = enlargedFrame(view->image().deviceIndependentSize(), DisplaySize::size());
     backdrop->anim = Ticker::animate(backdrop, kAnimationMs, [backdrop, picture, r, to](double t) {
         ViewPlacement::setFrame(picture, lerp(r, to, t));
         backdrop->alpha = t;

@@ -4,9 +4,9 @@
 #include "ui/DesignScale.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QLabel>
@@ -21,7 +21,7 @@ VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : PromptO
 {
     ViewPlacement::setFrame(this, frame);
     const double s = designScale();
-    const double w = frame.width(), h = frame.height(), W = Screen::width();
+    const double w = frame.width(), h = frame.height(), W = DisplaySize::width();
     m_picture = new ImageView(Resources::image("Prompt"), this);
     m_picture->setTag(120);
     m_picture->setContentMode(ImageView::ScaleToFill);

@@ -2,8 +2,8 @@
 
 #include "device/AlertService.h"
 #include "viewkit/AlertView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 
 #include <QShowEvent>
 
@@ -17,7 +17,7 @@ QPointer<AppWindow> &currentWindow()
 
 AppWindow::AppWindow(ViewController *root, QWidget *parent) : QWidget(parent)
 {
-    const QSizeF s = Screen::size();
+    const QSizeF s = DisplaySize::size();
     setFixedSize(qRound(s.width()), qRound(s.height()));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -7,7 +7,7 @@
 class NavigationController;
 class ViewController;
 
-// The app's one window, the phone screen's size (Screen::size(), fixed when it
+// The app's one window, the phone screen's size (DisplaySize::size(), fixed when it
 // is made), white, holding the one navigation stack. Layers from the bottom:
 // the stack, presented screens, overlay views, alerts (it is the alerts' host).
 class AppWindow : public QWidget

@@ -1,7 +1,7 @@
 #include "viewkit/KeyboardInset.h"
 
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ void KeyboardInset::keyboardShown()
     if (!scroll || !scroll->isVisible() || !field || !scroll->isAncestorOf(field))
         return;
     const QRectF inWindow(QPointF(scroll->mapTo(scroll->window(), QPoint(0, 0))), QSizeF(scroll->size()));
-    const double coverTop = Screen::height() - KeyboardMonitor::instance().height() - m_bar;
+    const double coverTop = DisplaySize::height() - KeyboardMonitor::instance().height() - m_bar;
     const double covered = coveredHeight(inWindow, coverTop);
     QMarginsF inset = scroll->contentInset();
     inset.setBottom(inset.bottom() - m_added + covered);

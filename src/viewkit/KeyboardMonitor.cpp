@@ -1,7 +1,7 @@
 #include "viewkit/KeyboardMonitor.h"
 
 #include "device/NotificationCenter.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -54,12 +54,12 @@ bool KeyboardMonitor::hasPhoneKeyboard()
 
 double KeyboardMonitor::shownHeight()
 {
-    return phoneKeyboard() ? keyboardHeight(Screen::width()) : 0;
+    return phoneKeyboard() ? keyboardHeight(DisplaySize::width()) : 0;
 }
 
 double KeyboardMonitor::barTop(double barHeight)
 {
-    return Screen::height() - shownHeight() - barHeight;
+    return DisplaySize::height() - shownHeight() - barHeight;
 }
 
 bool KeyboardMonitor::isTextInput(const QWidget *w)

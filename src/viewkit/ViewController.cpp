@@ -2,15 +2,15 @@
 
 #include "device/Log.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScreenTransition.h"
 
 #include <QShowEvent>
 
 ViewController::ViewController(QWidget *parent) : QWidget(parent)
 {
-    const QSizeF s = Screen::size();
+    const QSizeF s = DisplaySize::size();
     resize(qRound(s.width()), qRound(s.height()));
 }
 

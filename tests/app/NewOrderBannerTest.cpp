@@ -8,9 +8,9 @@
 #include "ui/FrameQuick.h"
 #include "ui/TarnShowView.h"
 #include "ui/TarnTool.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -59,7 +59,7 @@ TEST_F(DelegateFixture, PushedNewOrderWhileTheHubIsOnTopShowsTheBanner)
     ApnsTopView *banner = delegate->topView();
     EXPECT_EQ(banner->parentWidget(), delegate->window());
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(FrameQuick::frame(banner), QRectF(QPointF(0, 0), Screen::size()));
+    EXPECT_EQ(FrameQuick::frame(banner), QRectF(QPointF(0, 0), DisplaySize::size()));
     EXPECT_EQ(banner->labelProj()->text(), QStringLiteral("厨房水管漏水"));
     EXPECT_EQ(banner->labelAdress()->text(), QStringLiteral("阳光花园3栋2单元801"));
     EXPECT_FALSE(banner->labelTime()->text().isEmpty());

@@ -18,8 +18,8 @@
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ViewController.h"
 
 #include <QCoreApplication>

@@ -51,7 +51,7 @@ void click(QWidget *w)
 // Puts the screen back to 375 x 667 however a test ends.
 struct RestoreScreenSize
 {
-    ~RestoreScreenSize() { Screen::setSize({375, 667}); }
+    ~RestoreScreenSize() { DisplaySize::setSize({375, 667}); }
 };
 
 // ---- Conversation list ----------------------------------------------------------
@@ -133,7 +133,7 @@ TEST_F(ConversationList, LongLastMessagesAreElidedAndLinesSpanTheScreen)
     const RestoreScreenSize restore;
     for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(size.width());
-        Screen::setSize(size);
+        DisplaySize::setSize(size);
         QJsonObject card = conversation("4201");
         card["content"] = "师傅您好，楼道里的灯又坏了，麻烦您明天上午过来看一下，谢谢！";
         QJsonObject shortCard = conversation("4202");
@@ -272,7 +272,7 @@ TEST_F(Conversation, WrappedTextsAndTheTopBarAtEveryWidth)
     const RestoreScreenSize restore;
     for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(size.width());
-        Screen::setSize(size);
+        DisplaySize::setSize(size);
         store().updateWithSQLStr("DELETE FROM ChatRecord WHERE SenderUserID = ?", {QStringLiteral("4190")});
         QJsonArray messages;
         for (int i = 0; i < 8; ++i)
@@ -330,7 +330,7 @@ TEST_F(Conversation, OpeningAlertsByAnswer)
 
 TEST_F(Conversation, ImportShowsEveryKindOnTheNewestPage)
 {
-    Screen::setSize({320, 568});
+    DisplaySize::setSize({320, 568});
     const QByteArray amr =
         encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(16000).constData()), 32000, 1, 16);
     QImage picture(480, 320, QImage::Format_RGB32);
@@ -381,7 +381,7 @@ TEST_F(Conversation, ImportShowsEveryKindOnTheNewestPage)
     EXPECT_TRUE(cell(5)->rightBubble()->isVisibleTo(cell(5)));
     EXPECT_EQ(FrameQuick::frame(cell(5)->avatar()), QRectF(270, 10, 40, 40));
     saveShot(chat, "chat-conversation");
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
 }
 
 TEST_F(Conversation, ShowMoreLoadsOlderPagesByIdWithTheFirstEarlierRowOnTop)
@@ -765,7 +765,7 @@ TEST_F(Sending, AMicrophoneLostWhileHeldEndsTheRecordingAndSaysSo)
 
 TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)
 {
-    Screen::setSize({320, 568});
+    DisplaySize::setSize({320, 568});
     QImage photo(400, 300, QImage::Format_RGB32);
     photo.fill(QColor(30, 160, 90));
     chat->addImgViewSelectImg(photo);
@@ -782,7 +782,7 @@ TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)
     settle(chat);
     EXPECT_EQ(lastAlert(), "提示/照片无法编码，未发送/确定");
     EXPECT_EQ(requestCount(kSend), 1u);
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
 }
 
 TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
@@ -791,7 +791,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
     settle(chat);
     EXPECT_EQ(chat->intState(), ChatViewController::kEmoticons);
     const double s = ChatGeometry::scale();
-    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), Screen::height() - s * 130, 0.01);
+    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), DisplaySize::height() - s * 130, 0.01);
     for (int i : {0, 1, 2})
         click(chat->emoticonButton(i));
     EXPECT_EQ(chat->textView()->toPlainText(), "[开心][害羞][飞吻]");
@@ -810,7 +810,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
     chat->tap();
     settle(chat);
     EXPECT_EQ(chat->intState(), ChatViewController::kRest);
-    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), Screen::height(), 0.01);
+    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), DisplaySize::height(), 0.01);
 }
 
 }

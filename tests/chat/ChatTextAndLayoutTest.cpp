@@ -6,7 +6,7 @@
 #include "chat/ChatPublicClass.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatTextView.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -22,8 +22,8 @@ namespace {
 class ScreenWidth
 {
 public:
-    explicit ScreenWidth(double w) { Screen::setSize({w, 568}); }
-    ~ScreenWidth() { Screen::setSize({375, 667}); }
+    explicit ScreenWidth(double w) { DisplaySize::setSize({w, 568}); }
+    ~ScreenWidth() { DisplaySize::setSize({375, 667}); }
 };
 
 struct SplitCase

@@ -11,7 +11,7 @@
 #include "device/CameraFeed.h"
 #include "ui/DesignScale.h"
 #include "ui/UserInfoButton.h"
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/TableView.h"
 
@@ -37,14 +37,14 @@ class DeskRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize
 protected:
     void SetUp() override
     {
-        Screen::setSize(GetParam());
+        DisplaySize::setSize(GetParam());
         RealTimeApp::SetUp();
     }
     void TearDown() override
     {
         CameraFeed::setFeedFile(QString());
         RealTimeApp::TearDown();
-        Screen::setSize(QSizeF(375, 667));
+        DisplaySize::setSize(QSizeF(375, 667));
     }
 
     QString shot(const char *name) const

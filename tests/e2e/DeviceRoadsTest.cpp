@@ -21,8 +21,8 @@
 #include "ui/UserInfoButton.h"
 #include "ui/VornAddImageView.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/TableView.h"
 #include "viewkit/VideoPreview.h"
 
@@ -53,7 +53,7 @@ protected:
         CameraFeed::setFeedFile(QString());
         LocationService::setPermission({});
         RealTimeApp::TearDown();
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
 
     // The app started afresh on a phone of this size, signed in, on its hub.
@@ -63,7 +63,7 @@ protected:
             delegate.reset();
             flushDeletes();
         }
-        Screen::setSize(size);
+        DisplaySize::setSize(size);
         launch();
         if (::testing::Test::HasFatalFailure())
             return nullptr;

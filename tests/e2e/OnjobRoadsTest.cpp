@@ -8,9 +8,9 @@
 #include "ui/MoreDataView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/LoadMoreFooter.h"
 #include "viewkit/MapView.h"
-#include "viewkit/Screen.h"
 #include "viewkit/SearchBar.h"
 #include "viewkit/TableView.h"
 
@@ -46,7 +46,7 @@ class OnjobRoads : public RealTimeApp, public ::testing::WithParamInterface<QSiz
 protected:
     void SetUp() override
     {
-        Screen::setSize(QSizeF(GetParam()));
+        DisplaySize::setSize(QSizeF(GetParam()));
         RealTimeApp::SetUp();
         MapTileSource::useTemplateForTesting(
             QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
@@ -55,7 +55,7 @@ protected:
     {
         RealTimeApp::TearDown();
         MapTileSource::useTemplateForTesting(QString());
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
 
     // The load answered and the header closed again.

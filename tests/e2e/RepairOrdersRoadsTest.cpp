@@ -13,9 +13,9 @@
 #include "ui/FrameQuick.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/ProgressOverlay.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/TableView.h"
 
@@ -101,7 +101,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
         ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(tab)); }));
         EXPECT_EQ(orders->shownTab(), orders->tabs().at(tab));
         ASSERT_TRUE(spinUntil(
-            [&] { return orders->changeView()->scrollView()->contentOffset().x() == tab * Screen::width(); }));
+            [&] { return orders->changeView()->scrollView()->contentOffset().x() == tab * DisplaySize::width(); }));
         EXPECT_EQ(waitForScreen<MyListViewController>(), orders);
         saveShot(window(), QStringLiteral("e2e-my-orders-%1").arg(tab + 1));
     }
@@ -110,13 +110,13 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     auto onTab = [&](int tab) {
         return spinUntil([&] {
             return orders->shownTab() == orders->tabs().at(tab) && !pages->isDragging() && !pages->isDecelerating() &&
-                   pages->contentOffset().x() == tab * Screen::width();
+                   pages->contentOffset().x() == tab * DisplaySize::width();
         });
     };
     // Over half the page each way: the swipe pages even when the pager sees
     // a finger that stopped before the release (a busy machine's late events).
     const QPoint across = finger->centreOf(orders->tabs().at(0)->tableView());
-    const QPoint half(int(Screen::width() * 0.35), 0);
+    const QPoint half(int(DisplaySize::width() * 0.35), 0);
     finger->drag(across + half, across - half, 8);
     ASSERT_TRUE(onTab(1)) << pages->contentOffset().x();
     ASSERT_TRUE(spinUntil([&] { return loaded(orders->tabs().at(1)); }));

@@ -152,7 +152,7 @@ TEST_F(HistoryCalendar, MarchOfTheExample)
         DDCalendarView *calendar = screen->calendarView();
         EXPECT_EQ(screen->navBar()->labelTitle()->text(), kind == 1 ? "设备巡检历史记录" : "巡更签到历史记录");
         EXPECT_EQ(calendar->tag(), 10);
-        EXPECT_EQ(FrameQuick::frame(calendar), QRectF(0, 64, Screen::width(), Screen::height() - 64));
+        EXPECT_EQ(FrameQuick::frame(calendar), QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
 
         ASSERT_EQ(requestCount(kCheckHistory), 1u);
         const fake::RecordedRequest sent = lastRequest(kCheckHistory);
@@ -172,7 +172,7 @@ TEST_F(HistoryCalendar, MarchOfTheExample)
         EXPECT_FALSE(cells[33]->isVisibleTo(calendar));
         // The 1st in the third column, the 31st in the fifth row.
         const double s = designScale();
-        EXPECT_NEAR(FrameQuick::left(cells[2]), 2 * Screen::width() / 7, 1e-9);
+        EXPECT_NEAR(FrameQuick::left(cells[2]), 2 * DisplaySize::width() / 7, 1e-9);
         EXPECT_NEAR(FrameQuick::top(cells[32]), 85 * s + 4 * 50 * s, 1e-9);
         EXPECT_NEAR(FrameQuick::height(cells[32]), 50 * s - 1, 1e-9);
 

@@ -10,9 +10,9 @@
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SamplePatrol.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/ProgressOverlay.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
@@ -60,8 +60,8 @@ protected:
 class ScreenSize
 {
 public:
-    explicit ScreenSize(QSizeF size) { Screen::setSize(size); }
-    ~ScreenSize() { Screen::setSize({375, 667}); }
+    explicit ScreenSize(QSizeF size) { DisplaySize::setSize(size); }
+    ~ScreenSize() { DisplaySize::setSize({375, 667}); }
 };
 
 }

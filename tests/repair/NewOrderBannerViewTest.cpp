@@ -3,8 +3,8 @@
 #include "device/Resources.h"
 #include "repair/ApnsTopView.h"
 #include "ui/FrameQuick.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -22,7 +22,7 @@ class Banner : public RepairScreenTest
 protected:
     ApnsTopView *showBanner()
     {
-        auto *banner = new ApnsTopView(QRectF(QPointF(0, 0), Screen::size()));
+        auto *banner = new ApnsTopView(QRectF(QPointF(0, 0), DisplaySize::size()));
         banner->refreshViewAfterGetList(kAnswer);
         m_window->addOverlayView(banner);
         return banner;

@@ -6,9 +6,9 @@
 #include "repair/VornListDetailViewController.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,7 +96,7 @@ TEST_F(OrderActions, TheReplyBoxRidesOnTheKeyboardAndTheSendKeySends)
 {
     testsupport::PhoneKeyboard phone;
     VornListDetailViewController *detail = open();
-    const double H = Screen::height(), k = KeyboardMonitor::keyboardHeight(Screen::width());
+    const double H = DisplaySize::height(), k = KeyboardMonitor::keyboardHeight(DisplaySize::width());
     EXPECT_EQ(ViewPlacement::frameOf(detail->commentView()).top(), H - 50);
     EXPECT_TRUE(detail->commentPlaceholderLabel()->isVisibleTo(detail));
 
@@ -249,7 +249,7 @@ TEST_F(OrderActions, ScreensAtEveryWidth)
 {
     for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(size.width());
-        Screen::setSize(size);
+        DisplaySize::setSize(size);
         const int w = int(size.width());
         VornListDetailViewController *detail = open();
         saveShot(detail, QStringLiteral("order-detail-%1").arg(w));
@@ -272,7 +272,7 @@ TEST_F(OrderActions, ScreensAtEveryWidth)
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
     }
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
 }
 
 TEST_F(OrderActions, HandledAsksFirstAndEveryAnswer)

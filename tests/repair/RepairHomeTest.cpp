@@ -9,8 +9,8 @@
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnShowView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <QLabel>
 
@@ -153,7 +153,7 @@ TEST_F(RepairHome, LayoutOnEachWidth)
 {
     for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(size.width());
-        Screen::setSize(size);
+        DisplaySize::setSize(size);
         auto *home = openHome(kOffDuty);
         const double w = size.width(), h = size.height();
         const QDate today = Clock::now().toLocalTime().date();
@@ -173,7 +173,7 @@ TEST_F(RepairHome, LayoutOnEachWidth)
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
     }
-    Screen::setSize(QSizeF(375, 667));
+    DisplaySize::setSize(QSizeF(375, 667));
 }
 
 // The main button's looks and what a tap starts, row by row of its table.

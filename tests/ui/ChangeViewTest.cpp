@@ -5,8 +5,8 @@ using testsupport::saveShot;
 #include "device/Ticker.h"
 #include "ui/ChangeView.h"
 #include "ui/ViewPlacement.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         Ticker::setManual(true);
-        Screen::setSize({320, 568});
+        DisplaySize::setSize({320, 568});
         view = new ChangeView({0, 64, 320, 504}, &screen);
         view->setDelegate(&owner);
         view->setTitleWithArray({"待处理", "处理中", "已完成"});
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         Ticker::setManual(false);
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
     void setPages()
     {

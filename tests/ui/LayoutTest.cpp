@@ -8,9 +8,9 @@
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,11 @@ namespace {
 class ScreenWidth
 {
 public:
-    explicit ScreenWidth(double w, double h = 667) : m_before(Screen::size()) { Screen::setSize(QSizeF(w, h)); }
-    ~ScreenWidth() { Screen::setSize(m_before); }
+    explicit ScreenWidth(double w, double h = 667) : m_before(DisplaySize::size())
+    {
+        DisplaySize::setSize(QSizeF(w, h));
+    }
+    ~ScreenWidth() { DisplaySize::setSize(m_before); }
 
 private:
     QSizeF m_before;
@@ -132,7 +135,7 @@ TEST(NavBarView, AddToTitlesTheScreenAndItsBackButtonPopsOrCallsTheScreensAction
         NavBarView *bar = NavBarView::addTo(plain, QStringLiteral("意见反馈"));
         EXPECT_EQ(bar->parentWidget(), plain);
         EXPECT_EQ(bar->labelTitle()->text(), QStringLiteral("意见反馈"));
-        EXPECT_EQ(FrameQuick::frame(bar), QRectF(0, 0, Screen::width(), 64));
+        EXPECT_EQ(FrameQuick::frame(bar), QRectF(0, 0, DisplaySize::width(), 64));
 
         auto *leaving = new ViewController;
         window.nav()->pushViewController(leaving, false);

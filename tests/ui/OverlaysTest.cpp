@@ -7,9 +7,9 @@ using testsupport::saveShot;
 #include "ui/ViewPlacement.h"
 #include "ui/VornNotDataView.h"
 #include "ui/VornNotNetwork.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 #include "viewkit/TableView.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         Ticker::setManual(true);
-        Screen::setSize({320, 568});
+        DisplaySize::setSize({320, 568});
         screen.resize(320, 568);
     }
     void TearDown() override
     {
         Ticker::setManual(false);
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
     QWidget screen;
 };

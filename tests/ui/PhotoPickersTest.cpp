@@ -6,13 +6,14 @@ using testsupport::saveShot;
 #include "device/PhotoSource.h"
 #include "device/Ticker.h"
 #include "ui/AddImgView.h"
+#include "ui/ButtonUserInfo.h"
 #include "ui/PhotoGridView.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornAddImageView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
     void TearDown() override
     {
         Ticker::setManual(false);
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
         PhotoSource::setProviderForTesting({});
         PhotoSource::setAvailabilityForTesting({});
     }
@@ -98,7 +99,7 @@ TEST_F(Sheets, PanelSizesFollowTheDesignScale)
     };
     for (Case c :
          {Case{{320, 568}, 180, 50}, Case{{375, 667}, 210.9375, 58.59375}, Case{{414, 736}, 232.875, 64.6875}}) {
-        Screen::setSize(c.screen);
+        DisplaySize::setSize(c.screen);
         VornAddImageView sheet;
         EXPECT_DOUBLE_EQ(sheet.panelFrame().height(), c.panel);
         EXPECT_DOUBLE_EQ(ViewPlacement::frameOf(sheet.photoAlbumButton()).height(), c.button);
@@ -109,7 +110,7 @@ TEST_F(Sheets, PanelSizesFollowTheDesignScale)
 
 TEST_F(Sheets, ShowSlidesUpAndAPickedPhotoArrivesShrunk)
 {
-    Screen::setSize({320, 568});
+    DisplaySize::setSize({320, 568});
     Screenful screen;
     ViewPlacement::setFrame(&screen, {0, 0, 320, 568});
     auto *sheet = new VornAddImageView(&screen);

@@ -7,9 +7,9 @@ using testsupport::saveShot;
 #include "ui/RefreshView.h"
 #include "ui/TarnRefreshView.h"
 #include "viewkit/ActivityIndicator.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/LoadMoreFooter.h"
-#include "viewkit/Screen.h"
 #include "viewkit/TableView.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         Ticker::setManual(true);
-        Screen::setSize({320, 568});
+        DisplaySize::setSize({320, 568});
         table.resize(320, 504);
         table.setDataSource(&rows);
         table.reloadData();
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         Ticker::setManual(false);
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
     // A finger pull of the content by `points` (the rubber band halves the finger's way).
     void pullTo(double points)

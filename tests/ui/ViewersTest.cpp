@@ -10,8 +10,8 @@ using testsupport::saveShot;
 #include "ui/VornImageEnlarge.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
-#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,14 @@ protected:
     void SetUp() override
     {
         Ticker::setManual(true);
-        Screen::setSize({320, 568});
+        DisplaySize::setSize({320, 568});
         window.resize(320, 568);
         window.show();
     }
     void TearDown() override
     {
         Ticker::setManual(false);
-        Screen::setSize({375, 667});
+        DisplaySize::setSize({375, 667});
     }
     QWidget window;
 };

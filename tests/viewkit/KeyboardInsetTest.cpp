@@ -1,8 +1,8 @@
 #include "viewkit/KeyboardInset.h"
 
 #include "support/TestSupport.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScrollView.h"
 
 #include <gtest/gtest.h>

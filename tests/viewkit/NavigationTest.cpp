@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
-#include "viewkit/Screen.h"
 #include "viewkit/ScreenTransition.h"
 #include "viewkit/ViewController.h"
 
@@ -494,11 +494,11 @@ TEST_F(Navigation, OverlaysStayAboveTheStackAndPresentedScreensButBelowAlerts)
 
 TEST_F(Navigation, WindowTakesTheScreenSizeAndIsWhite)
 {
-    const QSizeF before = Screen::size();
-    Screen::setSize(QSizeF(414, 736));
+    const QSizeF before = DisplaySize::size();
+    DisplaySize::setSize(QSizeF(414, 736));
     auto *root = new Hub("hub", nullptr);
     window = std::make_unique<AppWindow>(root);
-    Screen::setSize(before);
+    DisplaySize::setSize(before);
     EXPECT_EQ(window->size(), QSize(414, 736));
     EXPECT_EQ(root->size(), QSize(414, 736));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::white));

@@ -3,11 +3,11 @@
 #include "device/Ticker.h"
 #include "fakeservice/PictureBomb.h"
 #include "support/TestSupport.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/ProgressOverlay.h"
-#include "viewkit/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,7 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
     readOnly.setReadOnly(true);
     QPushButton button;
     for (Case c : {Case{{320, 568}, 253}, Case{{375, 667}, 258}, Case{{414, 736}, 271}}) {
-        Screen::setSize(c.screen);
+        DisplaySize::setSize(c.screen);
         QList<double> shown, hidden;
         auto a = QObject::connect(&kb, &KeyboardMonitor::keyboardWillShow, [&](double h, int) { shown << h; });
         auto b = QObject::connect(&kb, &KeyboardMonitor::keyboardWillHide, [&](double h, int) { hidden << h; });
@@ -195,7 +195,7 @@ TEST(KeyboardMonitor, TextFocusShowsAKeyboardOfTheScreensHeight)
         QObject::disconnect(a);
         QObject::disconnect(b);
     }
-    Screen::setSize({375, 667});
+    DisplaySize::setSize({375, 667});
     // A desktop has no on-screen keyboard: shown and hidden, 0 high, bars at the bottom.
     KeyboardMonitor::setPhoneKeyboard(false);
     QList<double> shown;

@@ -2,9 +2,10 @@
 
 #include <QSizeF>
 
-// The phone screen the app pretends to run on, in points. 375 x 667 unless
-// the command line picks another (320 x 568 or 414 x 736).
-namespace Screen {
+// The size of the phone display the app pretends to run on, in points:
+// 375 x 667 unless the command line picks another (320 x 568 or 414 x 736).
+// ("Screen" is a view controller everywhere else.)
+namespace DisplaySize {
 QSizeF size();
 double width();
 double height();

@@ -1,4 +1,4 @@
-#include "viewkit/Screen.h"
+#include "viewkit/DisplaySize.h"
 
 #include <QStringList>
 
@@ -10,24 +10,24 @@ QSizeF &current()
 }
 }
 
-QSizeF Screen::size()
+QSizeF DisplaySize::size()
 {
     return current();
 }
-double Screen::width()
+double DisplaySize::width()
 {
     return current().width();
 }
-double Screen::height()
+double DisplaySize::height()
 {
     return current().height();
 }
-void Screen::setSize(const QSizeF &size)
+void DisplaySize::setSize(const QSizeF &size)
 {
     current() = size;
 }
 
-bool Screen::setSizeFromText(const QString &text)
+bool DisplaySize::setSizeFromText(const QString &text)
 {
     static const QSizeF allowed[] = {{320, 568}, {375, 667}, {414, 736}};
     const QStringList parts = text.split('x');
