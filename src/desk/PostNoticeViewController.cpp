@@ -415,18 +415,18 @@ void PostNoticeViewController::flipSms()
 void PostNoticeViewController::moveSmsPanel(double panelHeight, double postGap, double contentGap)
 {
     Ticker::cancel(m_panelAnim);
-    const QRectF panel = ViewPlacement::frameOf(m_viewDX);
-    const QRectF post = ViewPlacement::frameOf(m_btnPost);
+    const QRectF panel = FrameQuick::frame(m_viewDX);
+    const QRectF post = FrameQuick::frame(m_btnPost);
     const double fromHeight = panel.height();
     const double fromTop = post.top();
     const double toTop = panel.top() + panelHeight + postGap;
     const auto place = [this, panel, post, fromHeight, fromTop, panelHeight, toTop](double t) {
         QRectF p = panel;
         p.setHeight(fromHeight + (panelHeight - fromHeight) * t);
-        ViewPlacement::setFrame(m_viewDX, p);
+        FrameQuick::setFrame(m_viewDX, p);
         QRectF b = post;
         b.moveTop(fromTop + (toTop - fromTop) * t);
-        ViewPlacement::setFrame(m_btnPost, b);
+        FrameQuick::setFrame(m_btnPost, b);
     };
     // The content size is set at once, as the phone sets it in its animation block.
     m_scrollView->setContentSize(QSizeF(320, toTop + post.height() + contentGap));

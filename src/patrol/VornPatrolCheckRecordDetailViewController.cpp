@@ -3,6 +3,7 @@
 #include "device/Resources.h"
 #include "patrol/RecordDetailLook.h"
 #include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -42,7 +43,7 @@ void VornPatrolCheckRecordDetailViewController::buildCards(const VornProblemDeta
     addLine(m_deviceInfoView, QRectF(0, y, cardW, 20 * s), VornFontHelper::fontFor24(), normal, Qt::AlignCenter,
             QStringLiteral("上报时间: %1").arg(RecordDetailLook::timeText(check.ctime)));
     y += 30 * s;
-    ViewPlacement::setFrame(m_deviceInfoView, QRectF(10 * s, 10 * s, cardW, y));
+    FrameQuick::setFrame(m_deviceInfoView, QRectF(10 * s, 10 * s, cardW, y));
     const double cardBottom = 10 * s + y;
 
     // The result: heading, then the box with the result text and the photos.
@@ -59,7 +60,7 @@ void VornPatrolCheckRecordDetailViewController::buildCards(const VornProblemDeta
             Qt::AlignLeft | Qt::AlignVCenter, text, true);
     const double q = addPhotoRow(m_bgView, 15 * s + textH, boxW, check);
     const double boxH = q > 0 ? textH + q + 30 * s : textH + 20 * s;
-    ViewPlacement::setFrame(m_bgView, QRectF(10 * s, 30 * s, boxW, boxH));
-    ViewPlacement::setFrame(m_resultInfoView, QRectF(0, resultTop, w, 30 * s + boxH));
+    FrameQuick::setFrame(m_bgView, QRectF(10 * s, 30 * s, boxW, boxH));
+    FrameQuick::setFrame(m_resultInfoView, QRectF(0, resultTop, w, 30 * s + boxH));
     scrollView()->setContentSize(QSizeF(w, resultTop + 30 * s + boxH + 10 * s));
 }

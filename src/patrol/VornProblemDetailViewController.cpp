@@ -4,8 +4,8 @@
 #include "patrol/RecordDetailLook.h"
 #include "patrol/VornDevicePatrolViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
-#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
@@ -56,10 +56,10 @@ void VornProblemDetailViewController::buildCards(const VornProblemDetailModel &m
         y += 10 * s;
         QLabel *label = addLine(m_checkInfoView, QRectF(10 * s, y, lineW, 20 * s), VornFontHelper::fontForSubTitle(),
                                 normal, right, line, true);
-        y += ViewPlacement::frameOf(label).height();
+        y += FrameQuick::frame(label).height();
     }
     y += 10 * s;
-    ViewPlacement::setFrame(m_checkInfoView, QRectF(10 * s, 10 * s, cardW, y));
+    FrameQuick::setFrame(m_checkInfoView, QRectF(10 * s, 10 * s, cardW, y));
     scrollView()->setContentSize(QSizeF(w, 10 * s + y + 10 * s));
 }
 

@@ -2,8 +2,8 @@
 
 #include "patrol/RecordDetailLook.h"
 #include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
-#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
@@ -43,7 +43,7 @@ void VornRecordDetailViewController::buildCards(const VornProblemDetailModel &mo
     y += 30 * s;
     addBox(m_deviceInfoView, QRectF(0, y, w, 0.5), VornColorHelper::colorForLine());
     const double cardBottom = 10 * s + y + 0.5;
-    ViewPlacement::setFrame(m_deviceInfoView, QRectF(0, 10 * s, w, y + 0.5));
+    FrameQuick::setFrame(m_deviceInfoView, QRectF(0, 10 * s, w, y + 0.5));
 
     // The result: heading, then the box with the problem text and the photos.
     const double resultTop = cardBottom + 5 * s;
@@ -63,7 +63,7 @@ void VornRecordDetailViewController::buildCards(const VornProblemDetailModel &mo
     }
     const double q = addPhotoRow(m_bgView, photoTop, boxW, check);
     const double boxH = q > 0 ? textH + q + 30 * s : textH + 20 * s;
-    ViewPlacement::setFrame(m_bgView, QRectF(10 * s, 30 * s, boxW, boxH));
-    ViewPlacement::setFrame(m_resultInfoView, QRectF(0, resultTop, w, 30 * s + boxH));
+    FrameQuick::setFrame(m_bgView, QRectF(10 * s, 30 * s, boxW, boxH));
+    FrameQuick::setFrame(m_resultInfoView, QRectF(0, resultTop, w, 30 * s + boxH));
     scrollView()->setContentSize(QSizeF(w, resultTop + 30 * s + boxH + 10 * s));
 }

@@ -2,6 +2,7 @@
 
 #include "core/JsonConvert.h"
 #include "repair/Money.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
@@ -29,13 +30,13 @@ CheckMoreTableViewCell::CheckMoreTableViewCell(QWidget *parent) : TableViewCell(
     setSelectionStyleEnabled(false);
     m_type = ViewPlacement::plainLabel(this, VornFontHelper::fontFor32(), QColor(64, 64, 64),
                                        Qt::AlignLeft | Qt::AlignVCenter);
-    ViewPlacement::setFrame(m_type, QRectF(10, 12, 80, 30));
+    FrameQuick::setFrame(m_type, QRectF(10, 12, 80, 30));
     m_time = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), QColor(152, 152, 152),
                                        Qt::AlignLeft | Qt::AlignVCenter);
-    ViewPlacement::setFrame(m_time, QRectF(10, 42, 200, 30));
+    FrameQuick::setFrame(m_time, QRectF(10, 42, 200, 30));
     m_price = ViewPlacement::plainLabel(this, VornFontHelper::fontFor36(), QColor(255, 90, 95),
                                         Qt::AlignRight | Qt::AlignVCenter);
-    ViewPlacement::setFrame(m_price, QRectF(W - 170, 29, 160, 30));
+    FrameQuick::setFrame(m_price, QRectF(W - 170, 29, 160, 30));
     const Row initial;
     m_type->setText(initial.typeName);
     m_time->setText(initial.time);

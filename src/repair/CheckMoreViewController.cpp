@@ -9,6 +9,7 @@
 #include "device/Log.h"
 #include "repair/CheckMoreTableViewCell.h"
 #include "repair/Money.h"
+#include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -70,17 +71,17 @@ void CheckMoreViewController::viewDidLoad()
     QPalette pal = band->palette();
     pal.setColor(QPalette::Window, QColor(255, 90, 95));
     band->setPalette(pal);
-    ViewPlacement::setFrame(band, QRectF(0, 64, W, 88));
+    FrameQuick::setFrame(band, QRectF(0, 64, W, 88));
     auto *caption = ViewPlacement::plainLabel(band, VornFontHelper::fontFor32(), Qt::white, Qt::AlignCenter);
     caption->setText(QStringLiteral("累计收入（元）"));
-    ViewPlacement::setFrame(caption, QRectF(W / 2 - 90, 15, 180, 30));
+    FrameQuick::setFrame(caption, QRectF(W / 2 - 90, 15, 180, 30));
     m_labelIncome = ViewPlacement::plainLabel(band, VornFontHelper::fontFor50(), Qt::white, Qt::AlignCenter);
     m_labelIncome->setText(QStringLiteral("--.--"));
-    ViewPlacement::setFrame(m_labelIncome, QRectF(0, 50, W, 30));
+    FrameQuick::setFrame(m_labelIncome, QRectF(0, 50, W, 30));
     band->show();
 
     m_tableView = new TableView(this);
-    ViewPlacement::setFrame(m_tableView, QRectF(0, 152, W, H - 152));
+    FrameQuick::setFrame(m_tableView, QRectF(0, 152, W, H - 152));
     QPalette tablePal = m_tableView->palette();
     tablePal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setPalette(tablePal);
@@ -127,7 +128,7 @@ void CheckMoreViewController::loadData(const PageState::Ticket &ticket)
                 if (!m_pages.failed(ticket, false))
                     return;
                 endLoading();
-                VornNotNetwork::showView(this, ViewPlacement::frameOf(m_tableView), [this](PlainButton *) {
+                VornNotNetwork::showView(this, FrameQuick::frame(m_tableView), [this](PlainButton *) {
                     if (m_refreshView)
                         m_refreshView->loadDataRefresh();
                 });
@@ -179,8 +180,8 @@ void CheckMoreViewController::applyAnswer(const PageState::Ticket &ticket, const
     }
     m_tableView->reloadData();
     endLoading();
-    VornNotDataView::showWhenEmpty(this, m_rows.isEmpty(), ViewPlacement::frameOf(m_tableView),
-                                   QStringLiteral("Prompt"), QStringLiteral("暂时没有已完成的订单哦~"));
+    VornNotDataView::showWhenEmpty(this, m_rows.isEmpty(), FrameQuick::frame(m_tableView), QStringLiteral("Prompt"),
+                                   QStringLiteral("暂时没有已完成的订单哦~"));
 }
 
 void CheckMoreViewController::showTotal(const std::optional<VornIncomeAnswerModel> &answer)

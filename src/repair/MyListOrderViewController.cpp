@@ -5,10 +5,10 @@
 #include "repair/VornListDetailViewController.h"
 #include "repair/VornMyListHandler.h"
 #include "repair/VornMyOrderListTableViewCell.h"
+#include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnRefreshView.h"
-#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
@@ -34,7 +34,7 @@ void MyListOrderViewController::viewDidLoad()
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_tableView = new TableView(this);
-    ViewPlacement::setFrame(m_tableView, QRectF(0, 0, DisplaySize::width(), DisplaySize::height() - 104));
+    FrameQuick::setFrame(m_tableView, QRectF(0, 0, DisplaySize::width(), DisplaySize::height() - 104));
     QPalette pal = m_tableView->palette();
     pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setPalette(pal);

@@ -2,6 +2,7 @@
 
 #include "core/Verification.h"
 #include "repair/OrderDetailLook.h"
+#include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
@@ -28,14 +29,14 @@ VornListDetailReplyCell::VornListDetailReplyCell(const QString &reuseIdentifier,
 void VornListDetailReplyCell::refreshView(const VornListDetailReplyModel &reply, double rowHeight)
 {
     const double W = DisplaySize::width();
-    ViewPlacement::setFrame(m_picture, QRectF(10, (rowHeight - 50) / 2, 50, 50));
+    FrameQuick::setFrame(m_picture, QRectF(10, (rowHeight - 50) / 2, 50, 50));
     // A reused row forgets the earlier writer's picture, also one still on its way.
     m_picture->setImageUrl(QUrl(pictureURL(reply.s_comface)));
-    ViewPlacement::setFrame(m_nickname, QRectF(70, 10, 100, 20));
+    FrameQuick::setFrame(m_nickname, QRectF(70, 10, 100, 20));
     m_nickname->setText(reply.nickname);
-    ViewPlacement::setFrame(m_time, QRectF(W - 110, 10, 100, 20));
+    FrameQuick::setFrame(m_time, QRectF(W - 110, 10, 100, 20));
     m_time->setText(OrderDetailLook::replyTimeText(reply.ctime));
     const double contentHeight = rowHeight - 20 - 15 - 10 - 10;
-    ViewPlacement::setFrame(m_content, QRectF(70, 40, W - 70, contentHeight));
+    FrameQuick::setFrame(m_content, QRectF(70, 40, W - 70, contentHeight));
     m_content->setText(reply.content);
 }

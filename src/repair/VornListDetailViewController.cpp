@@ -14,6 +14,7 @@
 #include "repair/VornListDetailReplyCell.h"
 #include "ui/DesignScale.h"
 #include "ui/FilledView.h"
+#include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnRefreshView.h"
@@ -50,12 +51,12 @@ void placeRow(QWidget *card, const OrderDetailLook::Row &row, QLabel **valueOut 
     auto *caption = ViewPlacement::plainLabel(card, VornFontHelper::fontFor28(), QColor(128, 128, 128),
                                               Qt::AlignLeft | Qt::AlignVCenter);
     caption->setText(row.caption);
-    ViewPlacement::setFrame(caption, row.captionFrame);
+    FrameQuick::setFrame(caption, row.captionFrame);
     auto *value = ViewPlacement::plainLabel(card, VornFontHelper::fontFor28(), Qt::black,
                                             row.wraps ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter,
                                             row.wraps ? 0 : 1);
     value->setText(row.value);
-    ViewPlacement::setFrame(value, row.valueFrame);
+    FrameQuick::setFrame(value, row.valueFrame);
     if (valueOut)
         *valueOut = value;
 }
@@ -99,7 +100,7 @@ void VornListDetailViewController::viewDidLoad()
     m_navBar = NavBarView::addTo(this, QStringLiteral("订单详情"), [this] { btnClick(kTagBack); });
 
     m_tableView = new TableView(this);
-    ViewPlacement::setFrame(m_tableView, QRectF(0, 64, W, H - 64 - 50));
+    FrameQuick::setFrame(m_tableView, QRectF(0, 64, W, H - 64 - 50));
     QPalette pal = m_tableView->palette();
     pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setPalette(pal);
@@ -237,11 +238,11 @@ void VornListDetailViewController::buildHeader()
 
     if (look.band > 0) {
         m_viewPayStatus = new FilledView(OrderDetailLook::bandColor(order.ser_status), header);
-        ViewPlacement::setFrame(m_viewPayStatus, QRectF(0, 0, W, look.band));
+        FrameQuick::setFrame(m_viewPayStatus, QRectF(0, 0, W, look.band));
         auto white = [&](const QRectF &frame, const QString &text) {
             auto *l = ViewPlacement::plainLabel(m_viewPayStatus, VornFontHelper::fontFor32(), Qt::white,
                                                 Qt::AlignLeft | Qt::AlignVCenter);
-            ViewPlacement::setFrame(l, frame);
+            FrameQuick::setFrame(l, frame);
             l->setText(text);
             return l;
         };
@@ -250,7 +251,7 @@ void VornListDetailViewController::buildHeader()
         if (order.type == 1) {
             m_moneyLabel = white(QRectF(10, 75, 200, 20), OrderDetailLook::amountText(order));
             m_buttonChangeMoney = new PlainButton(m_viewPayStatus);
-            ViewPlacement::setFrame(m_buttonChangeMoney, QRectF(W - 70, 70, 60, 30));
+            FrameQuick::setFrame(m_buttonChangeMoney, QRectF(W - 70, 70, 60, 30));
             m_buttonChangeMoney->setBackgroundColor(QColor(234, 234, 234));
             m_buttonChangeMoney->setFont(VornFontHelper::fontFor28());
             m_buttonChangeMoney->setTitleColor(QColor(64, 64, 64));
@@ -262,15 +263,15 @@ void VornListDetailViewController::buildHeader()
     }
 
     m_reporterCard = new FilledView(Qt::white, header);
-    ViewPlacement::setFrame(m_reporterCard, QRectF(0, look.reporterTop, W, look.reporterHeight));
+    FrameQuick::setFrame(m_reporterCard, QRectF(0, look.reporterTop, W, look.reporterHeight));
     for (const OrderDetailLook::Row &row : look.reporterRows)
         placeRow(m_reporterCard, row);
 
     m_repairCard = new FilledView(Qt::white, header);
-    ViewPlacement::setFrame(m_repairCard, QRectF(0, look.repairTop, W, look.repairHeight));
+    FrameQuick::setFrame(m_repairCard, QRectF(0, look.repairTop, W, look.repairHeight));
     m_repairTitle = ViewPlacement::plainLabel(m_repairCard, VornFontHelper::boldFontFor32(), QColor(64, 64, 64),
                                               Qt::AlignLeft | Qt::AlignVCenter);
-    ViewPlacement::setFrame(m_repairTitle, look.titleFrame);
+    FrameQuick::setFrame(m_repairTitle, look.titleFrame);
     m_repairTitle->setText(look.title);
     for (qsizetype i = 0; i < look.repairRows.size(); ++i) {
         const bool description = i == look.repairRows.size() - 1;
@@ -290,10 +291,10 @@ void VornListDetailViewController::buildHeader()
 
     m_voiceHeight = look.voiceHeight;
     m_voiceBubble = new ImageView(Resources::image(QStringLiteral("bubble")), m_repairCard);
-    ViewPlacement::setFrame(m_voiceBubble, look.bubbleFrame);
+    FrameQuick::setFrame(m_voiceBubble, look.bubbleFrame);
     static_cast<ImageView *>(m_voiceBubble)->setUserInteractionEnabled(true);
     m_imageView = new ImageView(Resources::image(QStringLiteral("audio003")), m_voiceBubble);
-    ViewPlacement::setFrame(m_imageView, QRectF(12, 10, 15, 15));
+    FrameQuick::setFrame(m_imageView, QRectF(12, 10, 15, 15));
     QList<QPixmap> frames;
     for (int i = 1; i <= 3; ++i)
         frames.append(Resources::image(QStringLiteral("audio00%1").arg(i)));
@@ -301,7 +302,7 @@ void VornListDetailViewController::buildHeader()
     m_imageView->setAnimationDuration(1000);
     m_voiceTimeLabel =
         ViewPlacement::plainLabel(m_voiceBubble, VornFontHelper::fontFor28(), Qt::white, Qt::AlignCenter);
-    ViewPlacement::setFrame(m_voiceTimeLabel, QRectF(120 - 50, 10, 50, 15));
+    FrameQuick::setFrame(m_voiceTimeLabel, QRectF(120 - 50, 10, 50, 15));
     auto *tap = new TapRecognizer(m_voiceBubble);
     connect(tap, &TapRecognizer::tapped, this, [this] { PlayAudio(); });
     m_voiceBubble->setVisible(m_voiceHeight > 0);
@@ -332,7 +333,7 @@ void VornListDetailViewController::buildBottomBar()
         delete m_bottomBar.data();
     m_handledButton = nullptr;
     auto *bar = new FilledView(Qt::white, this);
-    ViewPlacement::setFrame(bar, QRectF(0, H - 50, W, 50));
+    FrameQuick::setFrame(bar, QRectF(0, H - 50, W, 50));
     m_bottomBar = bar;
     if (m_dataDictionary.checkid == 0) {
         struct Item
@@ -348,22 +349,22 @@ void VornListDetailViewController::buildBottomBar()
         for (int i = 0; i < 3; ++i) {
             auto *item = new QWidget(bar);
             item->setProperty("tag", items[i].tag);
-            ViewPlacement::setFrame(item, QRectF(i * (w + 0.5), 0, w, 50));
+            FrameQuick::setFrame(item, QRectF(i * (w + 0.5), 0, w, 50));
             if (i > 0)
-                ViewPlacement::setFrame(new FilledView(QColor(234, 234, 234), item), QRectF(0, 0, 0.5, 50));
+                FrameQuick::setFrame(new FilledView(QColor(234, 234, 234), item), QRectF(0, 0, 0.5, 50));
             auto *icon = new ImageView(Resources::image(QString::fromLatin1(items[i].icon)), item);
-            ViewPlacement::setFrame(icon, QRectF(20 * s, 12 * s, 20, 20));
+            FrameQuick::setFrame(icon, QRectF(20 * s, 12 * s, 20, 20));
             auto *title = ViewPlacement::plainLabel(item, VornFontHelper::fontFor24(), QColor(152, 152, 152),
                                                     Qt::AlignLeft | Qt::AlignVCenter);
             title->setText(QString::fromUtf8(items[i].title));
-            ViewPlacement::setFrame(title, QRectF(20 * s + 20 + 5, 12 * s, 80, 20));
+            FrameQuick::setFrame(title, QRectF(20 * s + 20 + 5, 12 * s, 80, 20));
             auto *tap = new TapRecognizer(item);
             const int tag = items[i].tag;
             connect(tap, &TapRecognizer::tapped, this, [this, tag] { Tap(tag); });
         }
     } else {
         m_handledButton = new PlainButton(bar);
-        ViewPlacement::setFrame(m_handledButton, QRectF(10, 5, W - 20, 40));
+        FrameQuick::setFrame(m_handledButton, QRectF(10, 5, W - 20, 40));
         m_handledButton->setTitle(QStringLiteral("报修已处理"));
         m_handledButton->setTitleColor(Qt::white);
         m_handledButton->setFont(VornFontHelper::fontFor32());
@@ -565,14 +566,14 @@ void VornListDetailViewController::buildCommentView()
 {
     const double W = DisplaySize::width(), H = DisplaySize::height();
     m_commentView = new FilledView(Qt::white, this);
-    ViewPlacement::setFrame(m_commentView, QRectF(0, H - 50, W, 40));
+    FrameQuick::setFrame(m_commentView, QRectF(0, H - 50, W, 40));
     m_commentTextView = new QPlainTextEdit(m_commentView);
     m_commentTextView->setFont(VornFontHelper::systemFont(16));
     m_commentTextView->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: transparent; border: 1px solid rgb(234,234,234); }"));
     m_commentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_commentTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ViewPlacement::setFrame(m_commentTextView, QRectF(0, 0, W, 40));
+    FrameQuick::setFrame(m_commentTextView, QRectF(0, 0, W, 40));
     m_commentTextView->installEventFilter(this);
     // Only a tap or "回复业主" raises the keyboard, never the window's first focus.
     m_commentTextView->setFocusPolicy(Qt::ClickFocus);
@@ -580,7 +581,7 @@ void VornListDetailViewController::buildCommentView()
         ViewPlacement::plainLabel(m_commentView, VornFontHelper::systemFont(16), VornColorHelper::colorForNormal(),
                                   Qt::AlignLeft | Qt::AlignVCenter);
     m_commentPlaceholderLabel->setText(QStringLiteral("请输入回复内容"));
-    ViewPlacement::setFrame(m_commentPlaceholderLabel, QRectF(10, 0, W - 20, 30));
+    FrameQuick::setFrame(m_commentPlaceholderLabel, QRectF(10, 0, W - 20, 30));
     connect(m_commentTextView, &QPlainTextEdit::textChanged, this, [this] { updatePlaceholder(); });
     m_commentView->show();
 }
@@ -593,15 +594,15 @@ void VornListDetailViewController::updatePlaceholder()
 void VornListDetailViewController::moveCommentAndList(double commentTop, double listHeight, int durationMs)
 {
     Ticker::cancel(m_keyboardMove);
-    const QRectF fromComment = ViewPlacement::frameOf(m_commentView);
-    const QRectF fromList = ViewPlacement::frameOf(m_tableView);
+    const QRectF fromComment = FrameQuick::frame(m_commentView);
+    const QRectF fromList = FrameQuick::frame(m_tableView);
     m_keyboardMove = Ticker::animate(this, durationMs, [this, fromComment, fromList, commentTop, listHeight](double t) {
         QRectF c = fromComment;
         c.moveTop(fromComment.top() + (commentTop - fromComment.top()) * t);
-        ViewPlacement::setFrame(m_commentView, c);
+        FrameQuick::setFrame(m_commentView, c);
         QRectF l = fromList;
         l.setHeight(fromList.height() + (listHeight - fromList.height()) * t);
-        ViewPlacement::setFrame(m_tableView, l);
+        FrameQuick::setFrame(m_tableView, l);
     });
 }
 
@@ -677,20 +678,20 @@ void VornListDetailViewController::changeListMoney()
     const double W = DisplaySize::width(), H = DisplaySize::height();
     auto *layer = new FilledView(QColor(0, 0, 0, 128), this);
     layer->setAttribute(Qt::WA_NoSystemBackground, false);
-    ViewPlacement::setFrame(layer, QRectF(0, 0, W, H));
+    FrameQuick::setFrame(layer, QRectF(0, 0, W, H));
     m_changeMoneyView = layer;
     const QRectF panelFrame(35, H / 2 - 95, 250, 190);
     auto *panel = new FilledView(Qt::white, layer);
-    ViewPlacement::setFrame(panel, panelFrame);
+    FrameQuick::setFrame(panel, panelFrame);
     auto *box = new QWidget(panel);
     box->setObjectName(QStringLiteral("priceBox"));
     box->setStyleSheet(QStringLiteral("#priceBox { border: 1px solid rgb(208,208,208); }"));
     box->setAttribute(Qt::WA_StyledBackground);
-    ViewPlacement::setFrame(box, QRectF(15, 35, 220, 44));
+    FrameQuick::setFrame(box, QRectF(15, 35, 220, 44));
     auto *caption =
         ViewPlacement::plainLabel(box, VornFontHelper::systemFont(16), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
     caption->setText(QStringLiteral("金额（￥）"));
-    ViewPlacement::setFrame(caption, QRectF(10, 0, 80, 44));
+    FrameQuick::setFrame(caption, QRectF(10, 0, 80, 44));
     m_textFieldMoney = new QLineEdit(box);
     m_textFieldMoney->setPlaceholderText(QStringLiteral("请输入报价金额"));
     m_textFieldMoney->setFont(VornFontHelper::systemFont(16));
@@ -699,9 +700,9 @@ void VornListDetailViewController::changeListMoney()
     m_textFieldMoney->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_textFieldMoney->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_textFieldMoney->setMaxLength(32);
-    ViewPlacement::setFrame(m_textFieldMoney, QRectF(85, 0, 120, 44));
+    FrameQuick::setFrame(m_textFieldMoney, QRectF(85, 0, 120, 44));
     m_priceConfirmButton = new PlainButton(panel);
-    ViewPlacement::setFrame(m_priceConfirmButton, QRectF(15, 35 + 44 + 35, 220, 44));
+    FrameQuick::setFrame(m_priceConfirmButton, QRectF(15, 35 + 44 + 35, 220, 44));
     m_priceConfirmButton->setTitle(QStringLiteral("确定"));
     // The phone's plain button title: system font, 15 points.
     m_priceConfirmButton->setFont(VornFontHelper::systemFont(15));
@@ -714,7 +715,7 @@ void VornListDetailViewController::changeListMoney()
     layer->raise();
 
     m_cancelButton = new PlainButton(this);
-    ViewPlacement::setFrame(m_cancelButton, QRectF(265, panelFrame.top() - 23, 45, 45));
+    FrameQuick::setFrame(m_cancelButton, QRectF(265, panelFrame.top() - 23, 45, 45));
     m_cancelButton->setImage(Resources::image(QStringLiteral("Close")));
     m_cancelButton->setTag(kTagPriceClose);
     connect(m_cancelButton.data(), &PlainButton::clicked, this, [this] { btnClick(kTagPriceClose); });

@@ -2,6 +2,7 @@
 
 #include "core/JsonConvert.h"
 #include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -72,14 +73,14 @@ VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent) : Ta
     QPalette pal = m_card->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_card->setPalette(pal);
-    ViewPlacement::setFrame(m_card, QRectF(0, 0, W, 130 * s));
+    FrameQuick::setFrame(m_card, QRectF(0, 0, W, 130 * s));
 
     double y = 5 * s;
     for (int i = 0; i < 5; ++i) {
         auto *line = new TextRunsLabel(m_card);
         line->setFont(VornFontHelper::fontFor28());
         line->setProperty("tag", int(kTagNumber) + i);
-        ViewPlacement::setFrame(line, QRectF(10 * s, y, i == 0 ? W - 80 * s : W - 20 * s, 20 * s));
+        FrameQuick::setFrame(line, QRectF(10 * s, y, i == 0 ? W - 80 * s : W - 20 * s, 20 * s));
         line->setRuns(
             {{QString::fromUtf8(kCaptions[i]) + (i == 3 ? QStringLiteral("明天 14:00-17:00") : QStringLiteral("--")),
               VornColorHelper::colorForTitle()}});
@@ -89,7 +90,7 @@ VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent) : Ta
     m_reply =
         ViewPlacement::plainLabel(m_card, VornFontHelper::fontFor28(), Qt::red, Qt::AlignRight | Qt::AlignVCenter);
     m_reply->setProperty("tag", int(kTagReply));
-    ViewPlacement::setFrame(m_reply, QRectF(W - 70 * s, 5 * s, 60 * s, 20 * s));
+    FrameQuick::setFrame(m_reply, QRectF(W - 70 * s, 5 * s, 60 * s, 20 * s));
     m_reply->setText(QStringLiteral("--"));
 }
 
@@ -102,9 +103,9 @@ void VornMyOrderListTableViewCell::refreshView(const VornMyListModel &model)
         m_lines[i]->setVisible(i < 2 || row.detailLines);
     }
     m_reply->setText(row.reply);
-    QRectF card = ViewPlacement::frameOf(m_card);
+    QRectF card = FrameQuick::frame(m_card);
     card.setHeight(row.cardHeight);
-    ViewPlacement::setFrame(m_card, card);
+    FrameQuick::setFrame(m_card, card);
 }
 
 QWidget *VornMyOrderListTableViewCell::viewWithTag(int tag) const

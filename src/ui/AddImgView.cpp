@@ -3,7 +3,7 @@
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
 #include "ui/FilledView.h"
-#include "ui/ViewPlacement.h"
+#include "ui/FrameQuick.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
 
@@ -11,10 +11,10 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
 {
     const double s = designScale();
     const double W = DisplaySize::width(), H = DisplaySize::height();
-    ViewPlacement::setFrame(this, QRectF(0, 0, W, H));
+    FrameQuick::setFrame(this, QRectF(0, 0, W, H));
     hide();
     m_viewBG = new FilledView(QColor(0, 0, 0, int(0.4 * 255)), this);
-    ViewPlacement::setFrame(m_viewBG, QRectF(0, 0, W, 600));
+    FrameQuick::setFrame(m_viewBG, QRectF(0, 0, W, 600));
     auto *alert = new FilledView(Qt::white, this);
     setPanel(alert, QRectF(0, H, W, 145 * s));
     struct Row
@@ -38,7 +38,7 @@ AddImgView::AddImgView(QWidget *parent) : PhotoSheet(parent)
         b->setBackgroundImage(Resources::image(rows[i].bg));
         if (rows[i].bgHighlighted)
             b->setBackgroundImage(Resources::image(rows[i].bgHighlighted), PlainButton::Highlighted);
-        ViewPlacement::setFrame(b, QRectF(10 * s, rows[i].y * s, 300 * s, 40 * s));
+        FrameQuick::setFrame(b, QRectF(10 * s, rows[i].y * s, 300 * s, 40 * s));
         connect(b, &PlainButton::clicked, this, [this, b] { btnClick(b->tag()); });
         m_buttons.append(b);
     }

@@ -1,7 +1,7 @@
 #include "ui/ChangeView.h"
 
 #include "ui/FilledView.h"
-#include "ui/ViewPlacement.h"
+#include "ui/FrameQuick.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
@@ -12,17 +12,17 @@
 
 ChangeView::ChangeView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     const double W = DisplaySize::width();
     auto *line = new FilledView(QColor(234, 234, 234), this);
-    ViewPlacement::setFrame(line, QRectF(0, 39, W, 1));
+    FrameQuick::setFrame(line, QRectF(0, 39, W, 1));
     m_viewScrollLine = new FilledView(selectedColor(), this);
     m_indicator = QRectF(0, 39, 0, 1);
-    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
+    FrameQuick::setFrame(m_viewScrollLine, m_indicator);
     m_scrollView = new ScrollView(this);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setBounces(false);
-    ViewPlacement::setFrame(m_scrollView, QRectF(0, 40, W, frame.height() - 40));
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 40, W, frame.height() - 40));
     connect(m_scrollView, &ScrollView::didScroll, this, &ChangeView::scrollViewDidScroll);
     connect(m_scrollView, &ScrollView::didEndDecelerating, this, &ChangeView::scrollViewDidEndDecelerating);
 }
@@ -66,10 +66,10 @@ void ChangeView::setTitleWithArray(const QStringList &titles)
         return;
     m_floatBtnWidth = DisplaySize::width() / n;
     m_indicator.setWidth(m_floatBtnWidth);
-    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
+    FrameQuick::setFrame(m_viewScrollLine, m_indicator);
     for (int i = 0; i < n; ++i) {
         auto *b = new PlainButton(this);
-        ViewPlacement::setFrame(b, titleFrame(i));
+        FrameQuick::setFrame(b, titleFrame(i));
         b->setTitle(titles[i]);
         b->setTag(i);
         b->setFont(VornFontHelper::fontFor28());
@@ -80,7 +80,7 @@ void ChangeView::setTitleWithArray(const QStringList &titles)
         b->show();
         m_arrBtnTitle.append(b);
         auto *sep = new FilledView(QColor(234, 234, 234), this);
-        ViewPlacement::setFrame(sep, QRectF(i * m_floatBtnWidth - 0.5, 7, 0.5, 25));
+        FrameQuick::setFrame(sep, QRectF(i * m_floatBtnWidth - 0.5, 7, 0.5, 25));
         sep->show();
         m_separators.append(sep);
     }
@@ -104,7 +104,7 @@ void ChangeView::setViewControllerWithArray(const QList<ViewController *> &scree
         if (!vc)
             continue;
         vc->loadViewIfNeeded();
-        const QSizeF size = ViewPlacement::frameOf(vc).size();
+        const QSizeF size = FrameQuick::frame(vc).size();
         m_scrollView->addSubview(vc, QRectF(QPointF(i * W, 0), size));
     }
     m_scrollView->setContentSize(QSizeF(W * screens.size(), m_scrollView->height()));
@@ -143,7 +143,7 @@ void ChangeView::scrollViewDidScroll()
     if (m_floatBtnWidth <= 0 || m_scrollView->width() <= 0)
         return;
     m_indicator.moveLeft(m_scrollView->contentOffset().x() / (m_scrollView->width() / m_floatBtnWidth));
-    ViewPlacement::setFrame(m_viewScrollLine, m_indicator);
+    FrameQuick::setFrame(m_viewScrollLine, m_indicator);
 }
 
 void ChangeView::scrollViewDidEndDecelerating()

@@ -1,11 +1,21 @@
 #include "ui/FrameQuick.h"
 
+#include "viewkit/ScrollView.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
 
 namespace {
 const char *const kFrame = "quorvelFrame";
+
+// The scroll view whose content `view` is part of: its frame is in content
+// coordinates, and the scroll view places it.
+ScrollView *scrollViewOf(const QWidget *view)
+{
+    auto *sv = qobject_cast<ScrollView *>(view->parentWidget());
+    return sv && sv->isSubview(const_cast<QWidget *>(view)) ? sv : nullptr;
+}
 
 // Rounds the two edges; a positive extent that rounds to nothing keeps one pixel.
 void edges(double start, double extent, int &outStart, int &outExtent)
@@ -34,6 +44,8 @@ QRectF FrameQuick::frame(const QWidget *view)
 {
     if (!view)
         return {};
+    if (ScrollView *sv = scrollViewOf(view))
+        return sv->subviewFrame(const_cast<QWidget *>(view));
     const QVariant kept = view->property(kFrame);
     if (kept.isValid()) {
         const QRectF f = kept.toRectF();
@@ -47,6 +59,10 @@ void FrameQuick::setFrame(QWidget *view, const QRectF &f)
 {
     if (!view)
         return;
+    if (ScrollView *sv = scrollViewOf(view)) {
+        sv->setSubviewFrame(view, f);
+        return;
+    }
     const QRectF clean(f.x(), f.y(), qMax(0.0, f.width()), qMax(0.0, f.height()));
     view->setProperty(kFrame, clean);
     view->setGeometry(rounded(clean));

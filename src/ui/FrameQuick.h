@@ -6,10 +6,10 @@
 
 class QWidget;
 
-// Frame shortcuts on any widget, in points (doubles). The exact frame is kept
-// with the widget so that arithmetic stays exact; the widget itself takes the
-// rounded edges (a hairline keeps at least one pixel). A widget moved by
-// other means reports its integer geometry again.
+// Frame shortcuts on any widget, in points (doubles); a scroll view's content has its frame in content
+// coordinates (ScrollView::addSubview, ViewPlacement::place) and the scroll view places it. The exact frame
+// is kept so that arithmetic stays exact; the widget takes the rounded edges (a hairline keeps at least one
+// pixel). A widget moved by other means reports its integer geometry again.
 namespace FrameQuick {
 QRectF frame(const QWidget *view);
 void setFrame(QWidget *view, const QRectF &frame);

@@ -1,6 +1,6 @@
 #include "ui/ImageScrollView.h"
+#include "ui/FrameQuick.h"
 
-#include "ui/ViewPlacement.h"
 #include "viewkit/ImageView.h"
 
 #include <QNativeGestureEvent>
@@ -23,7 +23,7 @@ ImageScrollView::Fit ImageScrollView::fit(const QSizeF &page, const QSizeF &pict
 
 ImageScrollView::ImageScrollView(const QRectF &frame, QWidget *parent) : ScrollView(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     m_imgView = new ImageView;
     m_imgView->setContentMode(ImageView::AspectFill);
     addSubview(m_imgView, QRectF());
@@ -57,7 +57,7 @@ void ImageScrollView::setImage(const QPixmap &image)
         return;
     m_imgView->setImage(image);
     m_imgSize = image.deviceIndependentSize();
-    const Fit f = fit(ViewPlacement::frameOf(this).size(), m_imgSize);
+    const Fit f = fit(FrameQuick::frame(this).size(), m_imgSize);
     m_scaleOriginRect = f.rect;
     m_maxZoom = f.maxZoom;
 }
@@ -77,7 +77,7 @@ void ImageScrollView::setZoomScale(double scale)
 {
     scale = qBound(1.0, scale, qMax(1.0, m_maxZoom));
     m_zoom = scale;
-    const QSizeF page = ViewPlacement::frameOf(this).size();
+    const QSizeF page = FrameQuick::frame(this).size();
     if (scale == 1) {
         setContentSize(page);
         setContentOffset(QPointF(0, 0));

@@ -1,10 +1,10 @@
 #include "ui/PhotoSheet.h"
+#include "ui/FrameQuick.h"
 
 #include "device/AlertService.h"
 #include "ui/PhotoPicker.h"
 #include "ui/PhotoShrink.h"
 #include "ui/TarnTool.h"
-#include "ui/ViewPlacement.h"
 
 #include <QMouseEvent>
 
@@ -13,28 +13,28 @@ PhotoSheet::PhotoSheet(QWidget *parent) : QWidget(parent) {}
 void PhotoSheet::setPanel(QWidget *panel, const QRectF &frame)
 {
     m_panel = panel;
-    ViewPlacement::setFrame(panel, frame);
+    FrameQuick::setFrame(panel, frame);
 }
 
 QRectF PhotoSheet::panelFrame() const
 {
-    return ViewPlacement::frameOf(m_panel);
+    return FrameQuick::frame(m_panel);
 }
 
 void PhotoSheet::movePanelTop(double y)
 {
     QRectF f = panelFrame();
     f.moveTop(y);
-    ViewPlacement::setFrame(m_panel, f);
+    FrameQuick::setFrame(m_panel, f);
 }
 
 void PhotoSheet::show()
 {
     QWidget *s = screen();
-    const double h = s ? ViewPlacement::frameOf(s).height() : ViewPlacement::frameOf(this).height();
-    QRectF mine = ViewPlacement::frameOf(this);
+    const double h = s ? FrameQuick::frame(s).height() : FrameQuick::frame(this).height();
+    QRectF mine = FrameQuick::frame(this);
     mine.setHeight(h);
-    ViewPlacement::setFrame(this, mine);
+    FrameQuick::setFrame(this, mine);
     movePanelTop(h);
     QWidget::show();
     raise();
@@ -45,7 +45,7 @@ void PhotoSheet::show()
 
 void PhotoSheet::cancel()
 {
-    const double from = panelFrame().top(), to = ViewPlacement::frameOf(this).height();
+    const double from = panelFrame().top(), to = FrameQuick::frame(this).height();
     Ticker::cancel(m_slide);
     m_slide = Ticker::animate(
         this, kHideMs, [this, from, to](double t) { movePanelTop(from + (to - from) * t); }, [this] { hide(); });
@@ -55,7 +55,7 @@ void PhotoSheet::choose(PhotoSource::Kind kind)
 {
     Ticker::cancel(m_slide);
     hide();
-    movePanelTop(ViewPlacement::frameOf(this).height());
+    movePanelTop(FrameQuick::frame(this).height());
     if (!PhotoSource::isAvailable(kind)) {
         // Said as the scanner says it; an album is always there.
         if (kind == PhotoSource::Camera)

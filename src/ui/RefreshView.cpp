@@ -1,4 +1,5 @@
 #include "ui/RefreshView.h"
+#include "ui/FrameQuick.h"
 
 #include "device/Resources.h"
 #include "device/Ticker.h"
@@ -17,17 +18,17 @@
 RefreshView::RefreshView()
 {
     const double W = DisplaySize::width();
-    ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
+    FrameQuick::setFrame(this, QRectF(0, -kHeight, W, kHeight));
     m_arrow = Resources::image("RefreshArrow");
     m_refreshIndicator = new ActivityIndicator(this);
-    ViewPlacement::setFrame(m_refreshIndicator, QRectF(W / 2 - 100, 20, 20, 20));
+    FrameQuick::setFrame(m_refreshIndicator, QRectF(W / 2 - 100, 20, 20, 20));
     m_refreshStatusLabel =
         ViewPlacement::plainLabel(this, VornFontHelper::boldFontWithSize(26), QColor(87, 108, 137), Qt::AlignCenter);
-    ViewPlacement::setFrame(m_refreshStatusLabel, QRectF(0, 12, W, 18));
+    FrameQuick::setFrame(m_refreshStatusLabel, QRectF(0, 12, W, 18));
     m_refreshStatusLabel->setText(QStringLiteral("下拉可以刷新..."));
     m_refreshLastUpdatedTimeLabel =
         ViewPlacement::plainLabel(this, VornFontHelper::fontWithSize(24), QColor(87, 108, 137), Qt::AlignCenter);
-    ViewPlacement::setFrame(m_refreshLastUpdatedTimeLabel, QRectF(0, 32, W, 16));
+    FrameQuick::setFrame(m_refreshLastUpdatedTimeLabel, QRectF(0, 32, W, 16));
 }
 
 QString RefreshView::statusText() const

@@ -1,4 +1,5 @@
 #include "ui/TarnRefreshView.h"
+#include "ui/FrameQuick.h"
 
 #include "device/Resources.h"
 #include "ui/ViewPlacement.h"
@@ -15,7 +16,7 @@
 TarnRefreshView::TarnRefreshView()
 {
     const double W = DisplaySize::width();
-    ViewPlacement::setFrame(this, QRectF(0, -kHeight, W, kHeight));
+    FrameQuick::setFrame(this, QRectF(0, -kHeight, W, kHeight));
     m_imgAnimation = new ImageView(Resources::image("RefreshMascot01.png"), this);
     m_imgAnimation->setContentMode(ImageView::AspectFit);
     QList<QPixmap> frames;
@@ -24,11 +25,11 @@ TarnRefreshView::TarnRefreshView()
     m_imgAnimation->setAnimationImages(frames);
     m_imgAnimation->setAnimationDuration(300);
     const QRectF mascot((W - 150) / 2, 5, 50, 50);
-    ViewPlacement::setFrame(m_imgAnimation, mascot);
+    FrameQuick::setFrame(m_imgAnimation, mascot);
     m_labelTitle = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(170, 170, 170),
                                              Qt::AlignLeft | Qt::AlignVCenter);
     m_labelTitle->setText(QStringLiteral("下拉刷新..."));
-    ViewPlacement::setFrame(m_labelTitle, QRectF(mascot.right() + 10, 5, 100, 50));
+    FrameQuick::setFrame(m_labelTitle, QRectF(mascot.right() + 10, 5, 100, 50));
 }
 
 TarnRefreshView::~TarnRefreshView()

@@ -1,4 +1,5 @@
 #include "ui/TarnShowView.h"
+#include "ui/FrameQuick.h"
 
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
@@ -11,7 +12,7 @@
 TarnShowView::TarnShowView(QWidget *parent) : QWidget(parent)
 {
     m_label = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(16), Qt::white, Qt::AlignCenter, 2);
-    ViewPlacement::setFrame(m_label, QRectF(10, 0, 230, 60));
+    FrameQuick::setFrame(m_label, QRectF(10, 0, 230, 60));
     Ticker::after(this, kLifetimeMs, [this] {
         hide();
         setParent(nullptr);

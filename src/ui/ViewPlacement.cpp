@@ -20,25 +20,6 @@ void ViewPlacement::place(QWidget *parent, QWidget *child, const QRectF &frame)
     child->raise();
 }
 
-void ViewPlacement::setFrame(QWidget *child, const QRectF &frame)
-{
-    if (!child)
-        return;
-    if (auto *sv = qobject_cast<ScrollView *>(child->parentWidget()); sv && sv->isSubview(child))
-        sv->setSubviewFrame(child, frame);
-    else
-        FrameQuick::setFrame(child, frame);
-}
-
-QRectF ViewPlacement::frameOf(const QWidget *child)
-{
-    if (!child)
-        return {};
-    if (auto *sv = qobject_cast<ScrollView *>(child->parentWidget()); sv && sv->isSubview(const_cast<QWidget *>(child)))
-        return sv->subviewFrame(const_cast<QWidget *>(child));
-    return FrameQuick::frame(child);
-}
-
 namespace {
 QLabel *configured(QLabel *l, const QFont &font, const QColor &color, Qt::Alignment align, int lines)
 {

@@ -8,12 +8,11 @@ class QFont;
 class QLabel;
 class QWidget;
 
-// Helpers of the shared views: placing a child at an exact frame (content
-// coordinates when the parent is a scroll view) and plain-text labels.
+// Helpers of the shared views: adding a child at an exact frame (content
+// coordinates when the parent is a scroll view; FrameQuick moves it later)
+// and plain-text labels.
 namespace ViewPlacement {
 void place(QWidget *parent, QWidget *child, const QRectF &frame);
-void setFrame(QWidget *child, const QRectF &frame);
-QRectF frameOf(const QWidget *child);
 // A label that never interprets its text as markup.
 QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align, int lines = 1);
 // The same on one line, ending in "…" where the text does not fit (an ElidedLabel).

@@ -1,6 +1,6 @@
 #include "ui/VornImageDisplayView.h"
+#include "ui/FrameQuick.h"
 
-#include "ui/ViewPlacement.h"
 #include "ui/VornPageController.h"
 #include "ui/VornTapImageView.h"
 #include "viewkit/DisplaySize.h"
@@ -12,7 +12,7 @@
 
 VornImageDisplayView::VornImageDisplayView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     setAlpha(0);
 }
 
@@ -49,7 +49,7 @@ void VornImageDisplayView::cellInAllView(QWidget *container, VornTapImageView *c
     raise();
     setAlpha(1);
     const double W = DisplaySize::width();
-    const double h = ViewPlacement::frameOf(this).height();
+    const double h = FrameQuick::frame(this).height();
     const int n = int(array.size());
     if (m_myScrollView)
         delete m_myScrollView;
@@ -57,7 +57,7 @@ void VornImageDisplayView::cellInAllView(QWidget *container, VornTapImageView *c
         delete m_pageControl;
     auto *pager = new ScrollView(this);
     m_myScrollView = pager;
-    ViewPlacement::setFrame(pager, QRectF(0, 0, W, h));
+    FrameQuick::setFrame(pager, QRectF(0, 0, W, h));
     pager->setPagingEnabled(true);
     pager->setWheelTurnsPages(true);
     pager->setContentSize(QSizeF(W * n, h));
@@ -85,7 +85,7 @@ void VornImageDisplayView::addSubImageView()
     const int n = int(m_arrAll.size());
     if (n == 0)
         return;
-    const double pw = ViewPlacement::frameOf(pager).width(), ph = ViewPlacement::frameOf(pager).height();
+    const double pw = FrameQuick::frame(pager).width(), ph = FrameQuick::frame(pager).height();
     QList<ImageView *> thumbs = m_cellAll ? m_cellAll->findChildren<ImageView *>() : QList<ImageView *>();
     for (int i = 0; i < n; ++i) {
         ImageView *t = nullptr;
@@ -113,8 +113,7 @@ void VornImageDisplayView::scrollViewDidEndDecelerating()
 {
     if (!m_myScrollView)
         return;
-    m_currentIndex =
-        pageIndexForOffset(m_myScrollView->contentOffset().x(), ViewPlacement::frameOf(m_myScrollView).width());
+    m_currentIndex = pageIndexForOffset(m_myScrollView->contentOffset().x(), FrameQuick::frame(m_myScrollView).width());
     if (m_pageControl)
         m_pageControl->setCurrentPage(m_currentIndex);
 }

@@ -1,7 +1,7 @@
 #include "ui/VornImageEnlarge.h"
+#include "ui/FrameQuick.h"
 
 #include "device/Ticker.h"
-#include "ui/ViewPlacement.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/ImageView.h"
@@ -75,14 +75,14 @@ void VornImageEnlarge::showImage(ImageView *view)
         return;
     QWidget *window = view->window();
     auto *backdrop = new Backdrop(window);
-    ViewPlacement::setFrame(backdrop, QRectF(QPointF(0, 0), DisplaySize::size()));
+    FrameQuick::setFrame(backdrop, QRectF(QPointF(0, 0), DisplaySize::size()));
     const QRectF r(QPointF(view->mapTo(window, QPoint(0, 0))), QSizeF(view->size()));
     sourceRect() = r;
     sourceView() = view;
     auto *picture = new ImageView(view->image(), backdrop);
     picture->setTag(1);
     picture->setObjectName("enlargedPicture");
-    ViewPlacement::setFrame(picture, r);
+    FrameQuick::setFrame(picture, r);
     backdrop->show();
     backdrop->raise();
     openBackdrop() = backdrop;
@@ -90,7 +90,7 @@ void VornImageEnlarge::showImage(ImageView *view)
     QObject::connect(tap, &TapRecognizer::tapped, backdrop, [backdrop] { hideImage(backdrop); });
     const QRectF to = enlargedFrame(view->image().deviceIndependentSize(), DisplaySize::size());
     backdrop->anim = Ticker::animate(backdrop, kAnimationMs, [backdrop, picture, r, to](double t) {
-        ViewPlacement::setFrame(picture, lerp(r, to, t));
+        FrameQuick::setFrame(picture, lerp(r, to, t));
         backdrop->alpha = t;
         backdrop->update();
     });
@@ -105,14 +105,14 @@ void VornImageEnlarge::hideImage(QWidget *widget)
     backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
     Ticker::cancel(backdrop->anim);
     auto *picture = backdrop->findChild<ImageView *>("enlargedPicture");
-    const QRectF from = picture ? ViewPlacement::frameOf(picture) : QRectF();
+    const QRectF from = picture ? FrameQuick::frame(picture) : QRectF();
     const QRectF to = thumbnailRect();
     const double alphaFrom = backdrop->alpha;
     Ticker::animate(
         backdrop, kAnimationMs,
         [backdrop, picture, from, to, alphaFrom](double t) {
             if (picture)
-                ViewPlacement::setFrame(picture, lerp(from, to, t));
+                FrameQuick::setFrame(picture, lerp(from, to, t));
             backdrop->alpha = alphaFrom * (1 - t);
             backdrop->update();
         },

@@ -1,4 +1,5 @@
 #include "ui/VornNotDataView.h"
+#include "ui/FrameQuick.h"
 
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
@@ -19,24 +20,24 @@ const QColor kRed(255, 90, 95);
 
 VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : PromptOverlay(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     const double s = designScale();
     const double w = frame.width(), h = frame.height(), W = DisplaySize::width();
     m_picture = new ImageView(Resources::image("Prompt"), this);
     m_picture->setTag(120);
     m_picture->setContentMode(ImageView::ScaleToFill);
     const QRectF pic((w - 127 * s) / 2, (h - 72 * s) / 2 - 40 * s, 127 * s, 72 * s);
-    ViewPlacement::setFrame(m_picture, pic);
+    FrameQuick::setFrame(m_picture, pic);
 
     m_title = ViewPlacement::plainLabel(this, VornFontHelper::fontFor32(), kRed, Qt::AlignCenter);
     m_title->setProperty("tag", 121);
     const QRectF title(0, pic.bottom() + 10, W, 25);
-    ViewPlacement::setFrame(m_title, title);
+    FrameQuick::setFrame(m_title, title);
 
     m_reason = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), kRed, Qt::AlignCenter, 2);
     m_reason->setProperty("tag", 122);
     const QRectF reason(0, title.bottom(), W, 25);
-    ViewPlacement::setFrame(m_reason, reason);
+    FrameQuick::setFrame(m_reason, reason);
 
     m_button = new PlainButton(this);
     m_button->setTag(123);
@@ -44,7 +45,7 @@ VornNotDataView::VornNotDataView(const QRectF &frame, QWidget *parent) : PromptO
     m_button->setCornerRadius(5);
     m_button->setTitleColor(Qt::white);
     m_button->setFont(VornFontHelper::systemFont(18));
-    ViewPlacement::setFrame(m_button, QRectF((w - 130) / 2, reason.bottom() + 30, 130, 44));
+    FrameQuick::setFrame(m_button, QRectF((w - 130) / 2, reason.bottom() + 30, 130, 44));
     connect(m_button, &PlainButton::clicked, this, [this] { btnClick(m_button); });
 }
 
@@ -127,9 +128,9 @@ void VornNotDataView::refreshTS(const QString &ts, const QString &imageName, con
                                 const QString &sure, bool flag)
 {
     m_picture->setImage(Resources::image(imageName));
-    const QRectF f = ViewPlacement::frameOf(this);
+    const QRectF f = FrameQuick::frame(this);
     const double w = f.isEmpty() ? width() : f.width(), h = f.isEmpty() ? height() : f.height();
-    ViewPlacement::setFrame(m_picture, QRectF((w - 100) / 2, (h - 100 - 64 - 50) / 2, 100, 100));
+    FrameQuick::setFrame(m_picture, QRectF((w - 100) / 2, (h - 100 - 64 - 50) / 2, 100, 100));
     refreshTS(ts, becauser, sure, flag);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/VornNotNetwork.h"
+#include "ui/FrameQuick.h"
 
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
@@ -14,22 +15,22 @@
 
 VornNotNetwork::VornNotNetwork(const QRectF &frame, QWidget *parent) : PromptOverlay(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     const double s = designScale();
     const double w = frame.width(), h = frame.height();
     m_picture = new ImageView(Resources::image("Prompt"), this);
     const QRectF pic((w - 127 * s) / 2, (h - 72 * s) / 2 - 40 * s, 127 * s, 72 * s);
-    ViewPlacement::setFrame(m_picture, pic);
+    FrameQuick::setFrame(m_picture, pic);
 
     m_first = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), Qt::black, Qt::AlignCenter);
     m_first->setText(QStringLiteral("网络连接异常"));
     const QRectF first(10, pic.bottom() + 10, w - 20, 20);
-    ViewPlacement::setFrame(m_first, first);
+    FrameQuick::setFrame(m_first, first);
 
     m_second = ViewPlacement::plainLabel(this, VornFontHelper::systemFont(17), QColor(64, 64, 64), Qt::AlignCenter, 2);
     m_second->setText(QStringLiteral("请检查网络设置或稍后再试"));
     const QRectF second(10, first.bottom() + 10, first.width(), 20);
-    ViewPlacement::setFrame(m_second, second);
+    FrameQuick::setFrame(m_second, second);
 
     m_button = new PlainButton(this);
     m_button->setTag(123);
@@ -38,7 +39,7 @@ VornNotNetwork::VornNotNetwork(const QRectF &frame, QWidget *parent) : PromptOve
     m_button->setTitleColor(Qt::white);
     m_button->setFont(VornFontHelper::systemFont(18));
     m_button->setTitle(QStringLiteral("重新加载"));
-    ViewPlacement::setFrame(m_button, QRectF((w - 130) / 2, second.bottom() + 30, 130, 44));
+    FrameQuick::setFrame(m_button, QRectF((w - 130) / 2, second.bottom() + 30, 130, 44));
     connect(m_button, &PlainButton::clicked, this, [this] { btnClick(m_button); });
 }
 

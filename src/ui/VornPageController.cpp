@@ -1,6 +1,6 @@
 #include "ui/VornPageController.h"
+#include "ui/FrameQuick.h"
 
-#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,7 @@ protected:
 
 VornPageController::VornPageController(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
 }
 
 void VornPageController::setPageOrgin(bool orgin)
@@ -35,10 +35,10 @@ void VornPageController::setPageOrgin(bool orgin)
     m_orgin = orgin;
     if (!orgin)
         return;
-    const QRectF f = ViewPlacement::frameOf(this);
+    const QRectF f = FrameQuick::frame(this);
     m_viewHeight = 10;
     m_viewWidth = f.width();
-    ViewPlacement::setFrame(this, QRectF(f.x(), f.y(), m_viewWidth, m_viewHeight));
+    FrameQuick::setFrame(this, QRectF(f.x(), f.y(), m_viewWidth, m_viewHeight));
 }
 
 double VornPageController::dotX(int i, int n, double width)
@@ -51,11 +51,11 @@ void VornPageController::sourceArray(int count)
     qDeleteAll(m_dots);
     m_dots.clear();
     m_count = qMax(0, count);
-    const QRectF f = ViewPlacement::frameOf(this);
+    const QRectF f = FrameQuick::frame(this);
     for (int i = 0; i < m_count; ++i) {
         auto *d = new Dot(this);
         d->setProperty("tag", 40 + i);
-        ViewPlacement::setFrame(d, QRectF(dotX(i, m_count, f.width()), f.height() / 2 - 3, 6, 6));
+        FrameQuick::setFrame(d, QRectF(dotX(i, m_count, f.width()), f.height() / 2 - 3, 6, 6));
         d->show();
         m_dots.append(d);
     }
@@ -90,5 +90,5 @@ QColor VornPageController::dotColor(int index) const
 
 QRectF VornPageController::dotFrame(int index) const
 {
-    return index >= 0 && index < m_dots.size() ? ViewPlacement::frameOf(m_dots[index]) : QRectF();
+    return index >= 0 && index < m_dots.size() ? FrameQuick::frame(m_dots[index]) : QRectF();
 }

@@ -1,11 +1,11 @@
 #include "ui/VornTapImageView.h"
+#include "ui/FrameQuick.h"
 
-#include "ui/ViewPlacement.h"
 #include "viewkit/GestureRecognizers.h"
 
 VornTapImageView::VornTapImageView(const QRectF &frame, QWidget *parent) : ImageView(parent)
 {
-    ViewPlacement::setFrame(this, frame);
+    FrameQuick::setFrame(this, frame);
     setContentMode(AspectFill);
     setUserInteractionEnabled(true);
     auto *tap = new TapRecognizer(this);

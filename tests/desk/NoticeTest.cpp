@@ -5,8 +5,8 @@
 #include "desk/PostNoticeViewController.h"
 #include "device/AppFolders.h"
 #include "ui/DesignScale.h"
+#include "ui/FrameQuick.h"
 #include "ui/UserInfoButton.h"
-#include "ui/ViewPlacement.h"
 #include "viewkit/ScrollView.h"
 
 #include <QApplication>
@@ -289,7 +289,7 @@ TEST_F(NoticeScreen, TheSmsSwitchOpensThePanelUnlessTheAccountHasNoMessages)
         PostNoticeViewController *vc = open();
         EXPECT_EQ(vc->labelNumDX()->text(), QString::fromUtf8(c.balance));
         EXPECT_EQ(vc->signatureLabel()->text(), QString::fromUtf8(c.signature));
-        const double postTop = ViewPlacement::frameOf(vc->postButton()).top();
+        const double postTop = FrameQuick::frame(vc->postButton()).top();
         click(vc->dxButton());
         if (!c.opens) {
             EXPECT_EQ(lastAlert(), "提示/该账号剩余短信数量不足/确定");
@@ -301,13 +301,13 @@ TEST_F(NoticeScreen, TheSmsSwitchOpensThePanelUnlessTheAccountHasNoMessages)
         }
         EXPECT_EQ(vc->dxButton()->strUserInfo(), "1");
         ASSERT_TRUE(spinUntil([&] { return !vc->isPanelMoving(); }));
-        EXPECT_NEAR(ViewPlacement::frameOf(vc->viewDX()).height(), 165 * s, 0.01);
-        EXPECT_NEAR(ViewPlacement::frameOf(vc->postButton()).top(), postTop + 165 * s + 10, 0.01);
+        EXPECT_NEAR(FrameQuick::frame(vc->viewDX()).height(), 165 * s, 0.01);
+        EXPECT_NEAR(FrameQuick::frame(vc->postButton()).top(), postTop + 165 * s + 10, 0.01);
         click(vc->dxButton());
         EXPECT_EQ(vc->dxButton()->strUserInfo(), "0");
         ASSERT_TRUE(spinUntil([&] { return !vc->isPanelMoving(); }));
-        EXPECT_EQ(ViewPlacement::frameOf(vc->viewDX()).height(), 0);
-        EXPECT_NEAR(ViewPlacement::frameOf(vc->postButton()).top(), postTop, 0.01);
+        EXPECT_EQ(FrameQuick::frame(vc->viewDX()).height(), 0);
+        EXPECT_NEAR(FrameQuick::frame(vc->postButton()).top(), postTop, 0.01);
         EXPECT_EQ(lastAlert(), "");
         nav()->popViewControllerAnimated(false);
         flushDeletes();

@@ -289,7 +289,7 @@ TEST_F(RecordDetails, InspectionRecordCardAndBox)
             EXPECT_EQ(box.first(), c.boxText);
         } else {
             EXPECT_TRUE(box.isEmpty());
-            EXPECT_NEAR(ViewPlacement::frameOf(screen->bgView()).height(), 20 * s, 1e-9) << "an empty box 20s high";
+            EXPECT_NEAR(FrameQuick::frame(screen->bgView()).height(), 20 * s, 1e-9) << "an empty box 20s high";
         }
         EXPECT_TRUE(screen->photoViews().isEmpty());
         saveShot(m_window, QStringLiteral("record-detail-inspection-%1").arg(c.boxText ? "problem" : "normal"));
@@ -336,8 +336,8 @@ TEST_F(RecordDetails, PatrolRecordWithoutPositionMovesTheTimeUp)
         EXPECT_EQ(labelWith(card, "经纬度：114.06°E，22.54°N") != nullptr, c.coordinates);
         QLabel *time = labelWith(card, "上报时间: " + TarnTool::timeToStringForSecond(1457229600));
         ASSERT_NE(time, nullptr);
-        EXPECT_NEAR(ViewPlacement::frameOf(time).top(), (c.coordinates ? 165 : 145) * s, 1e-9);
-        EXPECT_NEAR(ViewPlacement::frameOf(card).height(), (c.coordinates ? 195 : 175) * s, 1e-9);
+        EXPECT_NEAR(FrameQuick::frame(time).top(), (c.coordinates ? 165 : 145) * s, 1e-9);
+        EXPECT_NEAR(FrameQuick::frame(card).height(), (c.coordinates ? 195 : 175) * s, 1e-9);
         EXPECT_EQ(textsIn(screen->bgView()), QStringList{"巡更完毕，一切正常"});
         saveShot(m_window, QStringLiteral("record-detail-patrol-%1").arg(c.coordinates ? "position" : "none"));
         close();
@@ -375,7 +375,7 @@ TEST_F(RecordDetails, PhotosFillOneRowAndOpenTheViewerAtTheTappedOne)
                             : open<VornProblemDetailViewController>(json);
             const QList<VornTapImageView *> photos = screen->photoViews();
             ASSERT_EQ(photos.size(), c.photos);
-            const double boxWidth = ViewPlacement::frameOf(photos.first()->parentWidget()).width();
+            const double boxWidth = FrameQuick::frame(photos.first()->parentWidget()).width();
             const double q = (boxWidth - 40) / 3;
             for (int i = 0; i < photos.size(); ++i) {
                 EXPECT_EQ(photos[i]->tag(), 20001 + i);
@@ -450,14 +450,14 @@ TEST_F(RecordDetails, ProblemReviewStatesEndTheCard)
         QLabel *state = labelWith(card, c.state);
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(ViewPlacement::labelColor(state), c.color);
-        double last = ViewPlacement::frameOf(state).bottom();
+        double last = FrameQuick::frame(state).bottom();
         for (const QString &line : c.lines) {
             QLabel *l = labelWith(card, line);
             ASSERT_NE(l, nullptr) << line.toStdString();
-            EXPECT_GE(ViewPlacement::frameOf(l).top(), last + 10 * s - 1e-9);
-            last = ViewPlacement::frameOf(l).bottom();
+            EXPECT_GE(FrameQuick::frame(l).top(), last + 10 * s - 1e-9);
+            last = FrameQuick::frame(l).bottom();
         }
-        const QRectF cardFrame = ViewPlacement::frameOf(card);
+        const QRectF cardFrame = FrameQuick::frame(card);
         EXPECT_NEAR(cardFrame.height(), last + 10 * s, 1e-6) << "the card ends 10s below its last line";
         EXPECT_NEAR(screen->scrollView()->contentSize().height(), cardFrame.bottom() + 10 * s, 1e-6);
         if (QString(c.name).startsWith("pending")) {

@@ -4,7 +4,7 @@
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"
 #include "repair/VornListDetailViewController.h"
-#include "ui/ViewPlacement.h"
+#include "ui/FrameQuick.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
@@ -97,14 +97,14 @@ TEST_F(OrderActions, TheReplyBoxRidesOnTheKeyboardAndTheSendKeySends)
     testsupport::PhoneKeyboard phone;
     VornListDetailViewController *detail = open();
     const double H = DisplaySize::height(), k = KeyboardMonitor::keyboardHeight(DisplaySize::width());
-    EXPECT_EQ(ViewPlacement::frameOf(detail->commentView()).top(), H - 50);
+    EXPECT_EQ(FrameQuick::frame(detail->commentView()).top(), H - 50);
     EXPECT_TRUE(detail->commentPlaceholderLabel()->isVisibleTo(detail));
 
     detail->Tap(VornListDetailViewController::kTagReply);
     KeyboardMonitor::instance().focusChanged(nullptr, detail->commentTextView());
     Ticker::advance(KeyboardMonitor::kDurationMs + 20);
-    EXPECT_EQ(ViewPlacement::frameOf(detail->commentView()).top(), H - 40 - k);
-    EXPECT_EQ(ViewPlacement::frameOf(detail->tableView()).height(), H - 115 - k);
+    EXPECT_EQ(FrameQuick::frame(detail->commentView()).top(), H - 40 - k);
+    EXPECT_EQ(FrameQuick::frame(detail->tableView()).height(), H - 115 - k);
     saveShot(window(), "detail-reply-box");
 
     QTest::keyClicks(detail->commentTextView(), "OK ");
@@ -126,8 +126,8 @@ TEST_F(OrderActions, TheReplyBoxRidesOnTheKeyboardAndTheSendKeySends)
 
     KeyboardMonitor::instance().focusChanged(detail->commentTextView(), nullptr);
     Ticker::advance(KeyboardMonitor::kDurationMs + 20);
-    EXPECT_EQ(ViewPlacement::frameOf(detail->commentView()).top(), H);
-    EXPECT_EQ(ViewPlacement::frameOf(detail->tableView()).height(), H - 115);
+    EXPECT_EQ(FrameQuick::frame(detail->commentView()).top(), H);
+    EXPECT_EQ(FrameQuick::frame(detail->tableView()).height(), H - 115);
 }
 
 TEST_F(OrderActions, ThePriceDialogChecksWhatIsTypedAndSendsItAsTyped)

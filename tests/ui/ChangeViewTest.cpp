@@ -4,7 +4,7 @@ using testsupport::saveShot;
 
 #include "device/Ticker.h"
 #include "ui/ChangeView.h"
-#include "ui/ViewPlacement.h"
+#include "ui/FrameQuick.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScrollView.h"
@@ -41,7 +41,7 @@ protected:
     {
         for (int i = 0; i < 3; ++i) {
             auto *vc = new ViewController;
-            ViewPlacement::setFrame(vc, {0, 0, 320, 464});
+            FrameQuick::setFrame(vc, {0, 0, 320, 464});
             pages << vc;
         }
         view->setViewControllerWithArray(pages);
@@ -59,7 +59,7 @@ TEST_F(Strip, TitlesShareTheScreensWidth)
     ASSERT_EQ(view->arrBtnTitle().size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(view->titleFrame(i).x(), i * w);
-        EXPECT_DOUBLE_EQ(ViewPlacement::frameOf(view->arrBtnTitle()[i]).width(), w);
+        EXPECT_DOUBLE_EQ(FrameQuick::frame(view->arrBtnTitle()[i]).width(), w);
         EXPECT_EQ(view->arrBtnTitle()[i]->titleColor(),
                   i == 0 ? ChangeView::selectedColor() : ChangeView::normalColor());
     }

@@ -5,12 +5,14 @@
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
+#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/AppWindow.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
+#include "viewkit/ScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,29 @@ TEST(FrameQuick, SettersKeepTheRestOfTheFrame)
     // Moved by other means: the widget's own geometry counts again.
     v.setGeometry(1, 2, 3, 4);
     EXPECT_EQ(FrameQuick::frame(&v), QRectF(1, 2, 3, 4));
+}
+
+// A card in a scrolled list: its frame stays in content coordinates whether
+// it is set on the card or read back, and the card follows the scrolling.
+TEST(FrameQuick, ContentOfAScrollViewKeepsContentCoordinates)
+{
+    ScrollView list;
+    list.resize(320, 200);
+    list.setContentSize(QSizeF(320, 1000));
+    auto *card = new QWidget;
+    ViewPlacement::place(&list, card, QRectF(10, 300, 100, 50));
+    list.setContentOffset({0, 250});
+    EXPECT_EQ(card->geometry(), QRect(10, 50, 100, 50));
+
+    FrameQuick::setTop(card, 320);
+    EXPECT_EQ(FrameQuick::frame(card), QRectF(10, 320, 100, 50));
+    EXPECT_EQ(card->geometry(), QRect(10, 70, 100, 50));
+    FrameQuick::setHeight(card, 60.5);
+    EXPECT_DOUBLE_EQ(FrameQuick::bottom(card), 380.5);
+
+    list.setContentOffset({0, 0});
+    EXPECT_EQ(card->geometry(), QRect(10, 320, 100, 61));
+    EXPECT_EQ(list.subviewFrame(card), QRectF(10, 320, 100, 60.5));
 }
 
 // A filled area on a black parent, as drawn: the plain fill covers it to the

@@ -3,6 +3,7 @@
 using testsupport::saveShot;
 
 #include "device/Ticker.h"
+#include "ui/FrameQuick.h"
 #include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornNotDataView.h"
@@ -68,9 +69,9 @@ TEST_F(Overlays, EmptyStateShowsWhatItIsGiven)
             EXPECT_EQ(v->button()->title(), c.sure);
         }
         // The picture keeps its place with or without the close flag.
-        EXPECT_EQ(ViewPlacement::frameOf(v->picture()), QRectF(96.5, 176, 127, 72));
-        EXPECT_EQ(ViewPlacement::frameOf(v->titleLabel()), QRectF(0, 258, 320, 25));
-        EXPECT_EQ(ViewPlacement::frameOf(v->button()), QRectF(95, 338, 130, 44));
+        EXPECT_EQ(FrameQuick::frame(v->picture()), QRectF(96.5, 176, 127, 72));
+        EXPECT_EQ(FrameQuick::frame(v->titleLabel()), QRectF(0, 258, 320, 25));
+        EXPECT_EQ(FrameQuick::frame(v->button()), QRectF(95, 338, 130, 44));
         EXPECT_EQ(v->viewWithTag(123), v->button());
         VornNotDataView::hideView(&screen);
     }
@@ -96,7 +97,7 @@ TEST_F(Overlays, EmptyStateButtonRunsItsCallbackOnceThenGoes)
     // The named-picture form moves the picture; a missing callback is fine.
     auto *w = VornNotDataView::showView(&screen, {0, 64, 320, 504}, "Vorn_DevicePatrol_NOData", "暂无任务", "", "好",
                                         false, {});
-    EXPECT_EQ(ViewPlacement::frameOf(w->picture()), QRectF(110, 145, 100, 100));
+    EXPECT_EQ(FrameQuick::frame(w->picture()), QRectF(110, 145, 100, 100));
     EXPECT_FALSE(w->picture()->image().isNull());
     w->button()->click();
 }
@@ -121,7 +122,7 @@ TEST_F(Overlays, NoNetworkRetries)
     EXPECT_EQ(v->firstLine()->text(), QStringLiteral("网络连接异常"));
     EXPECT_EQ(v->secondLine()->text(), QStringLiteral("请检查网络设置或稍后再试"));
     EXPECT_EQ(v->button()->title(), QStringLiteral("重新加载"));
-    EXPECT_EQ(ViewPlacement::frameOf(v->secondLine()), QRectF(10, 288, 300, 20));
+    EXPECT_EQ(FrameQuick::frame(v->secondLine()), QRectF(10, 288, 300, 20));
     saveShot(&screen, "VornNotNetwork");
     v->button()->click();
     EXPECT_EQ(retries, 1);
@@ -131,7 +132,7 @@ TEST_F(Overlays, NoNetworkRetries)
 TEST_F(Overlays, ToastsGoTwoSecondsAfterTheyCame)
 {
     QPointer<TarnShowView> first = TarnShowView::showView(&screen, "订单已经被抢走");
-    EXPECT_EQ(ViewPlacement::frameOf(first), QRectF(35, 254, 250, 60));
+    EXPECT_EQ(FrameQuick::frame(first), QRectF(35, 254, 250, 60));
     EXPECT_EQ(first->labelTS()->textFormat(), Qt::PlainText);
     saveShot(&screen, "TarnShowView");
     Ticker::advance(1000);

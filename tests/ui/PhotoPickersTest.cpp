@@ -7,10 +7,10 @@ using testsupport::saveShot;
 #include "device/Ticker.h"
 #include "ui/AddImgView.h"
 #include "ui/ButtonUserInfo.h"
+#include "ui/FrameQuick.h"
 #include "ui/PhotoGridView.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"
-#include "ui/ViewPlacement.h"
 #include "ui/VornAddImageView.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/PlainButton.h"
@@ -102,7 +102,7 @@ TEST_F(Sheets, PanelSizesFollowTheDesignScale)
         DisplaySize::setSize(c.screen);
         VornAddImageView sheet;
         EXPECT_DOUBLE_EQ(sheet.panelFrame().height(), c.panel);
-        EXPECT_DOUBLE_EQ(ViewPlacement::frameOf(sheet.photoAlbumButton()).height(), c.button);
+        EXPECT_DOUBLE_EQ(FrameQuick::frame(sheet.photoAlbumButton()).height(), c.button);
         EXPECT_EQ(sheet.photoAlbumButton()->title(), QStringLiteral("从手机相册选择"));
         EXPECT_TRUE(sheet.isHidden());
     }
@@ -112,7 +112,7 @@ TEST_F(Sheets, ShowSlidesUpAndAPickedPhotoArrivesShrunk)
 {
     DisplaySize::setSize({320, 568});
     Screenful screen;
-    ViewPlacement::setFrame(&screen, {0, 0, 320, 568});
+    FrameQuick::setFrame(&screen, {0, 0, 320, 568});
     auto *sheet = new VornAddImageView(&screen);
     sheet->setDelegate(&screen);
     sheet->show();
@@ -152,7 +152,7 @@ TEST_F(Sheets, ShowSlidesUpAndAPickedPhotoArrivesShrunk)
 TEST_F(Sheets, AMissingCameraClosesTheSheetAndSaysSo)
 {
     Screenful screen;
-    ViewPlacement::setFrame(&screen, {0, 0, 375, 667});
+    FrameQuick::setFrame(&screen, {0, 0, 375, 667});
     AddImgView *sheet = new AddImgView(&screen);
     sheet->setDelegate(&screen);
     pickersAnswer(false);

@@ -3,8 +3,8 @@
 using testsupport::saveShot;
 
 #include "device/Ticker.h"
+#include "ui/FrameQuick.h"
 #include "ui/ImageScrollView.h"
-#include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornImageDisplayView.h"
 #include "ui/VornImageEnlarge.h"
@@ -123,7 +123,7 @@ TEST_F(Viewers, PagedViewerOpensOnTheTappedThumbnailAndClosingFreesTheScreen)
 {
     int screenClicks = 0;
     auto *under = new PlainButton(&window);
-    ViewPlacement::setFrame(under, {0, 400, 320, 100});
+    FrameQuick::setFrame(under, {0, 400, 320, 100});
     under->show();
     QObject::connect(under, &PlainButton::clicked, [&] { ++screenClicks; });
     QList<VornTapImageView *> thumbs;
@@ -174,7 +174,7 @@ TEST_F(Viewers, EnlargementZoomsToFullWidthAndLeavesNoTrace)
 {
     int screenClicks = 0;
     auto *under = new PlainButton(&window);
-    ViewPlacement::setFrame(under, {0, 0, 320, 568});
+    FrameQuick::setFrame(under, {0, 0, 320, 568});
     under->show();
     QObject::connect(under, &PlainButton::clicked, [&] { ++screenClicks; });
     auto *thumb = new VornTapImageView({20, 300, 60, 60}, &window);
@@ -184,9 +184,9 @@ TEST_F(Viewers, EnlargementZoomsToFullWidthAndLeavesNoTrace)
     QPointer<QWidget> backdrop = VornImageEnlarge::currentBackdrop();
     ASSERT_TRUE(backdrop);
     auto *big = backdrop->findChild<ImageView *>();
-    EXPECT_EQ(ViewPlacement::frameOf(big), QRectF(20, 300, 60, 60));
+    EXPECT_EQ(FrameQuick::frame(big), QRectF(20, 300, 60, 60));
     Ticker::advance(300);
-    EXPECT_EQ(ViewPlacement::frameOf(big), QRectF(0, 164, 320, 240));
+    EXPECT_EQ(FrameQuick::frame(big), QRectF(0, 164, 320, 240));
     saveShot(&window, "VornImageEnlarge");
     click(&window, {160, 50});
     EXPECT_EQ(screenClicks, 0);
@@ -203,12 +203,12 @@ TEST_F(Viewers, EnlargementZoomsToFullWidthAndLeavesNoTrace)
     ASSERT_TRUE(backdrop);
     big = backdrop->findChild<ImageView *>();
     Ticker::advance(300);
-    ViewPlacement::setFrame(thumb, {20, 250, 60, 60});
+    FrameQuick::setFrame(thumb, {20, 250, 60, 60});
     VornImageEnlarge::hideImage(backdrop);
     Ticker::advance(299);
     ASSERT_FALSE(backdrop.isNull());
-    EXPECT_LT(QLineF(ViewPlacement::frameOf(big).center(), QPointF(50, 280)).length(), 2);
-    EXPECT_NEAR(ViewPlacement::frameOf(big).width(), 60, 2);
+    EXPECT_LT(QLineF(FrameQuick::frame(big).center(), QPointF(50, 280)).length(), 2);
+    EXPECT_NEAR(FrameQuick::frame(big).width(), 60, 2);
     Ticker::advance(10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(backdrop.isNull());
