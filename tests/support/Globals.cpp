@@ -25,4 +25,6 @@ void testsupport::resetGlobals()
     Clock::setNowForTesting(QDateTime());
     for (const char *key : {"userInfo", "UDID", "password", "HOST_SET", "devToken"})
         UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
+    // Written now: a write left for the exit would find the test's home gone.
+    UserDefaults::standard().synchronize();
 }
