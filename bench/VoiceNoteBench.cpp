@@ -1,9 +1,10 @@
 // How long the UI thread stalls while a voice note of almost two minutes is
 // recorded from a real sound server and encoded for sending, as the
-// conversation screen does it: samples written as they come, the level every
-// 0.2 s, the note read back on release, AMR off the UI thread. The sound
-// server is the tests' private PulseAudio, whose microphone is a tone; the
-// recording runs in real time (about two minutes).
+// conversation screen does it: the microphone's stream on its own thread,
+// samples written as they come, the level every 0.2 s, the note handed over
+// on release, AMR off the UI thread. The sound server is the tests' private
+// PulseAudio, whose microphone is a tone; the recording runs in real time
+// (about two minutes).
 //
 // Qt Multimedia keeps the first sound server it reached for the process: run
 // this one alone (--benchmark_filter=VoiceNote).
@@ -24,8 +25,9 @@
 
 namespace {
 
-// Just under the 120 s at which the recorder drops a note.
-constexpr int kHoldMs = 119500;
+// Under the 120 s at which the recorder drops a note, with room for a sound
+// server that runs a little ahead of this machine's clock.
+constexpr int kHoldMs = 118000;
 
 struct Levels : AudioRecordDelegate
 {
@@ -49,11 +51,22 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
         return;
     }
     qputenv("PULSE_SERVER", server.address().toUtf8());
-    if (QMediaDevices::defaultAudioInput().isNull()) {
+    // The first question to Qt Multimedia connects it to the sound server: once a process.
+    const bench::detail::ThreadClock thread;
+    qint64 runningBefore = 0, waitingBefore = 0, runningAfter = 0, waitingAfter = 0;
+    QElapsedTimer connecting;
+    connecting.start();
+    thread.read(&runningBefore, &waitingBefore);
+    const bool hasMicrophone = !QMediaDevices::defaultAudioInput().isNull();
+    thread.read(&runningAfter, &waitingAfter);
+    const double connectMs = connecting.nsecsElapsed() * 1e-6;
+    const double connectWaitingCoreMs = double(waitingAfter - waitingBefore) * 1e-6;
+    if (!hasMicrophone) {
         state.SkipWithError("no microphone: Qt Multimedia reached another sound server first; run this one alone");
         return;
     }
-    const double idle = bench::longestStall([] {}, [] { return false; }, 5000);
+    // The same measure with nothing to do: what the machine's load alone gives.
+    const bench::Stalls idle = bench::stallsWhile([] {}, [] { return false; }, 5000);
     for (auto _ : state) {
         Levels levels;
         AudioRecord record;
@@ -61,7 +74,7 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
         bool started = false, sent = false;
         double seconds = 0, startMs = 0, finishMs = 0;
         qsizetype amrBytes = 0;
-        const double stall = bench::longestStall(
+        const bench::Stalls stalls = bench::stallsWhile(
             [&] {
                 QElapsedTimer t;
                 t.start();
@@ -89,20 +102,43 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
             },
             [&] { return sent; }, kHoldMs + 30000);
         if (!started || levels.failed || amrBytes == 0) {
-            state.SkipWithError("the note was not recorded and encoded");
+            state.SkipWithError(!started        ? "the recording did not start"
+                                : levels.failed ? "the recording failed"
+                                                : "no note was encoded (over 120 s?)");
             return;
         }
         state.SetIterationTime(kHoldMs / 1000.0);
-        state.counters["stall_ms"] = stall * 1e3;
-        state.counters["idle_stall_ms"] = idle * 1e3;
-        // The parts of it that are ours and Qt's: opening the source, reading the note back.
+        const bench::Stall &worst = stalls.worst;
+        state.counters["stall_ms"] = worst.seconds * 1e3;
+        // Where the UI thread was in its longest gap, and when (0: the press, 118: the release).
+        state.counters["stall_at_s"] = worst.startedAt;
+        state.counters["stall_on_core_ms"] = worst.running * 1e3;
+        state.counters["stall_waiting_core_ms"] = worst.waitingForCore * 1e3;
+        state.counters["stall_blocked_ms"] = worst.blocked() * 1e3;
+        state.counters["stalls_over_16ms"] = stalls.over;
+        state.counters["of_them_waiting_core"] = stalls.overWaitingForCore;
+        // The longest the UI thread was on a core or blocked between two ticks:
+        // ours, Qt's and the sound server's client library's, without the load.
+        const bench::Stall &own = stalls.worstOwn;
+        state.counters["own_stall_ms"] = (own.seconds - own.waitingForCore) * 1e3;
+        state.counters["own_stall_at_s"] = own.startedAt;
+        state.counters["own_stall_blocked_ms"] = own.blocked() * 1e3;
+        state.counters["idle_stall_ms"] = idle.worst.seconds * 1e3;
+        state.counters["idle_own_stall_ms"] = (idle.worstOwn.seconds - idle.worstOwn.waitingForCore) * 1e3;
+        state.counters["idle_stalls_over_16ms"] = idle.over;
+        // The press and the release on the UI thread, and the one-time connection to the server.
         state.counters["start_ms"] = startMs;
         state.counters["finish_ms"] = finishMs;
+        state.counters["connect_ms"] = connectMs;
+        state.counters["connect_waiting_core_ms"] = connectWaitingCoreMs;
         state.counters["note_s"] = seconds;
         state.counters["levels"] = levels.count;
         state.counters["last_level"] = levels.last;
         state.counters["amr_bytes"] = double(amrBytes);
-        bench::reportRatio("recording and encoding a 120 s note: UI stall / 16 ms", stall / 0.016, 1.0);
+        bench::reportRatio("recording and encoding a 120 s note: UI stall / 16 ms", worst.seconds / 0.016, 1.0);
+        bench::reportRatio("the same, UI thread on a core or blocked / 16 ms",
+                           (own.seconds - own.waitingForCore) / 0.016, 1.0);
+        bench::reportRatio("the same time idle: UI stall / 16 ms", idle.worst.seconds / 0.016, 1.0);
     }
 }
 BENCHMARK(BM_VoiceNoteStallRecordingAndEncodingTwoMinutes)

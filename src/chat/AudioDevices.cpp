@@ -6,18 +6,42 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
+// Opening a stream waits on the sound server (a tenth of a second, more under
+// load), and so can stopping one: the source lives on a thread of its own,
+// with its own event loop, and the UI thread only posts to it. Batches and
+// the failure come back as queued calls; each start has a number, and what
+// comes back for an older one is dropped, so nothing arrives after stop().
 class DeviceAudioInput final : public AudioInput
 {
 public:
-    ~DeviceAudioInput() override { stop(); }
+    DeviceAudioInput() { m_thread.setObjectName(QStringLiteral("microphone")); }
+
+    ~DeviceAudioInput() override
+    {
+        m_sink = nullptr;
+        m_failed = nullptr;
+        if (!m_capture)
+            return;
+        // The source closes on its own thread; once the thread has ended
+        // nothing posts to m_receiver any more, and the capture holds nothing.
+        QMetaObject::invokeMethod(
+            m_capture, [capture = m_capture] { capture->want({}); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_capture;
+    }
 
     bool start(SampleSink sink, FailureSink failed) override
     {
         stop();
+        // Cheap once Qt Multimedia has reached the sound server: it keeps the device list.
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull())
             return false;
@@ -27,31 +51,25 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format))
             return false;
-        m_source = new QAudioSource(device, format);
-        QIODevice *io = m_source->start();
-        if (!io || m_source->error() != QAudio::NoError) {
-            stop();
-            return false;
+        if (!m_capture) {
+            m_capture = new Capture;
+            m_capture->moveToThread(&m_thread);
+            m_thread.start();
         }
         m_sink = std::move(sink);
         m_failed = std::move(failed);
-        QObject::connect(io, &QIODevice::readyRead, m_source, [this, io] {
-            const QByteArray pcm = io->readAll();
-            // The sink may stop this input: call a copy.
-            const SampleSink sink = m_sink;
-            if (!pcm.isEmpty() && sink)
-                sink(pcm);
-        });
-        // A source that stops with an error is gone for good: the device was
-        // unplugged or the sound server ended. A stop of ours disconnects first.
-        QObject::connect(m_source, &QAudioSource::stateChanged, m_source, [this](QAudio::State state) {
-            if (state != QAudio::StoppedState || !m_source || m_source->error() == QAudio::NoError)
-                return;
-            const FailureSink failed = std::move(m_failed);
-            stop();
-            if (failed)
-                failed();
-        });
+        Capture::Wish wish;
+        wish.run = ++m_run;
+        wish.device = device;
+        wish.format = format;
+        QObject *receiver = &m_receiver;
+        wish.batch = [this, receiver, run = wish.run](const QByteArray &pcm) {
+            QMetaObject::invokeMethod(receiver, [this, run, pcm] { deliver(run, pcm); });
+        };
+        wish.ended = [this, receiver, run = wish.run](Failure why) {
+            QMetaObject::invokeMethod(receiver, [this, run, why] { fail(run, why); });
+        };
+        QMetaObject::invokeMethod(m_capture, [capture = m_capture, wish] { capture->want(wish); });
         return true;
     }
 
@@ -59,18 +77,130 @@ public:
     {
         m_sink = nullptr;
         m_failed = nullptr;
-        if (!m_source)
+        if (!m_capture)
             return;
-        // May run inside the source's own readyRead: delete it later.
-        QAudioSource *source = m_source;
-        m_source = nullptr;
-        QObject::disconnect(source, nullptr, nullptr, nullptr);
-        source->stop();
-        source->deleteLater();
+        ++m_run;
+        QMetaObject::invokeMethod(m_capture, [capture = m_capture] { capture->want({}); });
     }
 
 private:
-    QPointer<QAudioSource> m_source;
+    // Lives on the input's thread and owns the source there. Deleting a
+    // source runs the thread's event loop, so a wish can come while another
+    // is being met: the loop in want() meets the newest one.
+    class Capture : public QObject
+    {
+    public:
+        struct Wish
+        {
+            quint64 run = 0; // 0: no source
+            QAudioDevice device;
+            QAudioFormat format;
+            std::function<void(const QByteArray &)> batch;
+            std::function<void(Failure)> ended;
+        };
+
+        ~Capture() override { closeSource(); }
+
+        void want(Wish wish)
+        {
+            m_wanted = std::move(wish);
+            if (m_meeting)
+                return;
+            m_meeting = true;
+            while (m_met != m_wanted.run) {
+                const quint64 run = m_wanted.run;
+                closeSource();
+                if (m_wanted.run != run)
+                    continue;
+                m_met = run;
+                if (run != 0)
+                    openSource(Wish(m_wanted));
+            }
+            m_meeting = false;
+        }
+
+    private:
+        void openSource(const Wish &wish)
+        {
+            auto *source = new QAudioSource(wish.device, wish.format);
+            QIODevice *io = source->start();
+            if (!io || source->error() != QAudio::NoError) {
+                wish.ended(Failure::WouldNotOpen);
+                source->stop();
+                delete source;
+                return;
+            }
+            m_source = source;
+            m_ended = wish.ended;
+            QObject::connect(io, &QIODevice::readyRead, source, [io, batch = wish.batch] {
+                const QByteArray pcm = io->readAll();
+                if (!pcm.isEmpty())
+                    batch(pcm);
+            });
+            // A source that stops with an error is gone for good: the device was
+            // unplugged or the sound server ended. A close of ours disconnects first.
+            QObject::connect(source, &QAudioSource::stateChanged, this,
+                             [this, source, run = wish.run](QAudio::State state) {
+                                 if (state != QAudio::StoppedState || source->error() == QAudio::NoError)
+                                     return;
+                                 // Not from inside the source's own signal: closing deletes it.
+                                 QMetaObject::invokeMethod(
+                                     this, [this, run] { lost(run); }, Qt::QueuedConnection);
+                             });
+        }
+
+        void lost(quint64 run)
+        {
+            if (m_met != run || !m_source)
+                return;
+            const std::function<void(Failure)> ended = m_ended;
+            ended(Failure::Lost);
+            if (m_wanted.run == run)
+                want({});
+        }
+
+        void closeSource()
+        {
+            QAudioSource *source = std::exchange(m_source, nullptr);
+            m_ended = nullptr;
+            if (!source)
+                return;
+            QObject::disconnect(source, nullptr, nullptr, nullptr);
+            source->stop();
+            delete source;
+        }
+
+        Wish m_wanted;
+        quint64 m_met = 0; // the run the source stands for
+        bool m_meeting = false;
+        QAudioSource *m_source = nullptr;
+        std::function<void(Failure)> m_ended;
+    };
+
+    void deliver(quint64 run, const QByteArray &pcm)
+    {
+        if (run != m_run)
+            return;
+        // The sink may stop this input: call a copy.
+        const SampleSink sink = m_sink;
+        if (sink)
+            sink(pcm);
+    }
+
+    void fail(quint64 run, Failure why)
+    {
+        if (run != m_run)
+            return;
+        const FailureSink failed = std::move(m_failed);
+        stop();
+        if (failed)
+            failed(why);
+    }
+
+    QThread m_thread;
+    Capture *m_capture = nullptr; // on m_thread; deleted once the thread has ended
+    QObject m_receiver;           // the queued calls back on the UI thread
+    quint64 m_run = 0;            // read and written on the UI thread only
     SampleSink m_sink;
     FailureSink m_failed;
 };

@@ -14,14 +14,19 @@
 class AudioInput
 {
 public:
+    // Why a started input ended by itself.
+    enum class Failure {
+        WouldNotOpen, // the device was there but its stream did not open
+        Lost,         // unplugged, or the sound server went away, while capturing
+    };
     using SampleSink = std::function<void(const QByteArray &pcm)>;
-    using FailureSink = std::function<void()>;
+    using FailureSink = std::function<void(Failure why)>;
     virtual ~AudioInput() = default;
     // Starts capturing 8000 Hz mono 16-bit little-endian PCM; each batch goes
-    // to `sink`. `failed` runs once when the device stops for good while
-    // capturing (unplugged, or the sound server went away), never from inside
-    // start(); no batch follows it. False when there is no device that
-    // records in that format.
+    // to `sink` on the thread that called start(). The device may open after
+    // start() has returned: `failed` runs once when it does not open or stops
+    // for good, never from inside start(); no batch follows it. False when
+    // there is no device that records in that format.
     virtual bool start(SampleSink sink, FailureSink failed) = 0;
     // Stops capturing; no batch arrives afterwards. Safe to call from the sink.
     virtual void stop() = 0;
@@ -50,7 +55,8 @@ public:
 };
 
 // The machine's default microphone and speaker through Qt Multimedia, and a
-// repeating timer on the main loop.
+// repeating timer on the main loop. The microphone's stream lives on a thread
+// of its own: the sound server is not waited on by the UI thread.
 std::unique_ptr<AudioInput> makeDeviceAudioInput();
 std::unique_ptr<AudioOutput> makeDeviceAudioOutput();
 std::unique_ptr<IntervalTimer> makeMainLoopTimer();

@@ -8,10 +8,12 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qint64 kBytesPerSecond = AudioRecord::kSampleRate * 2;
 constexpr qint64 kMaxDataBytes = kBytesPerSecond * AudioRecord::kMaxSeconds;
+const QString kNoMicrophoneLine = QStringLiteral("no microphone can record 8000 Hz mono 16-bit");
 }
 
 AudioRecord::AudioRecord(std::unique_ptr<AudioInput> input, std::unique_ptr<IntervalTimer> levelTimer)
@@ -63,15 +65,24 @@ std::optional<RecordFault> AudioRecord::start()
     }
     m_writeFailed = false;
     m_dataBytes = 0;
+    // The note is also kept in memory, so that the release reads nothing back
+    // from the disk on the UI thread; its header is written at the end.
+    m_note = header;
+    m_note.reserve(header.size() + kMaxDataBytes);
     m_sumSquares = 0;
     m_meterSamples = 0;
     m_lastPowerDb = -160;
     m_pendingByte = -1;
-    if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); },
-                        [this] { fail(RecordFault::MicrophoneLost); })) {
-        Log::line(QStringLiteral("no microphone can record 8000 Hz mono 16-bit"));
+    const auto failed = [this](AudioInput::Failure why) {
+        if (why == AudioInput::Failure::WouldNotOpen)
+            Log::line(kNoMicrophoneLine);
+        fail(why == AudioInput::Failure::Lost ? RecordFault::MicrophoneLost : RecordFault::NoMicrophone);
+    };
+    if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); }, failed)) {
+        Log::line(kNoMicrophoneLine);
         m_file.close();
         QFile::remove(m_file.fileName());
+        m_note.clear();
         return RecordFault::NoMicrophone;
     }
     m_capturing = true;
@@ -103,6 +114,7 @@ void AudioRecord::receive(const QByteArray &pcm)
             return;
         }
         m_dataBytes += take;
+        m_note.append(pcm.constData(), take);
         // The meter works on whole samples; an odd byte waits for its pair.
         const auto *b = reinterpret_cast<const uchar *>(pcm.constData());
         qint64 i = 0;
@@ -159,27 +171,30 @@ void AudioRecord::stopRecorder()
     }
 }
 
-void AudioRecord::cancel()
+void AudioRecord::end()
 {
     m_recording = false;
     stopRecorder();
     m_levelTimer->stop();
 }
 
+void AudioRecord::cancel()
+{
+    end();
+    m_note.clear();
+}
+
 float AudioRecord::recordedSeconds() const
 {
-    QFile f(m_file.fileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return 0.0f;
-    const std::optional<WavInfo> wav = parseWav(f.readAll());
-    return wav ? float(wav->durationSeconds()) : 0.0f;
+    return float(double(m_dataBytes) / double(kBytesPerSecond));
 }
 
 std::optional<AudioRecordResult> AudioRecord::finish()
 {
     if (!m_recording)
         return std::nullopt;
-    cancel();
+    end();
+    QByteArray note = std::exchange(m_note, QByteArray());
     if (m_writeFailed) {
         Log::line(QStringLiteral("录音无法保存：存储空间不足"));
         return std::nullopt;
@@ -189,10 +204,10 @@ std::optional<AudioRecordResult> AudioRecord::finish()
         Log::line(QStringLiteral("录制时间过短"));
         return std::nullopt;
     }
-    QFile f(m_file.fileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return AudioRecordResult{f.readAll(), QString::asprintf("%.0f", std::ceil(double(seconds)))};
+    // The bytes of the file just written: the same header, then the samples.
+    const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes));
+    note.replace(0, header.size(), header);
+    return AudioRecordResult{std::move(note), QString::asprintf("%.0f", std::ceil(double(seconds)))};
 }
 
 void AudioRecord::audioRecorderDidFinishRecording(bool successfully)

@@ -52,9 +52,11 @@ public:
     AudioRecord &operator=(const AudioRecord &) = delete;
 
     // Starts a recording: nothing when it records, else why not (and nothing
-    // records).
+    // records). A device that does not open after all is told to the
+    // delegate as recordFailed(NoMicrophone).
     std::optional<RecordFault> start();
     // Ends the recording: the note when it lasted at least 1 s, else nothing.
+    // Reads nothing back from the disk.
     std::optional<AudioRecordResult> finish();
     // Ends the recording and drops it.
     void cancel();
@@ -77,6 +79,8 @@ private:
     void receive(const QByteArray &pcm);
     void levelTick();
     void stopRecorder();
+    // Ends the recording, keeping the note for finish().
+    void end();
     void fail(RecordFault fault);
     float recordedSeconds() const;
 
@@ -87,6 +91,8 @@ private:
     bool m_recording = false;
     bool m_capturing = false;
     qint64 m_dataBytes = 0;
+    // The header's place, then what was written to the file.
+    QByteArray m_note;
     // Level meter: the samples since the last tick.
     double m_sumSquares = 0;
     qint64 m_meterSamples = 0;

@@ -35,13 +35,14 @@ struct FakeInput : AudioInput
         sink = nullptr;
         failed = nullptr;
     }
-    // The device goes away, as an unplugged one or an ended sound server does.
-    void lose()
+    // The device goes away (an unplugged one, an ended sound server), or its
+    // stream does not open after start() has returned.
+    void end(Failure why = Failure::Lost)
     {
         const FailureSink f = failed;
         stop();
         if (f)
-            f();
+            f(why);
     }
     // Feeds `seconds` of samples of one value, in batches of 0.1 s.
     void feed(double seconds, qint16 value = 1000)
@@ -228,23 +229,40 @@ TEST_F(Recording, WithoutAMicrophoneOrAFileNothingRecords)
     EXPECT_TRUE(levels.faults.isEmpty()) << "start() answers; the delegate hears only of later failures";
 }
 
-TEST_F(Recording, AMicrophoneLostWhileRecordingEndsItAndKeepsNothing)
+TEST_F(Recording, AMicrophoneLostOrNeverOpenedEndsItAndKeepsNothing)
 {
-    ASSERT_EQ(record->start(), std::nullopt);
-    input->feed(2.0);
-    timer->fire();
-    input->lose();
-    EXPECT_EQ(levels.faults, QList<RecordFault>{RecordFault::MicrophoneLost});
-    EXPECT_FALSE(record->isRecording());
-    EXPECT_FALSE(timer->isActive());
-    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
-    EXPECT_FALSE(record->finish());
-    EXPECT_TRUE(log.has("recording failed: 麦克风已断开，录音未保存"));
-    // The next recording works as before.
-    ASSERT_EQ(record->start(), std::nullopt);
-    input->feed(1.5);
-    ASSERT_TRUE(record->finish());
-    EXPECT_EQ(levels.faults.size(), 1);
+    struct Case
+    {
+        AudioInput::Failure why;
+        double fedSeconds;
+        RecordFault fault;
+        const char *logged;
+    } cases[] = {
+        {AudioInput::Failure::Lost, 2.0, RecordFault::MicrophoneLost, "recording failed: 麦克风已断开，录音未保存"},
+        // A device's stream opens after start() has answered, and may not open at all.
+        {AudioInput::Failure::WouldNotOpen, 0.0, RecordFault::NoMicrophone,
+         "no microphone can record 8000 Hz mono 16-bit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logged);
+        levels.faults.clear();
+        log.lines.clear();
+        ASSERT_EQ(record->start(), std::nullopt);
+        input->feed(c.fedSeconds);
+        timer->fire();
+        input->end(c.why);
+        EXPECT_EQ(levels.faults, QList<RecordFault>{c.fault});
+        EXPECT_FALSE(record->isRecording());
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+        EXPECT_FALSE(record->finish());
+        EXPECT_TRUE(log.has(c.logged));
+        // The next recording works as before.
+        ASSERT_EQ(record->start(), std::nullopt);
+        input->feed(1.5);
+        ASSERT_TRUE(record->finish());
+        EXPECT_EQ(levels.faults.size(), 1);
+    }
 }
 
 TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)

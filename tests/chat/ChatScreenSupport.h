@@ -62,12 +62,12 @@ struct FedInput : AudioInput
         sink = nullptr;
         failed = nullptr;
     }
-    void lose()
+    void end(Failure why = Failure::Lost)
     {
         const FailureSink f = failed;
         stop();
         if (f)
-            f();
+            f(why);
     }
     void feed(double seconds, qint16 value = 3000)
     {

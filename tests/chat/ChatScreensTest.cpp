@@ -734,33 +734,51 @@ TEST_F(Sending, WithoutAMicrophoneHoldingSaysSoAndShowsNoOverlay)
     EXPECT_EQ(requestCount(kSend), 0u);
 }
 
-TEST_F(Sending, AMicrophoneLostWhileHeldEndsTheRecordingAndSaysSo)
+TEST_F(Sending, AMicrophoneLostOrNeverOpenedWhileHeldEndsTheRecordingAndSaysSo)
 {
+    struct Case
+    {
+        AudioInput::Failure why;
+        double fedSeconds;
+        const char *said;
+    } cases[] = {
+        {AudioInput::Failure::Lost, 2.0, "麦克风已断开，录音未保存"},
+        // The device's stream opens after the press has shown the overlay, and did not.
+        {AudioInput::Failure::WouldNotOpen, 0.0, "没有可用的麦克风"},
+    };
     click(chat->btnRecording());
     ChatHoldButton *hold = chat->btnPress();
     const QPointF inside = QRectF(hold->rect()).center();
-    testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
-    ASSERT_TRUE(chat->viewRecord()->isVisible());
-    // The bar starts at silence, one step, not at a level from before.
-    EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 11 * ChatGeometry::scale(), 0.01);
-    input->feed(2.0);
-    input->lose();
-    EXPECT_FALSE(chat->viewRecord()->isVisible());
-    EXPECT_FALSE(chat->recorder()->isRecording());
-    EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
-    EXPECT_EQ(toastTexts(chat), QStringList{"麦克风已断开，录音未保存"});
-    testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
-    EXPECT_FALSE(chat->viewRecord()->isVisible());
-    EXPECT_TRUE(hold->isEnabled());
-    settle(chat);
-    EXPECT_EQ(requestCount(kSend), 0u);
-    // The next hold records again.
-    testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
-    EXPECT_TRUE(chat->viewRecord()->isVisible());
-    EXPECT_EQ(chat->imgRecord()->image().cacheKey(), Resources::image("Chat12.png").cacheKey());
-    input->feed(1.5);
-    testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
-    EXPECT_EQ(sentFields(1).at("types"), "2");
+    int sends = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
+        testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
+        ASSERT_TRUE(chat->viewRecord()->isVisible());
+        // The bar starts at silence, one step, not at a level from before.
+        EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 11 * ChatGeometry::scale(), 0.01);
+        input->feed(c.fedSeconds);
+        input->end(c.why);
+        EXPECT_FALSE(chat->viewRecord()->isVisible());
+        EXPECT_FALSE(chat->recorder()->isRecording());
+        EXPECT_FALSE(QFile::exists(AudioRecord::filePath()));
+        EXPECT_EQ(toastTexts(chat), QStringList{c.said});
+        testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
+        EXPECT_FALSE(chat->viewRecord()->isVisible());
+        EXPECT_TRUE(hold->isEnabled());
+        settle(chat);
+        EXPECT_EQ(requestCount(kSend), std::size_t(sends));
+        // The next hold records again.
+        testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
+        EXPECT_TRUE(chat->viewRecord()->isVisible());
+        EXPECT_EQ(chat->imgRecord()->image().cacheKey(), Resources::image("Chat12.png").cacheKey());
+        input->feed(1.5);
+        testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
+        EXPECT_EQ(sentFields(++sends).at("types"), "2");
+        settle(chat);
+        // The toast of this case goes before the next.
+        Ticker::advance(5000);
+        settle(chat);
+    }
 }
 
 TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)

@@ -18,9 +18,11 @@
 #include "ui/FrameQuick.h"
 #include "viewkit/ImageView.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,22 @@ double pitchOf(const Note &note)
         }
     }
     return periods > 0 ? periods * double(note.rate) / double(last - first) : 0;
+}
+
+// The level bars lit in a picture of the recording overlay: white bars on
+// its grey, counted down the left of the bar's column.
+int barsShown(const QImage &overlay)
+{
+    const double s = ChatGeometry::scale() * overlay.devicePixelRatio();
+    const int x = int(s * 105);
+    int bars = 0;
+    bool lit = false;
+    for (int y = int(s * 28); y < int(s * 104); ++y) {
+        const bool white = qGray(overlay.pixel(x, y)) > 200;
+        bars += white && !lit;
+        lit = white;
+    }
+    return bars;
 }
 
 // Roads with the private sound server of the tests: a tone as the only
@@ -300,6 +318,15 @@ TEST_F(ChatVoiceRoads, HeldThreeSecondsRecordsTheToneSendsItAndPlaysItBack)
         << "bar " << FrameQuick::height(chat->imgPercentage()) << ", tone " << toneBarHeight();
     EXPECT_LT(toneBarHeight(), ChatGeometry::levelBarFrame(1.0f).height());
     saveShot(window(), "e2e-chat-recording-tone");
+    // The overlay as drawn shows that level too: its picture is kept in every
+    // run, and its bars are counted in it.
+    const QImage overlay = chat->viewRecord()->grab().toImage();
+    const QString shots = qEnvironmentVariable("QUORVEL_SHOTS", QStringLiteral(QUORVEL_SHOTS_DEFAULT));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    EXPECT_TRUE(overlay.save(shots + "/e2e-chat-recording-overlay.png"));
+    const int toneBars = qRound(toneBarHeight() / (11 * ChatGeometry::scale()));
+    EXPECT_EQ(barsShown(overlay), toneBars) << "silence shows one bar, the full level seven";
+    EXPECT_GT(toneBars, 1);
     // Held for 3 s, as a person holds the button while speaking.
     QTest::qWait(int(qMax<qint64>(0, 3000 - held.elapsed())));
     finger->release(on);
