@@ -146,25 +146,6 @@ inline QByteArray pushPayload(const QJsonObject &pjson)
     return QJsonDocument(notification).toJson(QJsonDocument::Compact);
 }
 
-// Every toast shown while it lives, in order. A toast lives 2 s of real
-// time, which a loaded machine may spend before a road looks for it.
-class ToastLog : public QObject
-{
-public:
-    ToastLog() { qApp->installEventFilter(this); }
-    ~ToastLog() override { qApp->removeEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto *toast = qobject_cast<TarnShowView *>(watched))
-                texts.append(toast->labelTS()->text());
-        return false;
-    }
-};
-
 // On the shared fixture's log and process-wide resets, with a service of
 // its own: a road may stop it halfway, and screens slide as on the phone.
 class RealTimeApp : public testsupport::AlertsAndLogTest
@@ -397,12 +378,12 @@ protected:
     std::size_t requestCount(const std::string &path) const { return service.requestsTo(path).size(); }
 
     QStringList toastTexts() const { return testsupport::toastTexts(window()); }
-    // The toasts shown since the case began (see ToastLog).
+    // The toasts shown since the case began (see testsupport::ToastLog).
     QStringList toastsShown() const { return toastLog.texts; }
 
     QTemporaryDir dir;
     fake::FakeService service;
-    ToastLog toastLog;
+    testsupport::ToastLog toastLog;
     testsupport::LogCapture &log = m_logCapture;
     QStringList dialled;
     std::unique_ptr<AppDelegate> delegate;

@@ -2,7 +2,10 @@
 
 #include "ui/TarnShowView.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QObject>
 #include <QStringList>
 
 namespace testsupport {
@@ -17,4 +20,22 @@ inline QStringList toastTexts(const QWidget *parent)
     return texts;
 }
 
+// Every toast shown while it lives, in order. A toast lives 2 s of real
+// time, which a loaded machine may spend before a road looks for it.
+class ToastLog : public QObject
+{
+public:
+    ToastLog() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ToastLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *toast = qobject_cast<TarnShowView *>(watched))
+                texts.append(toast->labelTS()->text());
+        return false;
+    }
+};
 }
