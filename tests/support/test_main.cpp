@@ -6,6 +6,20 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer guesses where a dynamic TLS block begins and ends from the
+// 16 bytes before it when the block starts 16 bytes into a page. glibc
+// allocates those blocks (for plug-ins loaded later, such as the camera's)
+// with the sanitizer's malloc, so about one such block in 256 yields a
+// garbage range that the exit leak check then reads and dies on ("Tracer
+// caught signal 11"). Without the guess the check has fewer roots, never
+// more: it can only report more, not hide a leak. ASAN_OPTIONS still wins.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 // Every test binary runs on the offscreen platform with its own settings,
 // data and cache folders, so no test reads or writes a person's files.
 int main(int argc, char **argv)
