@@ -26,12 +26,61 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace {
 
 const QColor kAccent(255, 90, 95);
 const QColor kBorder(234, 234, 234);
 const QColor kFieldText(80, 76, 73);
+
+// The fields' clear button with an icon drawn here: the style's own is a
+// file whose reading first loads every image-format plug-in, at start.
+class ClearIconStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (which != SP_LineEditClearButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        if (m_clear.isNull()) {
+            for (const int side : {16, 32}) {
+                QPixmap pixmap(side, side);
+                pixmap.fill(Qt::transparent);
+                QPainter p(&pixmap);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(180, 180, 180));
+                p.drawEllipse(QRectF(0, 0, side, side));
+                p.setPen(QPen(Qt::white, side / 10.0, Qt::SolidLine, Qt::RoundCap));
+                const double a = side * 0.32, b = side * 0.68;
+                p.drawLine(QPointF(a, a), QPointF(b, b));
+                p.drawLine(QPointF(a, b), QPointF(b, a));
+                p.end();
+                m_clear.addPixmap(pixmap);
+            }
+        }
+        return m_clear;
+    }
+
+private:
+    mutable QIcon m_clear;
+};
+
+QStyle *fieldStyle()
+{
+    // One for the app, owned by it: a widget does not own its style.
+    static QPointer<ClearIconStyle> style;
+    if (!style) {
+        style = new ClearIconStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 // One row: a caption, a hairline and the field. Returns the field.
 QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, const QString &placeholder)
@@ -50,6 +99,7 @@ QLineEdit *addRow(QWidget *parent, const QRectF &box, const QString &caption, co
     auto *line = FilledView::add(row, QRectF(FrameQuick::right(label) + 5, 0, 0.5, 50), kBorder);
 
     auto *field = new QLineEdit(row);
+    field->setStyle(fieldStyle());
     const double left = FrameQuick::right(line) + 5;
     FrameQuick::setFrame(field, QRectF(left, 0, box.width() - 10 - left, 50));
     field->setFont(VornFontHelper::fontFor32());

@@ -186,7 +186,7 @@ void VornFirstViewController::buildHeader()
     ViewPlacement::place(page, m_villageNameLabel, villageFrame);
 
     const QRectF photoFrame(30 * s, villageFrame.bottom() + 20 * s, 50 * s, 50 * s);
-    m_photoImage = new ImageView(Resources::image(QStringLiteral("Default_Square_photo.png")));
+    m_photoImage = new ImageView(Resources::image(QStringLiteral("Default_Square_photo.png"), photoFrame.size()));
     m_photoImage->setContentMode(ImageView::AspectFill);
     ViewPlacement::place(page, m_photoImage, photoFrame);
     m_photoImage->setMask(QRegion(FrameQuick::rounded(QRectF(QPointF(0, 0), photoFrame.size())), QRegion::Ellipse));
@@ -214,9 +214,10 @@ void VornFirstViewController::buildHeader()
     m_numberLabel->setText(QStringLiteral("账号：--"));
     ViewPlacement::place(page, m_numberLabel, QRectF(nameLeft, photoFrame.top() + 30 * s, 150 * s, 20 * s));
 
-    auto *arrow = new ImageView(Resources::image(QStringLiteral("Vorn_DevicePatrol_arrowRight")));
+    const QRectF arrowFrame(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s);
+    auto *arrow = new ImageView(Resources::image(QStringLiteral("Vorn_DevicePatrol_arrowRight"), arrowFrame.size()));
     arrow->setContentMode(ImageView::AspectFit);
-    ViewPlacement::place(page, arrow, QRectF(w - 32 * s, photoFrame.center().y() - 11 * s, 22 * s, 22 * s));
+    ViewPlacement::place(page, arrow, arrowFrame);
 
     m_infoButton = new PlainButton;
     m_infoButton->setFlat(true);
@@ -237,7 +238,8 @@ void VornFirstViewController::buildTiles()
         FrameQuick::setFrame(tile, QRectF((i % 3) * step, (i / 3) * step, side, side));
 
         const QRectF iconFrame((side - icon) / 2, 20 * s, icon, icon);
-        auto *image = new ImageView(Resources::image(QStringLiteral("Vorn_First_Model_%1").arg(i)), tile);
+        auto *image =
+            new ImageView(Resources::image(QStringLiteral("Vorn_First_Model_%1").arg(i), iconFrame.size()), tile);
         image->setContentMode(ImageView::AspectFit);
         FrameQuick::setFrame(image, iconFrame);
 
@@ -292,7 +294,7 @@ void VornFirstViewController::showAnimation()
     if (m_imgAnimation->animationImages().isEmpty()) {
         QList<QPixmap> frames;
         for (int n = 1; n <= kAnimationFrames; ++n)
-            frames.append(Resources::image(animationFrameName(n)));
+            frames.append(Resources::image(animationFrameName(n), m_imgAnimation->size()));
         m_imgAnimation->setAnimationImages(frames);
     }
     m_imgAnimation->show();
@@ -339,7 +341,7 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
     m_numberLabel->setText(
         QStringLiteral("账号：%1").arg(info.account.isEmpty() ? QStringLiteral("--") : info.account));
 
-    const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"));
+    const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"), m_photoImage->size());
     const QString url = pictureURL(info.picurl);
     if (url.isEmpty())
         m_photoImage->setImage(placeholder);
@@ -449,7 +451,9 @@ void VornFirstViewController::scrollViewDidScroll()
     const double headerHeight = 160 * designScale();
     if (y < m_afterOffset) {
         const int n = int(std::abs(y) / 2);
-        m_imgAnimation->setImage(n >= 1 && n <= kAnimationFrames ? Resources::image(animationFrameName(n)) : QPixmap());
+        m_imgAnimation->setImage(n >= 1 && n <= kAnimationFrames
+                                     ? Resources::image(animationFrameName(n), m_imgAnimation->size())
+                                     : QPixmap());
     } else {
         m_imgAnimation->setImage(QPixmap());
     }

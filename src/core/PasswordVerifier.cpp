@@ -1,5 +1,9 @@
 #include "core/PasswordVerifier.h"
 
+#include "device/OnDemandLibrary.h"
+
+#include "quorvel_config.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -13,13 +17,39 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
+// libcrypto is opened by the first hash, not at start: a start with a login
+// record never hashes.
+struct CryptoFunctions
+{
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&RAND_bytes) randomBytes = nullptr;
+    decltype(&CRYPTO_memcmp) constantTimeCompare = nullptr;
+    bool complete = false;
+};
+
+const CryptoFunctions &crypto()
+{
+    static OnDemandLibrary library(QStringLiteral("crypto"), QString::fromLatin1(QuorvelConfig::kCryptoSoVersion));
+    static const CryptoFunctions functions = [] {
+        CryptoFunctions f;
+        f.complete = library.bind(f.pbkdf2, "PKCS5_PBKDF2_HMAC") && library.bind(f.sha256, "EVP_sha256") &&
+                     library.bind(f.randomBytes, "RAND_bytes") && library.bind(f.constantTimeCompare, "CRYPTO_memcmp");
+        return f;
+    }();
+    return functions;
+}
+
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
+    const CryptoFunctions &c = crypto();
+    if (!c.complete)
+        return {};
     const QByteArray utf8 = password.toUtf8();
     QByteArray out(kHashBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(
-        utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-        iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char *>(out.data()));
+    const int ok =
+        c.pbkdf2(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                 int(salt.size()), iterations, c.sha256(), kHashBytes, reinterpret_cast<unsigned char *>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
@@ -52,8 +82,9 @@ bool parse(const QString &stored, Parsed *out)
 QString PasswordVerifier::makeVerifier(const QString &password, int iterations)
 {
     iterations = qBound(kMinIterations, iterations, kMaxIterations);
+    const CryptoFunctions &c = crypto();
     QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
+    if (!c.complete || c.randomBytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
         return {};
     const QByteArray hash = derive(password, salt, iterations);
     if (hash.isEmpty())
@@ -76,5 +107,6 @@ bool PasswordVerifier::verify(const QString &password, const QString &stored)
     if (!parse(stored, &parsed))
         return false;
     const QByteArray hash = derive(password, parsed.salt, parsed.iterations);
-    return hash.size() == kHashBytes && CRYPTO_memcmp(hash.constData(), parsed.hash.constData(), kHashBytes) == 0;
+    return hash.size() == kHashBytes &&
+           crypto().constantTimeCompare(hash.constData(), parsed.hash.constData(), kHashBytes) == 0;
 }

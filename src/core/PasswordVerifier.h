@@ -13,7 +13,7 @@ inline constexpr int kIterations = 120000;
 inline constexpr int kMinIterations = 100000;
 inline constexpr int kMaxIterations = 5000000;
 
-// Empty only when the system's random source fails.
+// Empty only when the system's random source fails or libcrypto cannot be opened.
 QString makeVerifier(const QString &password, int iterations = kIterations);
 // True when password matches stored; false for any text not in the form above.
 bool verify(const QString &password, const QString &stored);

@@ -1,7 +1,13 @@
 #include "device/Resources.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPixmapCache>
+#include <QScreen>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 QString imagePath(const QString &name)
@@ -22,6 +28,15 @@ QString imagePath(const QString &name)
         return twice;
     return {};
 }
+
+// Our pictures are PNG: named as such, Qt reads them itself instead of first
+// loading every image-format plug-in (and the JPEG library) to ask each.
+std::unique_ptr<QImageReader> pngReader(const QString &path)
+{
+    auto reader = std::make_unique<QImageReader>(path, QByteArrayLiteral("png"));
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
 }
 
 QPixmap Resources::image(const QString &name)
@@ -31,11 +46,40 @@ QPixmap Resources::image(const QString &name)
         return {};
     QPixmap pm;
     if (!QPixmapCache::find(path, &pm)) {
-        pm.load(path);
+        pm = QPixmap::fromImage(pngReader(path)->read());
         if (path.endsWith("@2x.png"))
             pm.setDevicePixelRatio(2.0);
         QPixmapCache::insert(path, pm);
     }
+    return pm;
+}
+
+QPixmap Resources::image(const QString &name, const QSizeF &drawn)
+{
+    const QString path = imagePath(name);
+    if (path.isEmpty() || drawn.isEmpty())
+        return image(name);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal screenRatio = screen ? screen->devicePixelRatio() : 1.0;
+    const std::unique_ptr<QImageReader> reader = pngReader(path);
+    const QSize full = reader->size();
+    const QSizeF box = drawn * screenRatio;
+    const QSize target =
+        full.scaled(QSize(int(std::ceil(box.width())), int(std::ceil(box.height()))), Qt::KeepAspectRatio);
+    // Never more pixels than the file has.
+    if (!full.isValid() || target.width() >= full.width() || target.isEmpty())
+        return image(name);
+    const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(target.width()).arg(target.height());
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    reader->setScaledSize(target);
+    pm = QPixmap::fromImage(reader->read());
+    if (pm.isNull())
+        return image(name);
+    const qreal fileRatio = path.endsWith("@2x.png") ? 2.0 : 1.0;
+    pm.setDevicePixelRatio(fileRatio * target.width() / full.width());
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QList>
+#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +15,7 @@
 
 namespace {
 
-enum class Mode { Off, FirstPaint, Rss, PeakAtFirstFrame };
+enum class Mode { Off, FirstPaint, Rss, PeakAtFirstFrame, LibrariesAtFirstFrame };
 
 Mode s_mode = Mode::Off;
 StartupProbe::Milestone s_memoryAt = StartupProbe::Milestone::FirstFrame;
@@ -63,6 +66,23 @@ long statusKib(const QByteArray &field)
     return -1;
 }
 
+// The shared objects mapped into the process, each file once, sorted.
+QList<QByteArray> sharedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QByteArray> files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(".so", slash) >= 0)
+            files.insert(line.mid(slash));
+    }
+    QList<QByteArray> sorted(files.begin(), files.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
 [[noreturn]] void finish(const char *line, int code)
 {
     std::fputs(line, stdout);
@@ -100,12 +120,14 @@ void StartupProbe::start(Milestone rssAt)
         s_mode = Mode::Rss;
     else if (mode == QLatin1String("first-hwm"))
         s_mode = Mode::PeakAtFirstFrame;
+    else if (mode == QLatin1String("first-libs"))
+        s_mode = Mode::LibrariesAtFirstFrame;
     else
         return;
     s_memoryAt = s_mode == Mode::PeakAtFirstFrame ? Milestone::FirstFrame : rssAt;
     QCoreApplication *app = QCoreApplication::instance();
     app->installEventFilter(new FirstPaintWatcher(app));
-    if (s_mode != Mode::FirstPaint)
+    if (s_mode == Mode::Rss || s_mode == Mode::PeakAtFirstFrame)
         QTimer::singleShot(kGiveUpMs, [] { finish("measure failed: milestone not reached\n", 1); });
 }
 
@@ -116,15 +138,23 @@ void StartupProbe::reached(Milestone milestone)
         std::snprintf(line, sizeof line, "first-paint-ms %.1f\n", elapsedMs());
         finish(line, 0);
     }
+    if (s_mode == Mode::LibrariesAtFirstFrame && milestone == Milestone::FirstFrame) {
+        QByteArray lines;
+        for (const QByteArray &file : sharedLibraries())
+            lines += "shared-lib " + file + '\n';
+        finish(lines.constData(), 0);
+    }
     if ((s_mode == Mode::Rss || s_mode == Mode::PeakAtFirstFrame) && milestone == s_memoryAt) {
         const bool peak = s_mode == Mode::PeakAtFirstFrame;
         s_mode = Mode::Off;
         QTimer::singleShot(kSettleMs, [peak] {
-            char line[64];
+            char line[96];
             if (peak)
-                std::snprintf(line, sizeof line, "hwm-kib %ld\n", statusKib("VmHWM"));
+                std::snprintf(line, sizeof line, "hwm-kib %ld\nshared-libs %d\n", statusKib("VmHWM"),
+                              int(sharedLibraries().size()));
             else
-                std::snprintf(line, sizeof line, "rss-kib %ld\n", statusKib("VmRSS"));
+                std::snprintf(line, sizeof line, "rss-kib %ld\nshared-libs %d\n", statusKib("VmRSS"),
+                              int(sharedLibraries().size()));
             finish(line, 0);
         });
     }

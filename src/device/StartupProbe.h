@@ -6,6 +6,9 @@
 //   hub-rss      prints "rss-kib <KiB>": VmRSS a moment after the memory milestone;
 //   first-hwm    prints "hwm-kib <KiB>": VmHWM (peak resident memory) a moment
 //                after the first finished frame.
+//   first-libs   prints "shared-lib <path>" for each shared object mapped at
+//                the first finished frame.
+// Both memory figures add "shared-libs <n>": the shared objects mapped then.
 // The process then ends at once, skipping tear-down. Launch is the wall-clock
 // time in QUORVEL_MEASURE_T0 (ns since the epoch), else the process start.
 namespace StartupProbe {

@@ -43,5 +43,5 @@ public:
     static GreyImage greyFromImage(const QImage &image);
 
 private:
-    zbar::zbar_image_scanner_s *m_scanner;
+    zbar::zbar_image_scanner_s *m_scanner = nullptr; // null when zbar cannot be opened
 };

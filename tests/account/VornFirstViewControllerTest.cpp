@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -487,4 +488,31 @@ TEST_F(Hub, PictureShowsTheSampleHeaderTilesAndPull)
     waitForLoad();
 }
 
+}
+
+// The hub keeps its pictures with no more pixels than it draws them with: the
+// eighty loading frames alone cost a megabyte at their files' size.
+TEST_F(Hub, PicturesAreKeptAtTheSizeTheyAreDrawn)
+{
+    open(record("2"));
+    waitForLoad();
+    const qreal ratio = hub->devicePixelRatioF();
+    // A pixel more than the widget: frames in design points round either way.
+    const auto fits = [ratio](const QPixmap &picture, const QWidget *view) {
+        return picture.width() <= std::ceil(view->width() * ratio) + 1 &&
+               picture.height() <= std::ceil(view->height() * ratio) + 1;
+    };
+    int pictures = 0;
+    for (const ImageView *view : hub->findChildren<ImageView *>()) {
+        if (view->image().isNull())
+            continue;
+        ++pictures;
+        EXPECT_TRUE(fits(view->image(), view)) << view->image().width() << "x" << view->image().height() << " in "
+                                               << view->width() << "x" << view->height();
+    }
+    EXPECT_GE(pictures, VornFirstViewController::kTileCount + 2) << "the tiles, the photo and the arrow";
+    const QList<QPixmap> frames = hub->imgAnimation()->animationImages();
+    ASSERT_EQ(frames.size(), VornFirstViewController::kAnimationFrames);
+    for (const QPixmap &frame : frames)
+        EXPECT_TRUE(fits(frame, hub->imgAnimation())) << frame.width() << "x" << frame.height();
 }
