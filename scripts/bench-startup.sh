@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time and memory of quorvel next to two floors of the same size
-# (375x667), all started the same way on the offscreen platform, taking turns,
-# in one run; prints the medians and the ratios to both floors.
-#   bare floor: a window that draws nothing;
-#   text floor: the window with one line of Chinese text in the app's font and
-#               a line edit, what any Chinese screen pays for.
+# (375x667), all started the same way on the offscreen platform, in one run.
+#   text floor: a window with one line of Chinese text in the app's font and
+#               a line edit, what any Chinese screen pays for; the figures
+#               and their limits are against it;
+#   bare floor: a window that draws nothing, printed to follow.
 # Figures:
 #   start-up:       launch to the first finished frame, empty settings (the
 #                   login screen);
@@ -12,13 +12,18 @@
 #                   that first frame, empty settings;
 #   hub memory:     VmRSS once the hub is filled from the sample service,
 #                   signed in (the floors: 300 ms after their first frame).
-# Limits, against the text floor: start-up at most 1.5x, login memory at most
-# 1.35x. Hub memory has no limit; it is printed to follow.
-# Usage: scripts/bench-startup.sh [runs]   (default 10). Exits 1 if a ratio is
+# quorvel and the text floor start in pairs, taking turns at going first, and
+# each figure is the median of the per-pair ratios, printed with the number
+# of pairs and the load average before and after (a loaded machine slows both
+# sides of a pair alike; the medians of each side are printed too). The memory
+# lines also give the shared objects mapped, quorvel's and the text floor's.
+# Limits, against the text floor: start-up at most 1.2x, login and hub memory
+# at most 1.25x.
+# Usage: scripts/bench-startup.sh [pairs]   (default 10). Exits 1 if a ratio is
 # over its limit. QUORVEL_BENCH_BUILD names the build folder (build-release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-10}
+pairs=${1:-10}
 build=${QUORVEL_BENCH_BUILD:-build-release}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -54,20 +59,27 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-# One run: <program> <mode> [settings folder to start from]; prints the figure.
+# One run: <program> <mode> [settings folder to start from]; prints the
+# figure and, for memory, the shared objects mapped ("<figure> <objects>").
+# Each start has folders of its own, the push socket's too: an app already
+# listening on a socket makes a new start hand over to it and end at once.
 measure() {
   local program=$1 mode=$2 settings=${3:-} home out
   home=$(mktemp -d "$scratch/run.XXXXXX")
-  mkdir -p "$home/config" "$home/data" "$home/cache"
+  mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
   [ -n "$settings" ] && cp -r "$settings/." "$home/config/"
   out=$(env -u QUORVEL_SAMPLE -u QUORVEL_NMEA_FILE QT_QPA_PLATFORM=offscreen \
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/runtime" QUORVEL_PUSH_SOCKET="$home/runtime/push" \
     QUORVEL_MEASURE="$mode" QUORVEL_MEASURE_T0="$(date +%s%N)" "$program" 2>/dev/null) || true
   rm -rf "$home"
+  local libs
+  libs=$(sed -n 's/^shared-libs \([0-9][0-9]*\)$/\1/p' <<<"$out")
   case $mode in
     first-paint) sed -n 's/^first-paint-ms \([0-9][0-9.]*\)$/\1/p' <<<"$out" ;;
-    first-hwm) sed -n 's/^hwm-kib \([0-9][0-9]*\)$/\1/p' <<<"$out" ;;
-    hub-rss) sed -n 's/^rss-kib \([0-9][0-9]*\)$/\1/p' <<<"$out" ;;
+    first-hwm) sed -n "s/^hwm-kib \\([0-9][0-9]*\\)\$/\\1 $libs/p" <<<"$out" ;;
+    hub-rss) sed -n "s/^rss-kib \\([0-9][0-9]*\\)\$/\\1 $libs/p" <<<"$out" ;;
   esac
 }
 
@@ -82,61 +94,69 @@ run_side() { # side mode settings
   esac
 }
 
-# The three sides in turn, each going first, second and third as often as the
-# runs allow; one warm-up each.
-sides=(app text bare)
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# Pairs of quorvel and the text floor, quorvel first in even pairs; the bare
+# floor runs after each pair. One warm-up each. Writes "<app> <text> [<app
+# objects> <text objects>]" a pair to $scratch/pairs.<mode>, the bare floor's
+# figures to $scratch/bare.<mode>.
 side_by_side() {
-  local mode=$1 settings=$2 i k side
-  for side in "${sides[@]}"; do
-    : >"$scratch/$side.$mode"
-    run_side "$side" "$mode" "$settings" >/dev/null
-  done
-  for i in $(seq 0 $((runs - 1))); do
-    for k in 0 1 2; do
-      side=${sides[$(((i + k) % 3))]}
-      run_side "$side" "$mode" "$settings" >>"$scratch/$side.$mode"
-    done
-  done
-  for side in "${sides[@]}"; do
-    if [ "$(grep -c . "$scratch/$side.$mode")" -ne "$runs" ]; then
-      echo "bench: $side gave no figure in some $mode runs" >&2
+  local mode=$1 settings=$2 i a t b
+  for side in app text bare; do run_side "$side" "$mode" "$settings" >/dev/null; done
+  : >"$scratch/pairs.$mode"
+  : >"$scratch/bare.$mode"
+  load_before=$(loadavg)
+  for i in $(seq 0 $((pairs - 1))); do
+    if ((i % 2 == 0)); then
+      a=$(run_side app "$mode" "$settings"); t=$(run_side text "$mode" "$settings")
+    else
+      t=$(run_side text "$mode" "$settings"); a=$(run_side app "$mode" "$settings")
+    fi
+    b=$(run_side bare "$mode" "$settings")
+    if [ -z "$a" ] || [ -z "$t" ] || [ -z "$b" ]; then
+      echo "bench: a $mode run gave no figure (quorvel '$a', text floor '$t', bare floor '$b')" >&2
       exit 2
     fi
+    read -r av al <<<"$a"; read -r tv tl <<<"$t"
+    echo "$av $tv ${al:-} ${tl:-}" >>"$scratch/pairs.$mode"
+    echo "${b%% *}" >>"$scratch/bare.$mode"
   done
+  load_after=$(loadavg)
 }
 
 status=0
-# One line per figure, both ratios taken from the unrounded medians; a limit
-# (empty for none) applies to the ratio to the text floor:
-# label unit scale app text bare limit
+# One line per figure: label unit scale mode limit.
 report() {
-  local label=$1 unit=$2 scale=$3 app=$4 text=$5 bare=$6 limit=$7
-  awk -v label="$label:" -v unit="$unit" -v s="$scale" -v a="$app" -v t="$text" -v b="$bare" \
-      -v limit="$limit" 'BEGIN {
-    rt = sprintf("%.2f", a / t); rb = sprintf("%.2f", a / b)
-    printf "%-24s quorvel %.1f %s | text floor %.1f %s, ratio %s%s | bare floor %.1f %s, ratio %s\n",
-      label, a / s, unit, t / s, unit, rt, limit != "" ? " (limit " limit ")" : "", b / s, unit, rb
-    exit (limit != "" && rt + 0 > limit + 0)
-  }' || status=1
-}
-medians() { # mode: the medians of app, text and bare, one a line
-  local side
-  for side in "${sides[@]}"; do median <"$scratch/$side.$1"; done
+  local label=$1 unit=$2 scale=$3 mode=$4 limit=$5
+  sort -n "$scratch/bare.$mode" >"$scratch/bare.$mode.sorted"
+  awk -v label="$label:" -v unit="$unit" -v s="$scale" -v limit="$limit" -v pairs="$pairs" \
+      -v before="$load_before" -v after="$load_after" -v barefile="$scratch/bare.$mode.sorted" '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { a[NR] = $1; t[NR] = $2; r[NR] = $1 / $2; al[NR] = $3; tl[NR] = $4 }
+    END {
+      while ((getline line < barefile) > 0) b[++nb] = line
+      ratio = median(r, NR); ma = median(a, NR); mt = median(t, NR); mb = median(b, nb)
+      printf "%-24s ratio %.2f%s, %d pairs, load %s -> %s | medians: quorvel %.1f %s, text floor %.1f %s, bare floor %.1f %s (quorvel/bare %.2f)",
+        label, ratio, limit != "" ? " (limit " limit ")" : "", NR, before, after, ma / s, unit, mt / s, unit, mb / s, unit, ma / mb
+      if (al[1] != "") printf " | shared objects: quorvel %d, text floor %d", median(al, NR), median(tl, NR)
+      printf "\n"
+      exit (limit != "" && sprintf("%.2f", ratio) + 0 > limit + 0)
+    }' "$scratch/pairs.$mode" || status=1
 }
 
 side_by_side first-paint ""
-mapfile -t m < <(medians first-paint)
-report "start-up (first frame)" ms 1 "${m[@]}" 1.5
+report "start-up (first frame)" ms 1 first-paint 1.2
 
 side_by_side first-hwm ""
-mapfile -t m < <(medians first-hwm)
-report "login memory (VmHWM)" MiB 1024 "${m[@]}" 1.35
+report "login memory (VmHWM)" MiB 1024 first-hwm 1.25
 
 # A signed-in settings folder, made the way the login screen makes it.
 signed=$scratch/signed
 mkdir -p "$signed"
 env XDG_CONFIG_HOME="$signed" "$build/tools/bench/quorvel-bench-sign-in" zhangwei 123456
 side_by_side hub-rss "$signed"
-mapfile -t m < <(medians hub-rss)
-report "hub memory (VmRSS)" MiB 1024 "${m[@]}" ""
+report "hub memory (VmRSS)" MiB 1024 hub-rss 1.25
 exit $status
