@@ -14,6 +14,7 @@
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "device/AfterFirstFrame.h"
 #include "device/AlertService.h"
+#include "device/ImageDownloader.h"
 #include "device/Log.h"
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
@@ -80,6 +81,17 @@ protected:
         p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
     }
 };
+
+// The picture with no more pixels than it takes to fill `view`.
+QPixmap filling(const QImage &image, const QWidget *view)
+{
+    const QSize box = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
+    if (box.isEmpty() || image.width() <= box.width() || image.height() <= box.height())
+        return QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(image.devicePixelRatio() * pixmap.width() / image.width());
+    return pixmap;
+}
 
 }
 
@@ -342,11 +354,15 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
         QStringLiteral("账号：%1").arg(info.account.isEmpty() ? QStringLiteral("--") : info.account));
 
     const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo.png"), m_photoImage->size());
-    const QString url = pictureURL(info.picurl);
-    if (url.isEmpty())
-        m_photoImage->setImage(placeholder);
-    else
-        m_photoImage->setImageUrl(QUrl(url), placeholder);
+    // The photo is drawn 50 points wide: kept at that size, not the download's.
+    m_photoUrl = pictureURL(info.picurl);
+    m_photoImage->setImage(placeholder);
+    if (!m_photoUrl.isEmpty()) {
+        ImageDownloader::shared().load(QUrl(m_photoUrl), m_photoImage, [this, url = m_photoUrl](const QImage &image) {
+            if (url == m_photoUrl && !image.isNull())
+                m_photoImage->setImage(filling(image, m_photoImage));
+        });
+    }
 
     QRectF nameFrame = m_scrollView->subviewFrame(m_nameLabel);
     nameFrame.setWidth(TarnTool::widthForString(m_nameLabel->text(), m_nameLabel->font(), nameFrame.height()));

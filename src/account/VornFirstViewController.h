@@ -78,6 +78,7 @@ private:
     QWidget *m_modelView = nullptr;
     QLabel *m_villageNameLabel = nullptr;
     ImageView *m_photoImage = nullptr;
+    QString m_photoUrl; // the download the photo waits for; empty for none
     QLabel *m_nameLabel = nullptr;
     QLabel *m_jobLabel = nullptr;
     QLabel *m_numberLabel = nullptr;
