@@ -57,6 +57,12 @@ struct Figures
 {
     double growthMib;
     double stallMs;
+    // Of the longest stall: on a core, and waiting for one (the machine's
+    // load, not this process's work); the rest was blocked.
+    double runningMs;
+    double waitingMs;
+    // The longest stall less its wait for a core: what the app itself spent.
+    double ownMs;
 };
 
 // Growth of the peak in MiB, and the UI thread's longest stall, while `run`
@@ -66,8 +72,10 @@ Figures measure(const std::function<void(std::function<void()> finished)> &run)
     resetPeak();
     const qint64 before = statusKib("VmRSS:");
     bool done = false;
-    const double stall = bench::longestStall([&] { run([&] { done = true; }); }, [&] { return done; });
-    return {(statusKib("VmHWM:") - before) / 1024.0, stall * 1000.0};
+    const bench::Stalls stalls = bench::stallsWhile([&] { run([&] { done = true; }); }, [&] { return done; });
+    const bench::Stall &own = stalls.worstOwn;
+    return {(statusKib("VmHWM:") - before) / 1024.0, stalls.worst.seconds * 1e3, stalls.worst.running * 1e3,
+            stalls.worst.waitingForCore * 1e3, (own.seconds - own.waitingForCore) * 1e3};
 }
 
 std::string historyWithVoiceBomb()
@@ -237,10 +245,14 @@ int main(int argc, char **argv)
                 margin);
     for (const Case &c : cases) {
         const Figures f = measure(c.run);
-        const bool over = f.growthMib > c.limitMib || (c.stallLimitMs > 0 && f.stallMs > c.stallLimitMs);
-        std::printf("  %-44s %7.1f MiB  (limit %.0f MiB)  stall %6.1f ms", c.what, f.growthMib, c.limitMib, f.stallMs);
+        // The stall limit holds for what the app spends; a wait for a core is
+        // the machine's, and is shown beside it.
+        const bool over = f.growthMib > c.limitMib || (c.stallLimitMs > 0 && f.ownMs > c.stallLimitMs);
+        std::printf("  %-44s %7.1f MiB  (limit %.0f MiB)  own stall %6.1f ms", c.what, f.growthMib, c.limitMib,
+                    f.ownMs);
         if (c.stallLimitMs > 0)
             std::printf(" (limit %.0f ms)", c.stallLimitMs);
+        std::printf("  longest %6.1f ms (%.1f on a core, %.1f waiting for one)", f.stallMs, f.runningMs, f.waitingMs);
         std::printf("  %-4s  load %.2f\n", over ? "OVER" : "ok", loadAverage());
         status |= over ? 1 : 0;
     }
