@@ -3,7 +3,7 @@
 // same frames, alternating within one run.
 #include "BenchRatios.h"
 
-#include "chat/AmrConversion.h"
+#include "media/AmrConversion.h"
 
 #include <benchmark/benchmark.h>
 #include <opencore-amrnb/interf_dec.h>

@@ -11,12 +11,12 @@
 #include "BenchRatios.h"
 #include "UiStall.h"
 
-#include "chat/AmrConversion.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatImport.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatWorkQueue.h"
-#include "chat/WavFile.h"
+#include "media/AmrConversion.h"
+#include "media/WavFile.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/TableView.h"
 

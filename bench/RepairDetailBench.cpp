@@ -8,10 +8,10 @@
 // apart.
 #include "BenchRatios.h"
 
-#include "chat/AmrConversion.h"
 #include "core/UserData.h"
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
+#include "media/AmrConversion.h"
 #include "repair/OrderVoice.h"
 #include "repair/VornListDetailViewController.h"
 #include "viewkit/AppWindow.h"

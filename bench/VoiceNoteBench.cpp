@@ -11,9 +11,9 @@
 #include "BenchRatios.h"
 #include "UiStall.h"
 
-#include "chat/AmrConversion.h"
-#include "chat/AudioRecord.h"
 #include "chat/ChatWorkQueue.h"
+#include "media/AmrConversion.h"
+#include "media/AudioRecord.h"
 #include "soundserver/PrivateSoundServer.h"
 
 #include <benchmark/benchmark.h>

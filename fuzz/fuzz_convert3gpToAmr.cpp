@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "chat/AmrConversion.h"
+#include "media/AmrConversion.h"
 
 #include <cstdlib>
 

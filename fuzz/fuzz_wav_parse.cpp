@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include "chat/AmrConversion.h"
-#include "chat/WavFile.h"
+#include "media/AmrConversion.h"
+#include "media/WavFile.h"
 
 #include <cstdlib>
 

@@ -7,12 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Lower layers first; a library may name only libraries of a lower layer.
-declare -A layer=([device]=0 [viewkit]=1 [core]=1 [ui]=2
+declare -A layer=([device]=0 [media]=1 [viewkit]=1 [core]=1 [ui]=2
                   [chat]=3 [desk]=3 [patrol]=3 [repair]=3
                   [account]=4 [app]=5)
 # Known breaks of the rule, each with its reason in docs/architecture.md.
 # An entry that the code no longer needs fails the check, so it goes too.
-known=("repair chat")
+known=()
 
 errors=()
 used=()
@@ -60,4 +60,4 @@ if [ ${#errors[@]} -gt 0 ]; then
   printf '  %s\n' "${errors[@]}"
   exit 1
 fi
-echo "check-layers: every include of src/ follows the declared libraries and their layers (known breaks: ${known[*]})"
+echo "check-layers: every include of src/ follows the declared libraries and their layers (known breaks: ${known[*]:-none})"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The suite under stress, for the cases that wait on another thread, process
 # or timer: first the whole suite while a load generator keeps every core
-# busy, then the folders whose cases wait on time (device, e2e, repair, chat)
-# again and again until one fails. Run it after bash scripts/test.sh (it uses
+# busy, then the folders whose cases wait on time (device, media, e2e, repair,
+# chat) again and again until one fails. Run it after bash scripts/test.sh (it uses
 # that build) and before calling a timing fault mended.
 #
 #   bash scripts/stress.sh [repeats]        default 20
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-20}
-labels=${QUORVEL_STRESS_LABELS:-device|e2e|repair|chat}
+labels=${QUORVEL_STRESS_LABELS:-device|media|e2e|repair|chat}
 build=build-asan
 jobs=$(nproc)
 [ -f "$build/CTestTestfile.cmake" ] || { echo "stress: no $build yet: run bash scripts/test.sh first"; exit 1; }

@@ -1,11 +1,11 @@
 #include "chat/ChatDBManage.h"
 
-#include "chat/AmrConversion.h"
 #include "chat/ChatWorkQueue.h"
-#include "chat/WavFile.h"
 #include "core/JsonConvert.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
+#include "media/AmrConversion.h"
+#include "media/WavFile.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,5 @@
 #include "chat/ChatViewController.h"
 
-#include "chat/AmrConversion.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatHoldButton.h"
 #include "chat/ChatImageViews.h"
@@ -20,6 +19,7 @@
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
 #include "device/Ticker.h"
+#include "media/AmrConversion.h"
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"

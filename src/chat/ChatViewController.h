@@ -1,11 +1,11 @@
 #pragma once
 
-#include "chat/AudioPlay.h"
-#include "chat/AudioRecord.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatGeometry.h"
 #include "chat/ChatInfo.h"
 #include "chat/ChatMessageTableViewCell.h"
+#include "media/AudioPlay.h"
+#include "media/AudioRecord.h"
 #include "ui/AddImgView.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/TableView.h"

@@ -1,7 +1,7 @@
 #include "repair/OrderVoice.h"
 
-#include "chat/AmrConversion.h"
-#include "chat/AudioPlay.h"
+#include "media/AmrConversion.h"
+#include "media/AudioPlay.h"
 
 #include <cmath>
 

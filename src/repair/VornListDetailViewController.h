@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chat/AudioPlay.h"
 #include "device/Ticker.h"
+#include "media/AudioPlay.h"
 #include "repair/OrderVoice.h"
 #include "repair/VornListDetailModel.h"
 #include "ui/VornTapImageView.h"

@@ -1,8 +1,9 @@
 #include "chat/ChatDBManage.h"
-#include "ChatTestSupport.h"
-#include "chat/AmrConversion.h"
 #include "chat/ChatWorkQueue.h"
 #include "fakeservice/VoiceBomb.h"
+#include "media/AmrConversion.h"
+#include "support/AudioSamples.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
+using testsupport::LogCapture;
+using testsupport::speechLikePcm;
 
 namespace {
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "ChatTestSupport.h"
+#include "support/AudioSamples.h"
 #include "support/ServiceFixture.h"
 #include "support/Toasts.h"
 
-#include "chat/AudioDevices.h"
-#include "chat/AudioPlay.h"
-#include "chat/AudioRecord.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
@@ -17,6 +14,9 @@
 #include "device/Ticker.h"
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
+#include "media/AudioDevices.h"
+#include "media/AudioPlay.h"
+#include "media/AudioRecord.h"
 #include "viewkit/AppWindow.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/NavigationController.h"
@@ -37,6 +37,7 @@ namespace chattest {
 using testsupport::compact;
 using testsupport::flushDeletes;
 using testsupport::saveShot;
+using testsupport::speechLikePcm;
 using testsupport::spinUntil;
 
 const std::string kGetList = "index.php/Manage/getlist";

@@ -1,20 +1,21 @@
-#include "ChatTestSupport.h"
+#include "support/AudioSamples.h"
 
-#include "chat/AmrConversion.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatGeometry.h"
 #include "chat/ChatPublicClass.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatTextView.h"
+#include "media/AmrConversion.h"
 #include "viewkit/DisplaySize.h"
 
 #include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using testsupport::speechLikePcm;
 
 namespace {
 
@@ -255,39 +256,6 @@ TEST(ChatSendBody, AnswersAreJudgedAsTheAnswerCheckReadsThem)
                  {"[1,2]", V::Malformed}};
     for (const auto &c : cases)
         EXPECT_EQ(ChatSendRequest::judge(QString::fromUtf8(c.answer)), c.verdict) << c.answer;
-}
-
-QByteArray box(const char *type, const QByteArray &content)
-{
-    QByteArray b(8, '\0');
-    qToBigEndian<quint32>(quint32(8 + content.size()), b.data());
-    std::memcpy(b.data() + 4, type, 4);
-    return b + content;
-}
-
-TEST(VoiceFromOtherRecorders, ThreeGpBoxesAreWalkedToTheMediaData)
-{
-    const QByteArray frames =
-        encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(1600).constData()), 3200, 1, 16).mid(6);
-    const QByteArray ftyp = box("ftyp", QByteArray("3gp4\0\0\0\0isom3gp4", 16));
-    const QByteArray moov = box("moov", QByteArray(40, 'm'));
-    // The shape our phones write: media right after "ftyp".
-    const QByteArray plain = ftyp + box("mdat", frames) + moov;
-    // ffmpeg's: ftyp, free, mdat, moov.
-    const QByteArray other = ftyp + box("free", QByteArray(8, '\0')) + box("mdat", frames) + moov;
-    // A box after "ftyp" that is not named: taken as before.
-    const QByteArray unnamed = ftyp + box("junk", frames);
-    const QByteArray amr = QByteArray("#!AMR\n") + frames;
-    EXPECT_EQ(convert3gpToAmr(plain), amr);
-    EXPECT_EQ(convert3gpToAmr(other), amr);
-    EXPECT_EQ(convert3gpToAmr(unnamed), amr);
-    const auto wav = decodeAmrToWav(other);
-    ASSERT_TRUE(wav.has_value());
-    EXPECT_EQ(wav->size(), 48 + 320 * 10);
-    // A box whose size runs past the end stops the walk; nothing is read past it.
-    const ExactBytes broken(ftyp + box("free", QByteArray(8, '\0')).left(4) + QByteArray("\xff\xff\xff\xff", 4) +
-                            QByteArray(40, 'x'));
-    EXPECT_NO_FATAL_FAILURE(convert3gpToAmr(broken.view()));
 }
 
 class StorePages : public ::testing::Test

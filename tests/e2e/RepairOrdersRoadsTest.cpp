@@ -2,7 +2,7 @@
 
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
-#include "chat/AudioDevices.h"
+#include "media/AudioDevices.h"
 #include "repair/CheckMoreViewController.h"
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"

@@ -1,8 +1,8 @@
 #include "OrdersTestSupport.h"
 
-#include "chat/AmrConversion.h"
 #include "core/Verification.h"
 #include "device/NotificationCenter.h"
+#include "media/AmrConversion.h"
 #include "repair/OrderDetailLook.h"
 #include "repair/OrderVoice.h"
 #include "repair/VornListDetailViewController.h"

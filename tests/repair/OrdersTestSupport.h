@@ -3,7 +3,6 @@
 #include "support/ServiceFixture.h"
 #include "support/Toasts.h"
 
-#include "chat/AudioDevices.h"
 #include "core/UserData.h"
 #include "device/AlertService.h"
 #include "device/Clock.h"
@@ -12,6 +11,7 @@
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SampleRepairOrders.h"
+#include "media/AudioDevices.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
 #include "viewkit/AppWindow.h"

@@ -3,10 +3,10 @@
 // encoded to AMR by the app's own encoder, two photos and three residents'
 // pictures, all drawn here.
 // Build (from the checkout):
-//   g++ -std=c++20 -fPIC -Isrc tools/artwork/make_chat_samples.cpp src/chat/AmrConversion.cpp src/chat/WavFile.cpp \
+//   g++ -std=c++20 -fPIC -Isrc tools/artwork/make_chat_samples.cpp src/media/AmrConversion.cpp src/media/WavFile.cpp \
 //       src/device/Log.cpp $(pkg-config --cflags --libs Qt6Gui opencore-amrnb) -o make_chat_samples
 // Run:   QT_QPA_PLATFORM=offscreen ./make_chat_samples tools/sample
-#include "chat/AmrConversion.h"
+#include "media/AmrConversion.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // speech-like sound (a gliding voiced pitch with harmonics under syllable
 // envelopes), encoded as AMR by the app's own conversion.
 // Build and run by hand (not part of the app build), from the checkout:
-//   g++ -std=c++20 -O2 -fPIC -Isrc tools/artwork/make_order_voice.cpp src/chat/AmrConversion.cpp \
-//       src/chat/WavFile.cpp src/device/Log.cpp $(pkg-config --cflags --libs Qt6Core opencore-amrnb) \
+//   g++ -std=c++20 -O2 -fPIC -Isrc tools/artwork/make_order_voice.cpp src/media/AmrConversion.cpp \
+//       src/media/WavFile.cpp src/device/Log.cpp $(pkg-config --cflags --libs Qt6Core opencore-amrnb) \
 //       -o /tmp/make_order_voice
 //   /tmp/make_order_voice tools/sample/voice/order-voice.amr 6
-#include "chat/AmrConversion.h"
+#include "media/AmrConversion.h"
 
 #include <QByteArray>
 #include <QFile>

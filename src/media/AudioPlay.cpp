@@ -1,7 +1,7 @@
-#include "chat/AudioPlay.h"
+#include "media/AudioPlay.h"
 
-#include "chat/WavFile.h"
 #include "device/Log.h"
+#include "media/WavFile.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "ChatTestSupport.h"
-#include "chat/AmrConversion.h"
-#include "chat/AudioPlay.h"
-#include "chat/AudioRecord.h"
-#include "chat/WavFile.h"
+#include "media/AmrConversion.h"
+#include "media/AudioPlay.h"
+#include "media/AudioRecord.h"
+#include "media/WavFile.h"
+#include "support/AudioSamples.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaDevices>
+
+using testsupport::LogCapture;
+using testsupport::speechLikePcm;
 
 namespace {
 

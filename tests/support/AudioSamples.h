@@ -1,15 +1,13 @@
 #pragma once
 
-#include "support/TestSupport.h"
-
 #include <QByteArray>
-#include <QStringList>
 #include <QtEndian>
 
 #include <cmath>
 #include <vector>
 
-using testsupport::LogCapture;
+// Bytes for the tests of voice notes and of what reads them.
+namespace testsupport {
 
 // Voiced speech-like samples: a gliding pitch with harmonics under a
 // syllable envelope, 16-bit little-endian mono at 8000 Hz.
@@ -48,3 +46,5 @@ public:
 private:
     std::vector<uchar> storage_;
 };
+
+}

@@ -1,7 +1,7 @@
-#include "chat/AmrConversion.h"
+#include "media/AmrConversion.h"
 
-#include "chat/WavFile.h"
 #include "device/Log.h"
+#include "media/WavFile.h"
 
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>

@@ -1,8 +1,8 @@
-#include "chat/AudioRecord.h"
+#include "media/AudioRecord.h"
 
-#include "chat/WavFile.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
+#include "media/WavFile.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
-#include "ChatTestSupport.h"
-#include "chat/AudioDevices.h"
+#include "media/AudioDevices.h"
 #include "soundserver/PrivateSoundServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

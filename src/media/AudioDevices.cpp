@@ -1,4 +1,4 @@
-#include "chat/AudioDevices.h"
+#include "media/AudioDevices.h"
 
 #include <QAudioSink>
 #include <QAudioSource>

@@ -1,11 +1,18 @@
-#include "chat/AmrConversion.h"
-#include "ChatTestSupport.h"
-#include "chat/WavFile.h"
+#include "media/AmrConversion.h"
+#include "media/WavFile.h"
+#include "support/AudioSamples.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 #include <QtEndian>
+
+#include <cstring>
+
+using testsupport::ExactBytes;
+using testsupport::LogCapture;
+using testsupport::speechLikePcm;
 
 namespace {
 
@@ -68,6 +75,14 @@ QByteArray caf(const QByteArray &audio)
     QByteArray freeChunk(16, '\0');
     return QByteArray("caff") + QByteArray("\x00\x01\x00\x00", 4) + "desc" + be64(quint64(desc.size())) + desc +
            "free" + be64(quint64(freeChunk.size())) + freeChunk + "data" + be64(quint64(audio.size())) + audio;
+}
+
+QByteArray box(const char *type, const QByteArray &content)
+{
+    QByteArray b(8, '\0');
+    qToBigEndian<quint32>(quint32(8 + content.size()), b.data());
+    std::memcpy(b.data() + 4, type, 4);
+    return b + content;
 }
 
 double rms(const char *samples, qsizetype count)
@@ -296,6 +311,31 @@ TEST(AmrConversion, Unwraps3gpAndRefusesOtherShapes)
     const std::optional<QByteArray> wav = decodeAmrToWav(threeGp(amr->mid(6)));
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->size(), 48 + 320 * 10);
+}
+
+TEST(VoiceFromOtherRecorders, ThreeGpBoxesAreWalkedToTheMediaData)
+{
+    const QByteArray frames =
+        encodePcmToAmr(reinterpret_cast<const uchar *>(speechLikePcm(1600).constData()), 3200, 1, 16).mid(6);
+    const QByteArray ftyp = box("ftyp", QByteArray("3gp4\0\0\0\0isom3gp4", 16));
+    const QByteArray moov = box("moov", QByteArray(40, 'm'));
+    // The shape our phones write: media right after "ftyp".
+    const QByteArray plain = ftyp + box("mdat", frames) + moov;
+    // ffmpeg's: ftyp, free, mdat, moov.
+    const QByteArray other = ftyp + box("free", QByteArray(8, '\0')) + box("mdat", frames) + moov;
+    // A box after "ftyp" that is not named: taken as before.
+    const QByteArray unnamed = ftyp + box("junk", frames);
+    const QByteArray amr = QByteArray("#!AMR\n") + frames;
+    EXPECT_EQ(convert3gpToAmr(plain), amr);
+    EXPECT_EQ(convert3gpToAmr(other), amr);
+    EXPECT_EQ(convert3gpToAmr(unnamed), amr);
+    const auto wav = decodeAmrToWav(other);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->size(), 48 + 320 * 10);
+    // A box whose size runs past the end stops the walk; nothing is read past it.
+    const ExactBytes broken(ftyp + box("free", QByteArray(8, '\0')).left(4) + QByteArray("\xff\xff\xff\xff", 4) +
+                            QByteArray(40, 'x'));
+    EXPECT_NO_FATAL_FAILURE(convert3gpToAmr(broken.view()));
 }
 
 TEST(AmrConversion, CafWalkChecksEveryChunk)

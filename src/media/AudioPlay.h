@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/AudioDevices.h"
+#include "media/AudioDevices.h"
 
 #include <QByteArray>
 #include <QString>

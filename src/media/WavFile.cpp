@@ -1,4 +1,4 @@
-#include "chat/WavFile.h"
+#include "media/WavFile.h"
 
 #include <QtEndian>
 
