@@ -1,10 +1,14 @@
-// How long the UI thread stalls while a voice note of almost two minutes is
-// recorded from a real sound server and encoded for sending, as the
-// conversation screen does it: the microphone's stream on its own thread,
-// samples written as they come, the level every 0.2 s, the note handed over
-// on release, AMR off the UI thread. The sound server is the tests' private
-// PulseAudio, whose microphone is a tone; the recording runs in real time
-// (about two minutes).
+// How long the UI thread stalls around a voice note of almost two minutes,
+// as the conversation screen drives it, against a real sound server (the
+// tests' private PulseAudio, whose microphone is a tone):
+//   1. the screen opens (its recorder is made) and the button is pressed half
+//      a second later: the first contact with the sound server falls in here,
+//      wherever the app makes it; then the note is recorded in real time,
+//      released and encoded to AMR off the UI thread;
+//   2. the note is tapped to play and tapped again 2 s later to stop it.
+// Each phase reports its longest gap between ticks of the UI thread, split
+// as the kernel accounts for the thread: on a core, waiting for one (the
+// machine's load), or blocked (a lock, the sound server's answer).
 //
 // Qt Multimedia keeps the first sound server it reached for the process: run
 // this one alone (--benchmark_filter=VoiceNote).
@@ -13,21 +17,27 @@
 
 #include "chat/ChatWorkQueue.h"
 #include "media/AmrConversion.h"
+#include "media/AudioPlay.h"
 #include "media/AudioRecord.h"
 #include "soundserver/PrivateSoundServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTimer>
+
+#include <memory>
+#include <string>
 
 namespace {
 
 // Under the 120 s at which the recorder drops a note, with room for a sound
 // server that runs a little ahead of this machine's clock.
 constexpr int kHoldMs = 118000;
+// From the screen's opening to the press: a person is not quicker.
+constexpr int kOpenToPressMs = 500;
+constexpr int kPlayMs = 2000;
+constexpr int kAfterStopMs = 500;
 
 struct Levels : AudioRecordDelegate
 {
@@ -42,7 +52,38 @@ struct Levels : AudioRecordDelegate
     void recordFailed(RecordFault) override { failed = true; }
 };
 
-void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
+struct Ended : AudioPlayDelegate
+{
+    bool ended = false;
+    void playFinish() override { ended = true; }
+    void playFailed() override { ended = true; }
+};
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) * 1e-6;
+}
+
+void reportStalls(benchmark::State &state, const std::string &phase, const bench::Stalls &stalls)
+{
+    const bench::Stall &worst = stalls.worst;
+    state.counters[phase + "_stall_ms"] = worst.seconds * 1e3;
+    // When it began, in seconds from the start of the phase.
+    state.counters[phase + "_stall_at_s"] = worst.startedAt;
+    state.counters[phase + "_stall_on_core_ms"] = worst.running * 1e3;
+    state.counters[phase + "_stall_waiting_core_ms"] = worst.waitingForCore * 1e3;
+    state.counters[phase + "_stall_blocked_ms"] = worst.blocked() * 1e3;
+    state.counters[phase + "_stalls_over_16ms"] = stalls.over;
+    state.counters[phase + "_of_them_waiting_core"] = stalls.overWaitingForCore;
+    // The longest the UI thread was on a core or blocked between two ticks:
+    // ours, Qt's and the sound server client's, without the load.
+    const bench::Stall &own = stalls.worstOwn;
+    state.counters[phase + "_own_stall_ms"] = (own.seconds - own.waitingForCore) * 1e3;
+    state.counters[phase + "_own_stall_at_s"] = own.startedAt;
+    state.counters[phase + "_own_stall_blocked_ms"] = own.blocked() * 1e3;
+}
+
+void BM_VoiceNoteStallRecordingEncodingAndPlaying(benchmark::State &state)
 {
     fake::PrivateSoundServer server;
     QString error;
@@ -50,100 +91,114 @@ void BM_VoiceNoteStallRecordingAndEncodingTwoMinutes(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
+    // Nothing asks Qt Multimedia anything before the measure: its first
+    // contact with the server is made where the app makes it.
     qputenv("PULSE_SERVER", server.address().toUtf8());
-    // The first question to Qt Multimedia connects it to the sound server: once a process.
-    const bench::detail::ThreadClock thread;
-    qint64 runningBefore = 0, waitingBefore = 0, runningAfter = 0, waitingAfter = 0;
-    QElapsedTimer connecting;
-    connecting.start();
-    thread.read(&runningBefore, &waitingBefore);
-    const bool hasMicrophone = !QMediaDevices::defaultAudioInput().isNull();
-    thread.read(&runningAfter, &waitingAfter);
-    const double connectMs = connecting.nsecsElapsed() * 1e-6;
-    const double connectWaitingCoreMs = double(waitingAfter - waitingBefore) * 1e-6;
-    if (!hasMicrophone) {
-        state.SkipWithError("no microphone: Qt Multimedia reached another sound server first; run this one alone");
-        return;
-    }
     // The same measure with nothing to do: what the machine's load alone gives.
     const bench::Stalls idle = bench::stallsWhile([] {}, [] { return false; }, 5000);
     for (auto _ : state) {
         Levels levels;
-        AudioRecord record;
-        record.setDelegate(&levels);
+        std::unique_ptr<AudioRecord> record;
         bool started = false, sent = false;
         double seconds = 0, startMs = 0, finishMs = 0;
+        QByteArray note;
         qsizetype amrBytes = 0;
-        const bench::Stalls stalls = bench::stallsWhile(
+        const bench::Stalls recording = bench::stallsWhile(
             [&] {
-                QElapsedTimer t;
-                t.start();
-                started = !record.start().has_value();
-                startMs = t.nsecsElapsed() * 1e-6;
-                QTimer::singleShot(kHoldMs, [&] {
+                record = std::make_unique<AudioRecord>();
+                record->setDelegate(&levels);
+                QTimer::singleShot(kOpenToPressMs, [&] {
                     QElapsedTimer t;
                     t.start();
-                    const std::optional<AudioRecordResult> note = record.finish();
-                    finishMs = t.nsecsElapsed() * 1e-6;
-                    if (!note) {
+                    started = !record->start().has_value();
+                    startMs = ms(t);
+                    if (!started) {
                         sent = true;
                         return;
                     }
-                    seconds = note->duration.toDouble();
-                    ChatWorkQueue::instance().submit([&, data = note->data]() -> ChatWorkQueue::Apply {
-                        QStringList log;
-                        const std::optional<QByteArray> amr = encodeCafToAmr(data, 1, 16, &log);
-                        return [&, amr] {
-                            amrBytes = amr ? amr->size() : 0;
+                    QTimer::singleShot(kHoldMs, [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        std::optional<AudioRecordResult> result = record->finish();
+                        finishMs = ms(t);
+                        if (!result) {
                             sent = true;
-                        };
+                            return;
+                        }
+                        seconds = result->duration.toDouble();
+                        note = result->data;
+                        ChatWorkQueue::instance().submit([&, data = result->data]() -> ChatWorkQueue::Apply {
+                            QStringList log;
+                            const std::optional<QByteArray> amr = encodeCafToAmr(data, 1, 16, &log);
+                            return [&, amr] {
+                                amrBytes = amr ? amr->size() : 0;
+                                sent = true;
+                            };
+                        });
                     });
                 });
             },
-            [&] { return sent; }, kHoldMs + 30000);
+            [&] { return sent; }, kOpenToPressMs + kHoldMs + 30000);
         if (!started || levels.failed || amrBytes == 0) {
-            state.SkipWithError(!started        ? "the recording did not start"
+            state.SkipWithError(!started        ? "the recording did not start: no microphone"
                                 : levels.failed ? "the recording failed"
                                                 : "no note was encoded (over 120 s?)");
             return;
         }
-        state.SetIterationTime(kHoldMs / 1000.0);
-        const bench::Stall &worst = stalls.worst;
-        state.counters["stall_ms"] = worst.seconds * 1e3;
-        // Where the UI thread was in its longest gap, and when (0: the press, 118: the release).
-        state.counters["stall_at_s"] = worst.startedAt;
-        state.counters["stall_on_core_ms"] = worst.running * 1e3;
-        state.counters["stall_waiting_core_ms"] = worst.waitingForCore * 1e3;
-        state.counters["stall_blocked_ms"] = worst.blocked() * 1e3;
-        state.counters["stalls_over_16ms"] = stalls.over;
-        state.counters["of_them_waiting_core"] = stalls.overWaitingForCore;
-        // The longest the UI thread was on a core or blocked between two ticks:
-        // ours, Qt's and the sound server's client library's, without the load.
-        const bench::Stall &own = stalls.worstOwn;
-        state.counters["own_stall_ms"] = (own.seconds - own.waitingForCore) * 1e3;
-        state.counters["own_stall_at_s"] = own.startedAt;
-        state.counters["own_stall_blocked_ms"] = own.blocked() * 1e3;
+
+        Ended ended;
+        AudioPlay player;
+        player.setDelegate(&ended);
+        AudioPlay::Result played = AudioPlay::Result::NoSpeaker;
+        bool stopped = false, endedEarly = false;
+        double playMs = 0, stopMs = 0;
+        const bench::Stalls playing = bench::stallsWhile(
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                played = player.playWithData(note);
+                playMs = ms(t);
+                QTimer::singleShot(kPlayMs, [&] {
+                    endedEarly = ended.ended;
+                    QElapsedTimer t;
+                    t.start();
+                    player.playWithData(note);
+                    stopMs = ms(t);
+                    QTimer::singleShot(kAfterStopMs, [&] { stopped = true; });
+                });
+            },
+            [&] { return stopped; }, kPlayMs + kAfterStopMs + 10000);
+        if (played != AudioPlay::Result::Playing || endedEarly) {
+            state.SkipWithError(endedEarly ? "the note stopped playing by itself" : "the note did not play");
+            return;
+        }
+
+        state.SetIterationTime((kOpenToPressMs + kHoldMs + kPlayMs + kAfterStopMs) / 1000.0);
+        reportStalls(state, "rec", recording);
+        reportStalls(state, "play", playing);
         state.counters["idle_stall_ms"] = idle.worst.seconds * 1e3;
         state.counters["idle_own_stall_ms"] = (idle.worstOwn.seconds - idle.worstOwn.waitingForCore) * 1e3;
         state.counters["idle_stalls_over_16ms"] = idle.over;
-        // The press and the release on the UI thread, and the one-time connection to the server.
-        state.counters["start_ms"] = startMs;
-        state.counters["finish_ms"] = finishMs;
-        state.counters["connect_ms"] = connectMs;
-        state.counters["connect_waiting_core_ms"] = connectWaitingCoreMs;
+        // The press, the release, the tap that plays and the one that stops, on the UI thread.
+        state.counters["press_ms"] = startMs;
+        state.counters["release_ms"] = finishMs;
+        state.counters["play_ms"] = playMs;
+        state.counters["stop_ms"] = stopMs;
         state.counters["note_s"] = seconds;
         state.counters["levels"] = levels.count;
         state.counters["last_level"] = levels.last;
         state.counters["amr_bytes"] = double(amrBytes);
-        bench::reportRatio("recording and encoding a 120 s note: UI stall / 16 ms", worst.seconds / 0.016, 1.0);
-        bench::reportRatio("the same, UI thread on a core or blocked / 16 ms",
-                           (own.seconds - own.waitingForCore) / 0.016, 1.0);
-        bench::reportRatio("the same time idle: UI stall / 16 ms", idle.worst.seconds / 0.016, 1.0);
+        bench::reportRatio("voice note: pressing, recording and encoding 120 s: UI stall / 16 ms",
+                           recording.worst.seconds / 0.016, 1.0);
+        bench::reportRatio("voice note: the same, UI thread on a core or blocked / 16 ms",
+                           (recording.worstOwn.seconds - recording.worstOwn.waitingForCore) / 0.016, 1.0);
+        bench::reportRatio("voice note: starting and stopping playback: UI stall / 16 ms",
+                           playing.worst.seconds / 0.016, 1.0);
+        bench::reportRatio("voice note: the same, UI thread on a core or blocked / 16 ms (playback)",
+                           (playing.worstOwn.seconds - playing.worstOwn.waitingForCore) / 0.016, 1.0);
+        bench::reportRatio("voice note: the same time idle: UI stall / 16 ms", idle.worst.seconds / 0.016, 1.0);
     }
 }
-BENCHMARK(BM_VoiceNoteStallRecordingAndEncodingTwoMinutes)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_VoiceNoteStallRecordingEncodingAndPlaying)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }

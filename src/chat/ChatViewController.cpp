@@ -660,6 +660,12 @@ void ChatViewController::playFinish()
             icon->stopAnimating();
 }
 
+void ChatViewController::playFailed()
+{
+    playFinish();
+    TarnShowView::showView(this, AudioPlay::resultText(AudioPlay::Result::NoSpeaker));
+}
+
 void ChatViewController::back()
 {
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -76,6 +76,7 @@ public:
     void btnClick02(PlainButton *button);
     void btnClick08(PlainButton *button);
     void playFinish() override;
+    void playFailed() override;
     void tap2();
     void scrollTableViewToEnd(bool animated);
     void addChatDataToDB(const ChatInfo &message);

@@ -36,11 +36,14 @@ class AudioOutput
 {
 public:
     virtual ~AudioOutput() = default;
-    // Plays `pcm` of `format`; `finished` runs once it has played to the end
-    // (never from inside play()). False, with `error` set, when it cannot play.
+    // Plays `pcm` of `format`. The stream may open after play() has
+    // returned: `finished` runs once it has played to the end, or `failed`
+    // once when it does not open or stops for good (neither from inside
+    // play(), and only one of them). False, with `error` set, when there is
+    // no device that plays it.
     virtual bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
-                      QString *error) = 0;
-    // Stops playback; the finished callback of that playback is not called.
+                      std::function<void()> failed, QString *error) = 0;
+    // Stops playback; neither callback of that playback is called.
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
 };
@@ -54,9 +57,21 @@ public:
     virtual bool isActive() const = 0;
 };
 
-// The machine's default microphone and speaker through Qt Multimedia, and a
-// repeating timer on the main loop. The microphone's stream lives on a thread
-// of its own: the sound server is not waited on by the UI thread.
+// Qt Multimedia's first question about sound devices connects it to the
+// sound server and waits for the answer: tens of milliseconds, half a minute
+// when the server hangs. That first contact is made on the sound thread, where
+// the streams of the default devices live too; until it has ended the UI
+// thread asks Qt Multimedia nothing about sound, and the default devices
+// say there is none.
+namespace SoundServer {
+// Starts the first contact once; cheap, and nothing after the first call.
+void reach();
+// The first contact has ended, whether a server answered or not.
+bool reached();
+}
+
+// The machine's default microphone and speaker through Qt Multimedia, on
+// the sound thread, and a repeating timer on the main loop.
 std::unique_ptr<AudioInput> makeDeviceAudioInput();
 std::unique_ptr<AudioOutput> makeDeviceAudioOutput();
 std::unique_ptr<IntervalTimer> makeMainLoopTimer();

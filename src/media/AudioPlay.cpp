@@ -63,7 +63,7 @@ AudioPlay::Result AudioPlay::playWithData(const QByteArray &data)
     QString error;
     const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
     if (!m_output->play(
-            *format, samples, [this] { audioPlayerDidFinishPlaying(true); }, &error)) {
+            *format, samples, [this] { audioPlayerDidFinishPlaying(true); }, [this] { audioPlayerFailed(); }, &error)) {
         Log::line(QStringLiteral("error:%1").arg(error));
         return Result::NoSpeaker;
     }
@@ -101,4 +101,13 @@ void AudioPlay::audioPlayerDidFinishPlaying(bool successfully)
     m_loaded.reset();
     if (m_delegate)
         m_delegate->playFinish();
+}
+
+void AudioPlay::audioPlayerFailed()
+{
+    Log::line(QStringLiteral("error:the speaker stopped before the end of the note"));
+    m_output->stop();
+    m_loaded.reset();
+    if (m_delegate)
+        m_delegate->playFailed();
 }

@@ -14,6 +14,10 @@ public:
     virtual ~AudioPlayDelegate() = default;
     // The note has played to its end.
     virtual void playFinish() = 0;
+    // The note stopped, or never began, after playWithData() had said it
+    // plays: the speaker would not open or went away. What the person is
+    // told is resultText(Result::NoSpeaker).
+    virtual void playFailed() = 0;
 };
 
 // Plays voice notes held in memory as WAV data. Playing the note that is
@@ -46,6 +50,7 @@ public:
     bool isLoaded() const { return m_loaded.has_value(); }
 
     void audioPlayerDidFinishPlaying(bool successfully);
+    void audioPlayerFailed();
 
 private:
     std::unique_ptr<AudioOutput> m_output;

@@ -471,6 +471,12 @@ void VornListDetailViewController::playFinish()
     syncVoiceIcon();
 }
 
+void VornListDetailViewController::playFailed()
+{
+    syncVoiceIcon();
+    toast(AudioPlay::resultText(AudioPlay::Result::NoSpeaker));
+}
+
 void VornListDetailViewController::syncVoiceIcon()
 {
     // The icon follows the player, however the playback ended.

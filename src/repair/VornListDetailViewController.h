@@ -72,6 +72,7 @@ public:
     void refreshUI();
     void PlayAudio();
     void playFinish() override;
+    void playFailed() override;
     void Tap(int tag);
     void btnClick(int tag);
     void replyWithContent(const QString &content);

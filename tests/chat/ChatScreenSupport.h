@@ -91,8 +91,10 @@ struct SilentOutput : AudioOutput
     bool playing = false;
     QByteArray last;
     std::function<void()> finished;
+    std::function<void()> failed;
     bool available = true;
-    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, QString *error) override
+    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, std::function<void()> fail,
+              QString *error) override
     {
         if (!available) {
             *error = QStringLiteral("no audio output device");
@@ -102,6 +104,7 @@ struct SilentOutput : AudioOutput
         playing = true;
         last = pcm;
         finished = std::move(done);
+        failed = std::move(fail);
         return true;
     }
     void stop() override { playing = false; }
@@ -109,7 +112,16 @@ struct SilentOutput : AudioOutput
     void end()
     {
         playing = false;
+        failed = nullptr;
         if (auto f = std::move(finished))
+            f();
+    }
+    // The speaker goes away while the note plays.
+    void fail()
+    {
+        playing = false;
+        finished = nullptr;
+        if (auto f = std::move(failed))
             f();
     }
 };

@@ -503,15 +503,22 @@ TEST_F(Conversation, ANoteThatCannotPlaySaysWhyAndDoesNotAnimate)
     {
         const char *what;
         bool speaker;
+        bool failsOnceBegun; // the stream does not open after all, or the speaker goes away
         bool readable;
         const char *toast;
-    } cases[] = {{"no speaker", false, true, "没有可用的扬声器"}, {"unreadable note", true, false, "这条语音无法播放"}};
+    } cases[] = {{"no speaker", false, false, true, "没有可用的扬声器"},
+                 {"speaker fails once begun", true, true, true, "没有可用的扬声器"},
+                 {"unreadable note", true, false, false, "这条语音无法播放"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         output->available = c.speaker;
         if (!c.readable)
             store().updateWithSQLStr("UPDATE ChatRecord SET Audio = 'AAAA'");
         click(cell->voiceButton());
+        if (c.failsOnceBegun) {
+            EXPECT_TRUE(icon->isAnimating());
+            output->fail();
+        }
         EXPECT_FALSE(chat->isPlay());
         EXPECT_FALSE(icon->isAnimating());
         EXPECT_EQ(Ticker::pendingCount(icon), 0) << "nothing ticks for a note that does not play";
@@ -520,7 +527,7 @@ TEST_F(Conversation, ANoteThatCannotPlaySaysWhyAndDoesNotAnimate)
         flushDeletes();
         EXPECT_TRUE(toastTexts(chat).isEmpty());
     }
-    EXPECT_EQ(output->plays, 0);
+    EXPECT_EQ(output->plays, 1);
 }
 
 TEST_F(Conversation, APictureOpensFullScreenAndATapClosesIt)

@@ -396,6 +396,28 @@ TEST_F(ChatVoiceRoads, TheSoundServerEndingWhileHeldEndsTheRecordingAndSaysSo)
     EXPECT_EQ(requestCount(kSend), sent);
 }
 
+TEST_F(ChatVoiceRoads, TheSoundServerEndingWhileANotePlaysStopsItsIconAndSaysSo)
+{
+    launch();
+    ChatViewController *chat = openFirstConversation();
+    ASSERT_NE(chat, nullptr);
+    PlainButton *voice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (voice = visibleVoiceButton(chat)); }));
+    ImageView *icon = voice->findChild<ImageView *>();
+    finger->tap(voice);
+    ASSERT_TRUE(chat->isPlay());
+    EXPECT_TRUE(icon->isAnimating());
+    ASSERT_TRUE(spinUntil([&] { return server.sinkState(fake::PrivateSoundServer::speakerName()) == "RUNNING"; }));
+    const qsizetype toastsBefore = toastsShown().size();
+    server.stop();
+    ASSERT_TRUE(spinUntil([&] { return !chat->isPlay(); })) << "the note did not end";
+    EXPECT_FALSE(icon->isAnimating());
+    EXPECT_EQ(Ticker::pendingCount(icon), 0);
+    EXPECT_EQ(toastsShown().mid(toastsBefore), QStringList{"没有可用的扬声器"});
+    tapBack(chat);
+    ASSERT_NE(waitForScreen<ChatListViewController>(), nullptr);
+}
+
 TEST_F(ChatVoiceRoadsWithoutSound, HoldingSaysNoMicrophoneAndANoteSaysNoSpeakerAndNothingTicks)
 {
     launch();

@@ -34,7 +34,8 @@ namespace {
 struct QuietOutput : AudioOutput
 {
     bool playing = false;
-    bool play(const QAudioFormat &, const QByteArray &, std::function<void()>, QString *) override
+    bool play(const QAudioFormat &, const QByteArray &, std::function<void()>, std::function<void()>,
+              QString *) override
     {
         playing = true;
         return true;

@@ -271,9 +271,10 @@ TEST_F(Recording, AMicrophoneLostOrNeverOpenedEndsItAndKeepsNothing)
 
 TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
 {
+    AudioRecord record;
+    ASSERT_TRUE(testsupport::spinUntil([] { return SoundServer::reached(); }, 20000));
     if (!QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "this machine has a microphone";
-    AudioRecord record;
     EXPECT_EQ(record.start(), RecordFault::NoMicrophone);
     EXPECT_FALSE(record.finish());
 }
@@ -285,10 +286,12 @@ struct FakeOutput : AudioOutput
     QList<QByteArray> played;
     QAudioFormat lastFormat;
     std::function<void()> finished;
+    std::function<void()> failed;
     bool playing = false;
     int stops = 0;
     bool fail = false;
-    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> f, QString *error) override
+    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> f, std::function<void()> onFail,
+              QString *error) override
     {
         if (fail) {
             *error = "device gone";
@@ -297,6 +300,7 @@ struct FakeOutput : AudioOutput
         played << pcm;
         lastFormat = format;
         finished = std::move(f);
+        failed = std::move(onFail);
         playing = true;
         return true;
     }
@@ -305,6 +309,7 @@ struct FakeOutput : AudioOutput
         ++stops;
         playing = false;
         finished = nullptr;
+        failed = nullptr;
     }
     bool isPlaying() const override { return playing; }
     void playToEnd()
@@ -313,12 +318,21 @@ struct FakeOutput : AudioOutput
         if (f)
             f();
     }
+    // The stream does not open after all, or the speaker goes away.
+    void failLater()
+    {
+        const auto f = failed;
+        if (f)
+            f();
+    }
 };
 
 struct Finishes : AudioPlayDelegate
 {
     int count = 0;
+    int failures = 0;
     void playFinish() override { ++count; }
+    void playFailed() override { ++failures; }
 };
 
 QByteArray noteOf(int frames)
@@ -384,6 +398,21 @@ TEST_F(Playing, AnotherNoteReplacesTheOneThatPlays)
     EXPECT_EQ(finishes.count, 1);
     player->stop();
     EXPECT_EQ(finishes.count, 1);
+}
+
+TEST_F(Playing, ASpeakerThatFailsOnceBegunEndsTheNoteAsAFailureAndTheNextTapPlaysItAgain)
+{
+    const QByteArray note = noteOf(10);
+    ASSERT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
+    output->failLater();
+    EXPECT_EQ(finishes.failures, 1);
+    EXPECT_EQ(finishes.count, 0);
+    EXPECT_FALSE(player->isLoaded());
+    EXPECT_TRUE(log.has("error:the speaker stopped before the end of the note"));
+    // Not still taken for the note that plays: a tap plays it, not stops it.
+    EXPECT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
+    EXPECT_EQ(output->played.size(), 2);
+    EXPECT_EQ(finishes.failures, 1);
 }
 
 TEST_F(Playing, UnreadableDataPlaysNothing)

@@ -370,7 +370,8 @@ TEST_F(OrderDetail, VoiceThatCannotPlayShowsZeroOrSaysWhyAndDoesNotAnimate)
         QString vod;
         const char *length;
         bool speaker;
-        const char *toast; // empty: it plays
+        const char *toast;           // empty: it plays
+        bool failsOnceBegun = false; // the stream does not open after all, or the speaker goes away
     } cases[] = {
         {"sample", sampleVod(), "6''", true, ""},
         {"not base64", "@@@@", "0''", true, "这条语音无法播放"},
@@ -378,6 +379,7 @@ TEST_F(OrderDetail, VoiceThatCannotPlayShowsZeroOrSaysWhyAndDoesNotAnimate)
         {"header only", QString::fromLatin1(QByteArray("#!AMR\n").toBase64()), "0''", true, "这条语音无法播放"},
         {"too large", QString(int(OrderVoice::kMaxAmrBytes / 3 * 4 + 8), QChar('A')), "0''", true, "这条语音无法播放"},
         {"no speaker", sampleVod(), "6''", false, "没有可用的扬声器"},
+        {"speaker fails once begun", sampleVod(), "6''", true, "没有可用的扬声器", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +391,11 @@ TEST_F(OrderDetail, VoiceThatCannotPlayShowsZeroOrSaysWhyAndDoesNotAnimate)
         output->playing = false;
         output->available = c.speaker;
         detail->PlayAudio();
+        if (c.failsOnceBegun) {
+            EXPECT_TRUE(detail->imageView()->isAnimating());
+            auto failed = output->failed;
+            failed();
+        }
         const bool plays = !*c.toast;
         EXPECT_EQ(detail->isPlaying(), plays);
         EXPECT_EQ(detail->imageView()->isAnimating(), plays);

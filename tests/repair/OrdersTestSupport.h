@@ -56,10 +56,12 @@ struct SilentOutput : AudioOutput
         int plays = 0;
         bool available = true;
         std::function<void()> finished;
+        std::function<void()> failed;
     };
     std::shared_ptr<Shared> shared;
     explicit SilentOutput(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
-    bool play(const QAudioFormat &, const QByteArray &, std::function<void()> f, QString *error) override
+    bool play(const QAudioFormat &, const QByteArray &, std::function<void()> f, std::function<void()> fail,
+              QString *error) override
     {
         if (!shared->available) {
             *error = QStringLiteral("no audio output device");
@@ -68,12 +70,14 @@ struct SilentOutput : AudioOutput
         shared->playing = true;
         ++shared->plays;
         shared->finished = std::move(f);
+        shared->failed = std::move(fail);
         return true;
     }
     void stop() override
     {
         shared->playing = false;
         shared->finished = nullptr;
+        shared->failed = nullptr;
     }
     bool isPlaying() const override { return shared->playing; }
 };
