@@ -1,3 +1,5 @@
+#include "device/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,5 +43,8 @@ int main(int argc, char **argv)
     const int result = RUN_ALL_TESTS();
     // Pool threads end before the leak check stops every thread at exit.
     QThreadPool::globalInstance()->waitForDone();
+    // The user defaults write themselves when they go: while their folder
+    // is still there, not at exit after `home` has removed it.
+    UserDefaults::resetForTesting();
     return result;
 }
