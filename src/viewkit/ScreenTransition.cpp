@@ -17,6 +17,19 @@ QList<QPointer<ScreenTransition>> &running()
     return list;
 }
 
+// Slides started so far, and how many had started at the last press.
+quint64 &slidesStarted()
+{
+    static quint64 n = 0;
+    return n;
+}
+
+quint64 &slidesAtLastPress()
+{
+    static quint64 n = 0;
+    return n;
+}
+
 bool startsInput(QEvent::Type type)
 {
     switch (type) {
@@ -33,8 +46,11 @@ bool startsInput(QEvent::Type type)
     }
 }
 
-// Swallows the input that starts a gesture while its receiver slides. Releases
-// and moves pass: a press that was swallowed leaves nothing for them to end.
+// Swallows the input that starts a gesture while its receiver slides, and
+// the second press of a double click whose first press started a slide: on
+// a starved machine that slide may have ended before the second press is
+// handled, which then lands on the screen that came. Releases and moves
+// pass: a press that was swallowed leaves nothing for them to end.
 class SlideInputGuard : public QObject
 {
 public:
@@ -43,7 +59,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!startsInput(event->type()) || running().isEmpty() || !watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            slidesAtLastPress() = slidesStarted();
+        else if (event->type() == QEvent::MouseButtonDblClick && slidesAtLastPress() != slidesStarted())
+            return true;
+        if (!startsInput(event->type()) || running().isEmpty())
             return false;
         return ScreenTransition::isSliding(static_cast<QWidget *>(watched));
     }
@@ -130,6 +152,7 @@ ScreenTransition::ScreenTransition(QObject *owner, const QList<Move> &moves, std
       m_moves(moves),
       m_done(std::move(done))
 {
+    ++slidesStarted();
     running().append(this);
 }
 

@@ -235,6 +235,41 @@ TEST_F(Navigation, ScreensTakeNoInputWhileTheySlide)
     EXPECT_EQ(opened, 2);
 }
 
+// On a starved machine the slide a first click started may end before the
+// second click of the pair is handled: that click belongs to the screen left,
+// not to the one that came, even at rest.
+TEST_F(Navigation, TheSecondClickOfADoubleClickThatOpenedAScreenIsNotTheNewScreens)
+{
+    Hub *hub = open();
+    ViewController::setTransitionDuration(1000);
+    auto *tile = new QPushButton(QStringLiteral("tile"), hub);
+    tile->setGeometry(10, 100, 100, 40);
+    tile->show();
+    int rowTaps = 0;
+    QPointer<QPushButton> row;
+    QObject::connect(tile, &QPushButton::clicked, hub, [&] {
+        auto *detail = new Detail("detail", &journal);
+        // Where the tile was: the second click lands here.
+        row = new QPushButton(QStringLiteral("row"), detail);
+        row->setGeometry(10, 100, 100, 40);
+        QObject::connect(row, &QPushButton::clicked, detail, [&] { ++rowTaps; });
+        nav()->pushViewController(detail, true);
+    });
+    auto click = [](QWidget *w, QEvent::Type pressType) {
+        testsupport::mouse(w, pressType, {5, 5});
+        testsupport::mouse(w, QEvent::MouseButtonRelease, {5, 5});
+    };
+    click(tile, QEvent::MouseButtonPress);
+    ASSERT_TRUE(row);
+    ScreenTransition::finishAll();
+    click(row, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(rowTaps, 0) << "the new screen took the second click of the pair that opened it";
+    click(row, QEvent::MouseButtonPress);
+    EXPECT_EQ(rowTaps, 1) << "a click of its own";
+    click(row, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(rowTaps, 2) << "the second click of a double click on it";
+}
+
 // A toast placed on the stack's view before a push ("抢单成功", then my
 // orders) stays above the pushed screen, and above the one a pop shows.
 TEST_F(Navigation, ViewsOnTheStacksOwnViewStayAboveItsScreens)
