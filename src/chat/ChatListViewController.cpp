@@ -1,7 +1,7 @@
 #include "chat/ChatListViewController.h"
 
+#include "chat/ChatListRequest.h"
 #include "chat/ChatViewController.h"
-#include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
@@ -105,9 +105,8 @@ void ChatListViewController::pushNotification(const QVariant &object)
 
 void ChatListViewController::request(bool withHeader)
 {
-    ZepHttpRequest request(setNewVersionHOST(kPath));
-    request.setPostValue(LoginRecord::manageId(), QStringLiteral("manage_id"));
-    request.setPostValue(LoginRecord::eid(), QStringLiteral("eid"));
+    const ZepHttpRequest request =
+        ChatListRequest::request(setNewVersionHOST(kPath), LoginRecord::manageId(), LoginRecord::eid());
     ScreenRequest::Options options;
     options.overlay = false;
     ++m_inFlight;
@@ -133,25 +132,22 @@ void ChatListViewController::request(bool withHeader)
 
 void ChatListViewController::applyAnswer(const std::optional<QJsonObject> &answer)
 {
-    if (answer) {
-        const int status = JsonConvert::toInt(answer->value(QStringLiteral("status")));
-        if (status == 0) {
-            m_keptAnswer = *answer;
-            m_conversations = JsonConvert::firstRows(answer->value(QStringLiteral("vo")).toArray(),
-                                                     QStringLiteral("conversation list"));
-            m_cards.clear();
-            m_cards.reserve(m_conversations.size());
-            for (const QJsonValue &c : std::as_const(m_conversations))
-                m_cards.append(ChatListTableViewCell::cardFor(c.toObject()));
-            m_tableView->reloadData();
-            m_noContentView->hide();
-            // A list that loads again leaves no stale overlay over it.
-            for (VornNotNetwork *old : findChildren<VornNotNetwork *>(QString(), Qt::FindDirectChildrenOnly))
-                old->deleteLater();
-        } else if (status == 401) {
-            m_noContentView->show();
-            m_noContentView->raise();
-        }
+    const ChatListRequest::Reading reading = ChatListRequest::read(answer);
+    if (reading.conversations) {
+        m_keptAnswer = *answer;
+        m_conversations = *reading.conversations;
+        m_cards.clear();
+        m_cards.reserve(m_conversations.size());
+        for (const QJsonValue &c : std::as_const(m_conversations))
+            m_cards.append(ChatListTableViewCell::cardFor(c.toObject()));
+        m_tableView->reloadData();
+        m_noContentView->hide();
+        // A list that loads again leaves no stale overlay over it.
+        for (VornNotNetwork *old : findChildren<VornNotNetwork *>(QString(), Qt::FindDirectChildrenOnly))
+            old->deleteLater();
+    } else if (reading.noneYet) {
+        m_noContentView->show();
+        m_noContentView->raise();
     }
     // Until a list has come, the empty state covers the table; one overlay,
     // gone with the first list.

@@ -1,20 +1,18 @@
 #include "chat/ChatViewController.h"
 
 #include "chat/ChatDBManage.h"
+#include "chat/ChatEmoticonPanel.h"
+#include "chat/ChatHistoryRequest.h"
 #include "chat/ChatHoldButton.h"
-#include "chat/ChatImageViews.h"
 #include "chat/ChatImport.h"
 #include "chat/ChatInputTextEdit.h"
+#include "chat/ChatMessageSender.h"
 #include "chat/ChatPictures.h"
-#include "chat/ChatPublicClass.h"
-#include "chat/ChatSendRequest.h"
+#include "chat/ChatRecordOverlay.h"
 #include "chat/ChatWorkQueue.h"
-#include "core/HTTPRequest.h"
 #include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
-#include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
-#include "device/Clock.h"
 #include "device/Log.h"
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
@@ -36,7 +34,6 @@
 
 #include <QLabel>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QVariantMap>
 
 #include <cmath>
@@ -61,25 +58,6 @@ QString text(const QJsonObject &o, const char *key)
     return JsonConvert::toText(o.value(QLatin1String(key)));
 }
 
-void writeLog(const QStringList &lines)
-{
-    for (const QString &line : lines)
-        Log::line(line);
-}
-
-QString nowText()
-{
-    return QString::asprintf("%.0f", std::floor(double(Clock::now().toMSecsSinceEpoch()) / 1000.0));
-}
-
-void whiteBackground(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-}
-
 }
 
 ChatViewController::ChatViewController(QWidget *parent) : ViewController(parent) {}
@@ -99,6 +77,11 @@ void ChatViewController::setAudioFactoriesForTesting(RecordFactory record, PlayF
 {
     recordFactory() = std::move(record);
     playFactory() = std::move(play);
+}
+
+int ChatViewController::requestsInFlight() const
+{
+    return m_inFlight + (m_sender ? m_sender->inFlight() : 0);
 }
 
 qint64 ChatViewController::partnerId() const
@@ -123,13 +106,13 @@ void ChatViewController::viewDidLoad()
     m_dicUser = LoginRecord::manage();
 
     m_viewAll = new QWidget(this);
-    whiteBackground(m_viewAll);
+    FilledView::fill(m_viewAll, Qt::white);
     FrameQuick::setFrame(m_viewAll, QRectF(0, 0, s * 320, h));
 
     // The top bar stays put while the rest moves with the keyboard.
     m_navBar = NavBarView::addTo(this, text(m_dicDataLast, "nickname"), [this] { back(); });
     // White, unlike other screens' clear bars: the list slides under it with the keyboard or the panel.
-    whiteBackground(m_navBar);
+    FilledView::fill(m_navBar, Qt::white);
     if (QLabel *title = m_navBar->labelTitle()) {
         title->setFont(VornFontHelper::boldFontFor32());
         title->setAlignment(Qt::AlignCenter);
@@ -144,21 +127,21 @@ void ChatViewController::viewDidLoad()
     m_record->setDelegate(this);
     m_player = playFactory() ? playFactory()() : std::make_unique<AudioPlay>();
     m_player->setDelegate(this);
+    m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
+                                     JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);
+    connect(m_sender, &ChatMessageSender::accepted, this, &ChatViewController::addChatDataToDB);
+    // Nothing was sent: the words go back into the input.
+    connect(m_sender, &ChatMessageSender::dropped, this, &ChatViewController::restoreText);
 
     m_tableView = new TableView(m_viewAll);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, h - 64 - s * 45));
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    m_tableView->setPalette(pal);
-    m_tableView->setAutoFillBackground(true);
+    FilledView::fill(m_tableView, QColor(248, 248, 248));
     m_tableView->setSeparatorsVisible(false);
     m_tableView->setAllowsSelection(false);
     m_tableView->setTag(999);
     m_tableView->setDataSource(this);
-    connect(m_tableView, &ScrollView::willBeginDragging, this, [this] {
-        if (m_intState == kKeyboard || m_intState == kEmoticons)
-            viewTextInitialStateToType(2);
-    });
+    connect(m_tableView, &ScrollView::willBeginDragging, this,
+            [this] { inputEvent(ChatInputBar::Event::ListTouched); });
     connect(m_tableView, &ScrollView::tapped, this, [this](const QPointF &) { tap(); });
 
     m_header = new QWidget;
@@ -184,8 +167,9 @@ void ChatViewController::viewDidLoad()
     });
 
     buildInputBar();
-    buildEmoticonPanel();
-    buildRecordOverlay();
+    m_scrollView = new ChatEmoticonPanel(this);
+    connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
+    m_viewRecord = new ChatRecordOverlay(this);
     m_addImgView = new AddImgView(m_viewAll);
     m_addImgView->setDelegate(this);
 
@@ -204,94 +188,38 @@ void ChatViewController::viewDidLoad()
 
 void ChatViewController::buildInputBar()
 {
-    const double w = DisplaySize::width();
-    const double s = ChatGeometry::scale();
-
-    m_viewTextField = new QWidget(m_viewAll);
-    whiteBackground(m_viewTextField);
-    FrameQuick::setFrame(m_viewTextField, QRectF(0, FrameQuick::bottom(m_tableView), w, s * 45));
-    FilledView::add(m_viewTextField, QRectF(0, 0, w, 0.5), QColor(211, 211, 211));
-
-    m_imgLineBG = new ImageView(Resources::image(QStringLiteral("Chat07.png")), m_viewTextField);
-    FrameQuick::setFrame(m_imgLineBG, QRectF(s * 45, s * 35, s * 235, s * 4));
-
-    auto button = [this](int tag, const QRectF &frame, const QString &image) {
-        auto *b = new PlainButton(m_viewTextField);
-        b->setTag(tag);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setBackgroundImage(Resources::image(image));
-        FrameQuick::setFrame(b, frame);
-        connect(b, &PlainButton::clicked, this, [this, b] { btnClick01(b); });
-        return b;
-    };
-    m_btnRecording = button(kTagVoice, QRectF(s * 5, s * 2.5, s * 40, s * 40), QStringLiteral("Chat03.png"));
-    m_btnExpression = button(kTagEmoticon, QRectF(s * 245, s * 2.5, s * 35, s * 35), QStringLiteral("Chat06.png"));
-    m_btnSend = button(kTagPhoto, QRectF(s * 280, s * 2.5, s * 40, s * 40), QStringLiteral("Chat01.png"));
-
-    m_textView = new ChatInputTextEdit(m_viewTextField);
-    m_textView->setFont(VornFontHelper::systemFont(16));
-    m_textView->setStyleSheet(QStringLiteral("background: transparent;"));
-    FrameQuick::setFrame(m_textView, QRectF(s * 47, s * 10, s * 203, s * 25));
-    connect(m_textView, &ChatInputTextEdit::sendKey, this, [this] { sendText(); });
-    connect(m_textView, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
-
-    m_btnPress = new ChatHoldButton(m_viewTextField);
-    m_btnPress->setFocusPolicy(Qt::NoFocus);
-    m_btnPress->setTitle(QStringLiteral("按住 说话"));
-    m_btnPress->setTitleColor(Qt::lightGray);
-    m_btnPress->setFont(VornFontHelper::systemFont(14));
-    m_btnPress->setBackgroundImage(Resources::image(QStringLiteral("Chat08.png")));
-    m_btnPress->setBackgroundImage(Resources::image(QStringLiteral("Chat16.png")), PlainButton::Highlighted);
-    FrameQuick::setFrame(m_btnPress, QRectF(s * 45, s * 7.5, s * 235, s * 30));
-    connect(m_btnPress, &ChatHoldButton::touchDown, this, [this] { btnClick03(); });
-    connect(m_btnPress, &ChatHoldButton::touchUpInside, this, [this] { btnClick04(); });
-    connect(m_btnPress, &ChatHoldButton::touchDragOutside, this, [this] { btnClick05(); });
-    connect(m_btnPress, &ChatHoldButton::touchUpOutside, this, [this] { btnClick06(); });
-    connect(m_btnPress, &ChatHoldButton::touchDragInside, this, [this] { btnClick07(); });
-    m_btnPress->hide();
+    m_viewTextField = new ChatInputBar(m_viewAll);
+    FrameQuick::setFrame(m_viewTextField,
+                         QRectF(0, FrameQuick::bottom(m_tableView), DisplaySize::width(), ChatGeometry::scale() * 45));
+    connect(m_viewTextField, &ChatInputBar::buttonClicked, this, &ChatViewController::btnClick01);
+    connect(m_viewTextField, &ChatInputBar::sendKey, this, [this] { sendText(); });
+    connect(m_viewTextField, &ChatInputBar::textEdited, this,
+            [this] { viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight); });
+    ChatHoldButton *hold = m_viewTextField->holdButton();
+    connect(hold, &ChatHoldButton::touchDown, this, [this] { btnClick03(); });
+    connect(hold, &ChatHoldButton::touchUpInside, this, [this] { btnClick04(); });
+    connect(hold, &ChatHoldButton::touchDragOutside, this, [this] { btnClick05(); });
+    connect(hold, &ChatHoldButton::touchUpOutside, this, [this] { btnClick06(); });
+    connect(hold, &ChatHoldButton::touchDragInside, this, [this] { btnClick07(); });
 
     NotificationCenter::defaultCenter().addObserver(
         this, KeyboardMonitor::kWillShowNotification,
         [this](const QVariant &info) { keyboardWillShow(info.toMap().value("height").toDouble()); });
 }
 
-void ChatViewController::buildEmoticonPanel()
+ImageView *ChatViewController::imgRecord() const
 {
-    const double w = DisplaySize::width();
-    const double h = DisplaySize::height();
-    const double s = ChatGeometry::scale();
-    m_arrExpression = ChatPublicClass::expressionNames();
-    m_scrollView = new ScrollView(this);
-    whiteBackground(m_scrollView);
-    FrameQuick::setFrame(m_scrollView, QRectF(0, h, w, s * 130));
-    for (int i = 0; i < m_arrExpression.size(); ++i) {
-        auto *b = new PlainButton;
-        b->setTag(kTagFirstEmoticon + i);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setBackgroundImage(Resources::image(ChatPublicClass::emoticonImageName(i)));
-        m_scrollView->addSubview(b, QRectF((i % 7) * 45 * s + 15, (i / 7) * 45 * s + 10, s * 22, s * 22));
-        connect(b, &PlainButton::clicked, this, [this, b] { btnClick01(b); });
-        m_emoticonButtons.append(b);
-    }
+    return m_viewRecord->recordImage();
 }
 
-void ChatViewController::buildRecordOverlay()
+BottomImageView *ChatViewController::imgPercentage() const
 {
-    const double s = ChatGeometry::scale();
-    m_viewRecord = new QWidget(this);
-    FrameQuick::setFrame(m_viewRecord, QRectF(s * 80, s * 160, s * 160, s * 160));
-    m_viewRecord->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_imgRecord = new ImageView(Resources::image(QStringLiteral("Chat12.png")), m_viewRecord);
-    FrameQuick::setFrame(m_imgRecord, QRectF(0, 0, s * 160, s * 160));
-    m_imgPercentage = new BottomImageView(Resources::image(QStringLiteral("Chat15.png")), m_viewRecord);
-    FrameQuick::setFrame(m_imgPercentage, QRectF(s * 100, s * 28, s * 24, s * 76));
-    m_imgPercentage->hide();
-    m_viewRecord->hide();
+    return m_viewRecord->levelBar();
 }
 
 PlainButton *ChatViewController::emoticonButton(int index) const
 {
-    return index >= 0 && index < m_emoticonButtons.size() ? m_emoticonButtons.at(index) : nullptr;
+    return m_scrollView->button(index);
 }
 
 // ---- The list ---------------------------------------------------------------
@@ -345,46 +273,35 @@ void ChatViewController::pushNotification(const QVariant &object)
 
 void ChatViewController::fetchHistory(const QString &unread, bool opening)
 {
-    ZepHttpRequest request(ChatServer::historyURL());
-    request.setPostValue(text(m_dicDataLast, "f_id"), QStringLiteral("f_id"));
-    request.setPostValue(QStringLiteral("2"), QStringLiteral("is_member"));
-    request.setPostValue(ChatDBManage::shareChatDBManage().getLastIDWithID(partnerId()), QStringLiteral("readid"));
-    request.setPostValue(unread, QStringLiteral("unread"));
-
     ScreenRequest::Options options;
     options.overlay = false;
     // The fetched messages are stored whatever became of the screen; voice
     // notes and pictures are prepared off the UI thread.
     QPointer<ChatViewController> self(this);
     options.always = [self](const std::optional<QJsonObject> &answer) {
-        if (!answer || JsonConvert::toInt(answer->value(QStringLiteral("status"))) != 0)
+        const std::optional<ChatHistoryRequest::History> history = ChatHistoryRequest::read(answer).history;
+        if (!history)
             return;
-        const QJsonArray list = answer->value(QStringLiteral("volist")).toArray();
-        ChatImport::importServerList(list, &ChatDBManage::shareChatDBManage(), [self] {
+        ChatImport::importServerList(history->volist, &ChatDBManage::shareChatDBManage(), [self] {
             if (self)
                 self->showNewestPage();
         });
     };
     ++m_inFlight;
     ScreenRequest::send(
-        this, request,
+        this,
+        ChatHistoryRequest::request(text(m_dicDataLast, "f_id"),
+                                    ChatDBManage::shareChatDBManage().getLastIDWithID(partnerId()), unread),
         [this, opening](const std::optional<QJsonObject> &answer) {
             --m_inFlight;
             if (!opening)
                 return;
-            if (!answer) {
-                AlertService::instance().showMessage(QString());
-                return;
-            }
-            if (JsonConvert::toInt(answer->value(QStringLiteral("status"))) != 0) {
-                const QString msg = JsonConvert::toText(answer->value(QStringLiteral("msg")));
-                if (msg != u"查询不到信息")
-                    AlertService::instance().showMessage(msg);
-            }
+            if (const std::optional<QString> alert = ChatHistoryRequest::read(answer).alert)
+                AlertService::instance().showMessage(*alert);
         },
         [this] {
             --m_inFlight;
-            AlertService::instance().showMessage(QStringLiteral("数据请求失败"));
+            AlertService::instance().showMessage(ChatHistoryRequest::kFailedText);
         },
         options);
 }
@@ -524,7 +441,6 @@ void ChatViewController::btnClick01(PlainButton *button)
     if (!button)
         return;
     const int tag = button->tag();
-    const double s = ChatGeometry::scale();
     switch (tag) {
     case kTagBack:
         back();
@@ -532,39 +448,19 @@ void ChatViewController::btnClick01(PlainButton *button)
     case kTagMore:
         showOlderPage();
         return;
-    case kTagVoice:
-        if (m_intState == kVoice)
-            viewTextInitialStateToType(2);
-        else
-            viewTextInitialStateToType(3);
+    case ChatInputBar::kTagVoice:
+        inputEvent(ChatInputBar::Event::VoiceToggle);
         return;
-    case kTagEmoticon:
-        if (m_intState == kEmoticons) {
-            m_textView->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (m_intState == kVoice) {
-            // The panel writes into the text: the text comes back with it.
-            m_btnPress->hide();
-            m_textView->show();
-            m_imgLineBG->show();
-            m_btnRecording->setBackgroundImage(Resources::image(QStringLiteral("Chat03.png")));
-        }
-        {
-            const QTextCursor cursor = m_textView->textCursor();
-            m_rangeSelect = {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-        }
-        viewTextShowWithKeyBoardHeight(s * 130);
-        m_intState = kEmoticons;
+    case ChatInputBar::kTagEmoticon:
+        inputEvent(ChatInputBar::Event::EmoticonButton);
         return;
-    case kTagPhoto:
-        if (m_intState != kVoice)
-            viewTextInitialStateToType(2);
+    case ChatInputBar::kTagPhoto:
+        inputEvent(ChatInputBar::Event::PhotoButton);
         m_addImgView->show();
         return;
     default:
-        if (tag >= kTagFirstEmoticon && tag < kTagFirstEmoticon + ChatPublicClass::kEmoticonCount)
-            putEmoticon(tag - kTagFirstEmoticon);
+        if (const std::optional<int> emoticon = ChatEmoticonPanel::emoticonOfTag(tag))
+            putEmoticon(*emoticon);
         return;
     }
 }
@@ -679,16 +575,46 @@ void ChatViewController::back()
 
 void ChatViewController::keyboardWillShow(double height)
 {
-    if (!m_textView || !m_textView->hasFocus())
+    if (!m_viewTextField || !textView()->hasFocus())
         return;
     m_floatKeyBoardHeight = height;
-    viewTextShowWithKeyBoardHeight(height);
-    m_intState = kKeyboard;
+    inputEvent(ChatInputBar::Event::KeyboardShows);
+}
+
+void ChatViewController::inputEvent(ChatInputBar::Event event)
+{
+    const ChatInputBar::Mode mode = m_viewTextField->mode();
+    const ChatInputBar::Step step = ChatInputBar::next(mode, event);
+    switch (step.action) {
+    case ChatInputBar::Action::None:
+        break;
+    case ChatInputBar::Action::LayOutAboveKeyboard:
+        viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+        break;
+    case ChatInputBar::Action::RestInText:
+        viewTextInitialStateToType(ChatInputBar::Mode::Text);
+        break;
+    case ChatInputBar::Action::IntoVoice:
+        viewTextInitialStateToType(ChatInputBar::Mode::Voice);
+        break;
+    case ChatInputBar::Action::ShowKeyboard:
+        textView()->setFocus(Qt::OtherFocusReason);
+        break;
+    case ChatInputBar::Action::OpenPanel:
+        // The panel writes into the text: the text comes back with it.
+        if (mode == ChatInputBar::Mode::Voice)
+            m_viewTextField->showTextInput();
+        m_viewTextField->rememberSelection();
+        viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
+        break;
+    }
+    if (step.after)
+        m_viewTextField->setMode(*step.after);
 }
 
 double ChatViewController::moreHeight() const
 {
-    return ChatGeometry::moreHeight(m_textView->toPlainText(), FrameQuick::width(m_textView));
+    return m_viewTextField->moreHeight();
 }
 
 void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::optional<double> panelY)
@@ -708,12 +634,12 @@ void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::opt
     }
     move(m_tableView, layout.list);
     move(m_viewTextField, layout.bar);
-    QRectF textFrame = FrameQuick::frame(m_textView);
+    QRectF textFrame = FrameQuick::frame(textView());
     textFrame.setHeight(layout.textHeight);
-    move(m_textView, textFrame);
-    QRectF lineFrame = FrameQuick::frame(m_imgLineBG);
+    move(textView(), textFrame);
+    QRectF lineFrame = FrameQuick::frame(imgLineBG());
     lineFrame.moveTop(layout.lineY);
-    move(m_imgLineBG, lineFrame);
+    move(imgLineBG(), lineFrame);
     if (panelY) {
         QRectF panel = FrameQuick::frame(m_scrollView);
         panel.moveTop(*panelY);
@@ -744,168 +670,74 @@ void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
     std::optional<double> panelY;
     if (panel) {
         panelY = h - k;
-        if (m_intState == kKeyboard)
-            m_textView->clearFocus();
-    } else if (m_intState == kEmoticons) {
-        m_btnExpression->setBackgroundImage(Resources::image(QStringLiteral("Chat06.png")));
+        if (intState() == ChatInputBar::Mode::Keyboard)
+            textView()->clearFocus();
+    } else if (intState() == ChatInputBar::Mode::Emoticons) {
+        m_viewTextField->showPanelUp(false);
         panelY = h;
     }
     apply(layout, panelY);
     scrollTableViewToEnd(false);
     if (panel)
-        m_btnExpression->setBackgroundImage(Resources::image(QStringLiteral("Chat02.png")));
+        m_viewTextField->showPanelUp(true);
     if (a >= 57) {
-        QScrollBar *bar = m_textView->verticalScrollBar();
+        QScrollBar *bar = textView()->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
 }
 
-void ChatViewController::viewTextInitialStateToType(int type)
+void ChatViewController::viewTextInitialStateToType(ChatInputBar::Mode type)
 {
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
     m_floatKeyBoardHeight = 0;
-    m_textView->clearFocus();
-    if (type == 2) {
-        m_intState = kRest;
-        m_btnPress->hide();
-        m_textView->show();
-        m_imgLineBG->show();
-        m_btnRecording->setBackgroundImage(Resources::image(QStringLiteral("Chat03.png")));
-        m_btnExpression->setBackgroundImage(Resources::image(QStringLiteral("Chat06.png")));
-        const QTextCursor cursor = m_textView->textCursor();
-        m_rangeSelect = {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    textView()->clearFocus();
+    if (type == ChatInputBar::Mode::Text) {
+        m_viewTextField->setMode(ChatInputBar::Mode::Text);
+        m_viewTextField->showTextInput();
+        m_viewTextField->showPanelUp(false);
+        m_viewTextField->rememberSelection();
         apply(ChatGeometry::atRest(false, moreHeight(), w, h), h);
         scrollTableViewToEnd(false);
-    } else if (type == 3) {
-        m_intState = kVoice;
-        m_btnPress->show();
-        m_textView->hide();
-        m_imgLineBG->hide();
-        m_btnRecording->setBackgroundImage(Resources::image(QStringLiteral("Chat02.png")));
-        m_btnExpression->setBackgroundImage(Resources::image(QStringLiteral("Chat06.png")));
+    } else if (type == ChatInputBar::Mode::Voice) {
+        m_viewTextField->setMode(ChatInputBar::Mode::Voice);
+        m_viewTextField->showVoiceInput();
+        m_viewTextField->showPanelUp(false);
         apply(ChatGeometry::atRest(true, 0, w, h), h);
     }
 }
 
 void ChatViewController::tap()
 {
-    if (m_intState == kKeyboard || m_intState == kEmoticons)
-        viewTextInitialStateToType(2);
-}
-
-void ChatViewController::textChanged()
-{
-    if (m_settingText)
-        return;
-    viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+    inputEvent(ChatInputBar::Event::ListTouched);
 }
 
 void ChatViewController::putEmoticon(int index)
 {
-    const QString name = ChatPublicClass::emoticonImageName(index);
-    const QString current = m_textView->toPlainText();
-    QString next;
-    if (!current.isEmpty() && m_rangeSelect.location < current.size())
-        next = current.left(m_rangeSelect.location) + u'[' + name + u']' + current.mid(m_rangeSelect.location);
-    else
-        next = current + u'[' + name + u']';
-    m_settingText = true;
-    m_textView->setPlainText(next);
-    m_settingText = false;
-    m_rangeSelect.location += 4;
-    m_rangeSelect.length = 0;
+    m_viewTextField->putEmoticon(index);
     viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
 }
 
 void ChatViewController::sendText()
 {
-    ChatInfo message;
-    message.strMessageType = QStringLiteral("1");
-    message.strTime = nowText();
-    message.strSenderUserID = text(m_dicDataLast, "mid");
-    message.strReceiverUserID = JsonConvert::toText(m_dicUser.value(QStringLiteral("id")));
-    message.strContent = m_textView->toPlainText();
-    postData(message);
-    m_settingText = true;
-    m_textView->clear();
-    m_settingText = false;
-    m_rangeSelect = {};
+    m_sender->sendText(textView()->toPlainText());
+    m_viewTextField->setText(QString());
+    m_viewTextField->clearSelection();
     viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
 }
 
 void ChatViewController::restoreText(const ChatInfo &message)
 {
     // The words are not lost when the input is still empty.
-    if (message.strMessageType != u"1" || !m_textView->toPlainText().isEmpty())
+    if (message.strMessageType != u"1" || !textView()->toPlainText().isEmpty())
         return;
-    m_settingText = true;
-    m_textView->setPlainText(message.strContent);
-    m_settingText = false;
+    m_viewTextField->setText(message.strContent);
     viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
 }
 
 void ChatViewController::postData(const ChatInfo &message)
 {
-    if ((message.strMessageType == u"1" && message.strContent.isEmpty()) ||
-        (message.strMessageType == u"2" && message.strAudio.isEmpty()) ||
-        (message.strMessageType == u"3" && message.strBigImage.isEmpty()))
-        return;
-    QPointer<ChatViewController> self(this);
-    ++m_inFlight;
-    ChatSendRequest::post(
-        ChatServer::sendURL(), ChatSendRequest::fieldsFor(message),
-        [self, message](const QString &answer) {
-            if (self)
-                --self->m_inFlight;
-            QJsonObject object;
-            const ChatSendRequest::Verdict verdict = ChatSendRequest::judge(answer, &object);
-            if (self && verdict != ChatSendRequest::Verdict::Accepted) {
-                // The answer check's alerts and console lines.
-                HTTPRequest::TestDic(answer);
-                // Nothing was sent: the words go back into the input.
-                self->restoreText(message);
-                return;
-            }
-            if (verdict != ChatSendRequest::Verdict::Accepted)
-                return;
-            ChatInfo accepted = message;
-            accepted.strChatID = JsonConvert::toText(object.value(QStringLiteral("id")));
-            accepted.strState = QStringLiteral("2");
-            const QString amr = accepted.strAudio;
-            accepted.strAudio.clear();
-            // Stored even when the screen has gone; shown only while it lives.
-            auto store = [self](const ChatInfo &record) {
-                if (self)
-                    self->addChatDataToDB(record);
-                else if (!ChatDBManage::shareChatDBManage().addChatRecord(record))
-                    AlertService::instance().showMessage(ChatDBManage::kNotStoredMessage);
-            };
-            if (accepted.strMessageType != u"2") {
-                ChatWorkQueue::instance().submitMain([store, accepted] { store(accepted); });
-                return;
-            }
-            ChatWorkQueue::instance().submit([store, accepted, amr]() mutable -> ChatWorkQueue::Apply {
-                QStringList log;
-                const QByteArray wav =
-                    decodeAmrToWav(QByteArray::fromBase64(amr.toLatin1()), &log).value_or(QByteArray());
-                accepted.strAudio = QString::fromLatin1(wav.toBase64());
-                return [store, accepted, log] {
-                    writeLog(log);
-                    store(accepted);
-                };
-            });
-        },
-        [self, message](const QUrl &url, const QString &error) {
-            if (self)
-                --self->m_inFlight;
-            if (!self) {
-                Log::line(QStringLiteral("%1 %2").arg(url.toString(), error));
-                return;
-            }
-            HTTPRequest::error(url, error);
-            self->restoreText(message);
-        });
+    m_sender->post(message);
 }
 
 // ---- Voice notes ----------------------------------------------------------------
@@ -918,22 +750,17 @@ void ChatViewController::btnClick03()
         TarnShowView::showView(this, AudioRecord::faultText(*fault));
         return;
     }
-    m_viewRecord->show();
-    m_viewRecord->raise();
-    // Silence until the first level comes, not a bar left from before.
-    FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(0));
-    m_imgPercentage->show();
-    m_imgRecord->setTag(0);
+    m_viewRecord->begin();
 }
 
 void ChatViewController::recordSound(float level)
 {
-    FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(level));
+    m_viewRecord->setLevel(level);
 }
 
 void ChatViewController::recordFailed(RecordFault fault)
 {
-    resetRecordOverlay();
+    m_viewRecord->reset();
     // A full disk is said as storage, the same alert as at the release.
     if (fault == RecordFault::CannotSave) {
         AlertService::instance().showMessage(kStorageFullForRecording);
@@ -942,52 +769,30 @@ void ChatViewController::recordFailed(RecordFault fault)
     TarnShowView::showView(this, AudioRecord::faultText(fault));
 }
 
-bool ChatViewController::holdIsRecording() const
-{
-    // Hidden: nothing started, or the recording failed while held.
-    return !m_viewRecord->isHidden();
-}
-
-void ChatViewController::resetRecordOverlay()
-{
-    m_viewRecord->hide();
-    m_imgPercentage->show();
-    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat12.png")));
-    m_imgRecord->setTag(0);
-}
-
 void ChatViewController::btnClick05()
 {
-    if (!holdIsRecording() || m_imgRecord->tag() != 0)
-        return;
-    Log::line(QStringLiteral("手指上划取消录音"));
-    m_imgPercentage->hide();
-    m_imgRecord->setTag(1);
-    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat13.png")));
+    if (m_viewRecord->fingerOff())
+        Log::line(QStringLiteral("手指上划取消录音"));
 }
 
 void ChatViewController::btnClick07()
 {
-    if (!holdIsRecording() || m_imgRecord->tag() != 1)
-        return;
-    Log::line(QStringLiteral("滑入继续录音"));
-    m_imgPercentage->show();
-    m_imgRecord->setImage(Resources::image(QStringLiteral("Chat12.png")));
-    m_imgRecord->setTag(0);
+    if (m_viewRecord->fingerBack())
+        Log::line(QStringLiteral("滑入继续录音"));
 }
 
 void ChatViewController::btnClick06()
 {
-    if (!holdIsRecording())
+    if (!m_viewRecord->isRecording())
         return;
     Log::line(QStringLiteral("取消录音"));
-    resetRecordOverlay();
+    m_viewRecord->reset();
     m_record->cancel();
 }
 
 void ChatViewController::btnClick04()
 {
-    if (!holdIsRecording())
+    if (!m_viewRecord->isRecording())
         return;
     Log::line(QStringLiteral("放开保存录音"));
     const std::optional<AudioRecordResult> result = m_record->finish();
@@ -997,66 +802,24 @@ void ChatViewController::btnClick04()
         return;
     }
     if (!result) {
-        m_btnPress->setEnabled(false);
-        m_imgPercentage->hide();
-        m_imgRecord->setImage(Resources::image(QStringLiteral("Chat14.png")));
+        btnPress()->setEnabled(false);
+        m_viewRecord->showTooShort();
         Ticker::after(this, 1500, [this] { hiddenRecord(); });
         return;
     }
     m_viewRecord->hide();
-    ChatInfo message;
-    message.strMessageType = QStringLiteral("2");
-    message.strTime = nowText();
-    message.strSenderUserID = text(m_dicDataLast, "mid");
-    message.strReceiverUserID = JsonConvert::toText(m_dicUser.value(QStringLiteral("id")));
-    message.strAudioDuration = result->duration;
-    QPointer<ChatViewController> self(this);
-    // A two-minute note takes a third of a second to encode: off the UI thread.
-    ChatWorkQueue::instance().submit([self, message, data = result->data]() mutable -> ChatWorkQueue::Apply {
-        QStringList log;
-        const std::optional<QByteArray> amr = encodeCafToAmr(data, 1, 16, &log);
-        return [self, message, log, amr]() mutable {
-            writeLog(log);
-            if (!self)
-                return;
-            if (!amr || amr->size() <= 6) {
-                AlertService::instance().showMessage(QStringLiteral("录音无法编码，未发送"));
-                return;
-            }
-            message.strAudio = QString::fromLatin1(amr->toBase64());
-            self->postData(message);
-        };
-    });
+    m_sender->sendVoice(*result);
 }
 
 void ChatViewController::hiddenRecord()
 {
-    resetRecordOverlay();
-    m_btnPress->setEnabled(true);
+    m_viewRecord->reset();
+    btnPress()->setEnabled(true);
 }
 
 // ---- Photos ------------------------------------------------------------------------
 
 void ChatViewController::addImgViewSelectImg(const QImage &image)
 {
-    ChatInfo message;
-    message.strMessageType = QStringLiteral("3");
-    message.strTime = nowText();
-    message.strSenderUserID = text(m_dicDataLast, "mid");
-    message.strReceiverUserID = JsonConvert::toText(m_dicUser.value(QStringLiteral("id")));
-    QPointer<ChatViewController> self(this);
-    ChatWorkQueue::instance().submit([self, message, image]() mutable -> ChatWorkQueue::Apply {
-        const std::optional<ChatPictures::Encoded> encoded = ChatPictures::encodePhoto(image);
-        return [self, message, encoded]() mutable {
-            if (!self)
-                return;
-            if (!encoded) {
-                AlertService::instance().showMessage(QStringLiteral("照片无法编码，未发送"));
-                return;
-            }
-            message.strBigImage = encoded->big;
-            message.strSmallImage = encoded->small;
-            self->postData(message);
-        };
-    });
+    m_sender->sendPhoto(image);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "chat/ChatDBManage.h"
+#include "chat/ChatEmoticonPanel.h"
 #include "chat/ChatGeometry.h"
 #include "chat/ChatInfo.h"
+#include "chat/ChatInputBar.h"
 #include "chat/ChatMessageTableViewCell.h"
+#include "chat/ChatRecordOverlay.h"
 #include "media/AudioPlay.h"
 #include "media/AudioRecord.h"
 #include "ui/AddImgView.h"
@@ -15,19 +18,18 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class BottomImageView;
 class ChatHoldButton;
 class ChatInputTextEdit;
-class BottomImageView;
+class ChatMessageSender;
 class ImageView;
 class NavBarView;
 class QLabel;
-class ScrollView;
 
 // One conversation: its stored messages 20 at a time, new ones fetched when
 // it opens and when a chat message is pushed while it is on top
@@ -46,16 +48,8 @@ public:
     // Said when a voice note cannot be recorded for want of space.
     static inline const QString kStorageFullForRecording = QStringLiteral("存储空间不足，无法录音");
 
-    // Input modes.
-    enum State { kRest = 0, kKeyboard = 2, kVoice = 3, kEmoticons = 4 };
-    // Button tags.
-    enum Tag { kTagBack = 0, kTagVoice = 2, kTagEmoticon = 3, kTagPhoto = 4, kTagMore = 5, kTagFirstEmoticon = 1000 };
-
-    struct Range
-    {
-        qint64 location = 0;
-        qint64 length = 0;
-    };
+    // Button tags of the screen's own; the input bar and the emoticon panel have theirs.
+    enum Tag { kTagBack = 0, kTagMore = 5 };
 
     explicit ChatViewController(QWidget *parent = nullptr);
     ~ChatViewController() override;
@@ -84,7 +78,8 @@ public:
     // Input bar
     void keyboardWillShow(double height);
     void viewTextShowWithKeyBoardHeight(double height);
-    void viewTextInitialStateToType(int type);
+    // Back to rest in text mode (Mode::Text) or into voice mode (Mode::Voice).
+    void viewTextInitialStateToType(ChatInputBar::Mode type);
     double moreHeight() const;
     void tap();
     void postData(const ChatInfo &message);
@@ -101,28 +96,27 @@ public:
     // What the screen shows
     const QList<ChatRow> &rows() const { return m_arrData; }
     qint64 intPage() const { return m_intPage; }
-    int intState() const { return m_intState; }
+    ChatInputBar::Mode intState() const { return m_viewTextField->mode(); }
     bool isPlay() const { return m_isPlay; }
     double floatKeyBoardHeight() const { return m_floatKeyBoardHeight; }
-    Range rangeSelect() const { return m_rangeSelect; }
     bool isHeaderShown() const;
     NavBarView *navBar() const { return m_navBar; }
     QLabel *homeLabel() const { return m_homeLabel; }
     QWidget *viewAll() const { return m_viewAll; }
     TableView *tableView() const { return m_tableView; }
     PlainButton *moreButton() const { return m_moreButton; }
-    QWidget *viewTextField() const { return m_viewTextField; }
-    ChatInputTextEdit *textView() const { return m_textView; }
-    ImageView *imgLineBG() const { return m_imgLineBG; }
-    PlainButton *btnRecording() const { return m_btnRecording; }
-    PlainButton *btnExpression() const { return m_btnExpression; }
-    PlainButton *btnSend() const { return m_btnSend; }
-    ChatHoldButton *btnPress() const { return m_btnPress; }
-    ScrollView *emoticonPanel() const { return m_scrollView; }
+    ChatInputBar *viewTextField() const { return m_viewTextField; }
+    ChatInputTextEdit *textView() const { return m_viewTextField->textView(); }
+    ImageView *imgLineBG() const { return m_viewTextField->line(); }
+    PlainButton *btnRecording() const { return m_viewTextField->voiceButton(); }
+    PlainButton *btnExpression() const { return m_viewTextField->emoticonButton(); }
+    PlainButton *btnSend() const { return m_viewTextField->photoButton(); }
+    ChatHoldButton *btnPress() const { return m_viewTextField->holdButton(); }
+    ChatEmoticonPanel *emoticonPanel() const { return m_scrollView; }
     PlainButton *emoticonButton(int index) const;
-    QWidget *viewRecord() const { return m_viewRecord; }
-    ImageView *imgRecord() const { return m_imgRecord; }
-    BottomImageView *imgPercentage() const { return m_imgPercentage; }
+    ChatRecordOverlay *viewRecord() const { return m_viewRecord; }
+    ImageView *imgRecord() const;
+    BottomImageView *imgPercentage() const;
     ImageView *imgViewShowBig() const { return m_imgViewShowBig; }
     AddImgView *addImgView() const { return m_addImgView; }
     AudioRecord *recorder() const { return m_record.get(); }
@@ -130,7 +124,7 @@ public:
     PlainButton *playingButton() const { return m_btnPlay; }
 
     // Requests of this screen whose answer or failure has not come yet.
-    int requestsInFlight() const { return m_inFlight; }
+    int requestsInFlight() const;
 
     qint64 partnerId() const;
     qint64 staffId() const;
@@ -153,11 +147,7 @@ private:
     void setRows(const QList<ChatInfo> &records);
     void afterReload();
     void buildInputBar();
-    void buildEmoticonPanel();
-    void buildRecordOverlay();
-    bool holdIsRecording() const;
-    void resetRecordOverlay();
-    void textChanged();
+    void inputEvent(ChatInputBar::Event event);
     void sendText();
     void putEmoticon(int index);
     void restoreText(const ChatInfo &message);
@@ -173,9 +163,6 @@ private:
     bool m_isPlay = false;
     QPointer<PlainButton> m_btnPlay;
     double m_floatKeyBoardHeight = 0;
-    int m_intState = kRest;
-    Range m_rangeSelect;
-    bool m_settingText = false;
     bool m_readingOlder = false;
 
     NavBarView *m_navBar = nullptr;
@@ -184,23 +171,15 @@ private:
     TableView *m_tableView = nullptr;
     QWidget *m_header = nullptr;
     PlainButton *m_moreButton = nullptr;
-    QWidget *m_viewTextField = nullptr;
-    ChatInputTextEdit *m_textView = nullptr;
-    ImageView *m_imgLineBG = nullptr;
-    PlainButton *m_btnRecording = nullptr;
-    PlainButton *m_btnExpression = nullptr;
-    PlainButton *m_btnSend = nullptr;
-    ChatHoldButton *m_btnPress = nullptr;
-    ScrollView *m_scrollView = nullptr;
-    QList<PlainButton *> m_emoticonButtons;
-    QStringList m_arrExpression;
-    QWidget *m_viewRecord = nullptr;
-    ImageView *m_imgRecord = nullptr;
-    BottomImageView *m_imgPercentage = nullptr;
+    ChatInputBar *m_viewTextField = nullptr;
+    ChatEmoticonPanel *m_scrollView = nullptr;
+    ChatRecordOverlay *m_viewRecord = nullptr;
     ImageView *m_imgViewShowBig = nullptr;
     AddImgView *m_addImgView = nullptr;
     std::unique_ptr<AudioRecord> m_record;
     std::unique_ptr<AudioPlay> m_player;
     quint64 m_layoutAnimation = 0;
+    ChatMessageSender *m_sender = nullptr;
+    // History fetches in flight; the sender counts its sends.
     int m_inFlight = 0;
 };

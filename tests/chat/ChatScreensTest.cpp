@@ -295,7 +295,7 @@ TEST_F(Conversation, WrappedTextsAndTheTopBarAtEveryWidth)
 
         click(chat->btnExpression());
         settle(chat);
-        ASSERT_EQ(chat->intState(), ChatViewController::kEmoticons);
+        ASSERT_EQ(chat->intState(), ChatInputBar::Mode::Emoticons);
         const QImage drawn = chat->grab().toImage();
         for (const QPoint at : {QPoint(3, 3), QPoint(chat->width() - 4, 30), QPoint(chat->width() - 4, 58)})
             EXPECT_EQ(drawn.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
@@ -649,7 +649,7 @@ TEST_F(Sending, VoiceNoteRecordedByHoldingIsSentAsAmrAndStoredAsWav)
 {
     ASSERT_NE(input, nullptr);
     click(chat->btnRecording());
-    EXPECT_EQ(chat->intState(), ChatViewController::kVoice);
+    EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Voice);
     EXPECT_TRUE(chat->btnPress()->isVisibleTo(chat));
     ChatHoldButton *hold = chat->btnPress();
     const QPointF inside = QRectF(hold->rect()).center();
@@ -814,7 +814,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
 {
     click(chat->btnExpression());
     settle(chat);
-    EXPECT_EQ(chat->intState(), ChatViewController::kEmoticons);
+    EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Emoticons);
     const double s = ChatGeometry::scale();
     EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), DisplaySize::height() - s * 130, 0.01);
     for (int i : {0, 1, 2})
@@ -822,7 +822,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
     EXPECT_EQ(chat->textView()->toPlainText(), "[开心][害羞][飞吻]");
     saveShot(chat, "chat-emoticons");
     // "ab" with the cursor after "a": the tag goes between, the next right after it.
-    chat->viewTextInitialStateToType(2);
+    chat->viewTextInitialStateToType(ChatInputBar::Mode::Text);
     chat->textView()->setPlainText("ab");
     QTextCursor cursor = chat->textView()->textCursor();
     cursor.setPosition(1);
@@ -834,7 +834,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
     // A tap on the list: back to rest, the panel below the screen.
     chat->tap();
     settle(chat);
-    EXPECT_EQ(chat->intState(), ChatViewController::kRest);
+    EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Text);
     EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), DisplaySize::height(), 0.01);
 }
 

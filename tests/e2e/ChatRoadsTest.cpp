@@ -187,7 +187,7 @@ protected:
     {
         finger->tap(chat->btnRecording());
         EXPECT_TRUE(
-            spinUntil([&] { return chat->intState() == ChatViewController::kVoice && chat->btnPress()->isVisible(); }));
+            spinUntil([&] { return chat->intState() == ChatInputBar::Mode::Voice && chat->btnPress()->isVisible(); }));
         return chat->btnPress();
     }
 
@@ -261,7 +261,7 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
 
     // Typing and the send key: accepted, stored and shown.
     finger->tap(chat->textView());
-    ASSERT_TRUE(spinUntil([&] { return chat->intState() == ChatViewController::kKeyboard; }));
+    ASSERT_TRUE(spinUntil([&] { return chat->intState() == ChatInputBar::Mode::Keyboard; }));
     // Typed as an input method hands over a phrase: one key event with its text.
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("好的，马上来"));
     QApplication::sendEvent(chat->textView(), &typed);
@@ -279,7 +279,7 @@ TEST_F(ChatRoads, ListConversationOlderPagesPushSendVoiceAndBack)
     QTest::qWait(400);
     saveShot(window(), "e2e-chat-keyboard");
     finger->tap(chat->btnExpression());
-    ASSERT_TRUE(spinUntil([&] { return chat->intState() == ChatViewController::kEmoticons; }));
+    ASSERT_TRUE(spinUntil([&] { return chat->intState() == ChatInputBar::Mode::Emoticons; }));
     QTest::qWait(400);
     finger->tap(chat->emoticonButton(0));
     EXPECT_EQ(chat->textView()->toPlainText(), "[开心]");
@@ -443,7 +443,7 @@ TEST_F(ChatVoiceRoadsWithoutSound, HoldingSaysNoMicrophoneAndANoteSaysNoSpeakerA
     // Holding "按住 说话": the word, and no overlay or level bar.
     finger->tap(chat->btnRecording());
     ASSERT_TRUE(
-        spinUntil([&] { return chat->intState() == ChatViewController::kVoice && chat->btnPress()->isVisible(); }));
+        spinUntil([&] { return chat->intState() == ChatInputBar::Mode::Voice && chat->btnPress()->isVisible(); }));
     EXPECT_EQ(chat->btnPress()->title(), "按住 说话");
     const std::size_t sent = requestCount(kSend);
     const QPoint on = finger->centreOf(chat->btnPress());
