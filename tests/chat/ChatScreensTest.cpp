@@ -449,7 +449,10 @@ TEST_F(Conversation, LateHistoryAndSendAnswersAreStoredButTouchNoScreen)
     flushDeletes();
     ASSERT_TRUE(spinUntil([&] { return storedContents(4105).size() == 2; }));
     settle();
-    EXPECT_EQ(storedContents(4105), QStringList({"1:迟到的:501:1", "1:走之前发的:777:2"}));
+    // The two answers are as late as each other: they may come in either order.
+    QStringList stored = storedContents(4105);
+    stored.sort();
+    EXPECT_EQ(stored, QStringList({"1:走之前发的:777:2", "1:迟到的:501:1"}));
 }
 
 TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
