@@ -225,7 +225,11 @@ ChatDBManage::ChatDBManage(const QString &path, ReadOnly) : m_path(path), m_quie
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
+        return;
     }
+    // A read meeting a fold of the log (another worker) waits for it: failed,
+    // it read as no rows and the conversation showed empty.
+    sqlite3_busy_timeout(m_db, 1000);
 }
 
 void ChatDBManage::foldLogLater()

@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using testsupport::LogCapture;
 using testsupport::speechLikePcm;
@@ -429,4 +431,30 @@ TEST_F(ChatStore, TheWriteAheadLogStaysBoundedDuringTheSession)
     const QFileInfo wal(dbPath() + "-wal");
     EXPECT_LE(wal.size(), ChatDBManage::kWalLimitBytes) << "write-ahead log of " << wal.size() << " bytes";
     EXPECT_EQ(rowCount(*store), 26);
+}
+
+// A page read while another connection holds the file for a moment (a fold
+// of the log on another worker) waits for it: failed at once, it read as no
+// rows and the conversation showed empty.
+TEST_F(ChatStore, APageReadWaitsForAMomentaryLockRatherThanReadingNothing)
+{
+    addMessage("42", "7", "1700000000", "first", "1");
+    store.reset();
+    // The store's own fold of the log may still hold the file a moment.
+    ASSERT_TRUE(ChatWorkQueue::instance().waitIdle());
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &holder), SQLITE_OK);
+    sqlite3_busy_timeout(holder, 2000);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_close(holder);
+    });
+    const ChatDBManage::PageRead read = ChatDBManage::readPage(dbPath(), 42, 7, 0);
+    release.join();
+    ASSERT_TRUE(read.rows);
+    ASSERT_FALSE(read.rows->isEmpty());
+    EXPECT_EQ(read.rows->last().strContent, "first");
 }
