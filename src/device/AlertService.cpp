@@ -66,7 +66,7 @@ void AlertService::closeAllForTesting()
     m_presentedId = 0;
 }
 
-void AlertService::setHost(QWidget *host, Presenter present)
+void AlertService::setHost(QObject *host, Presenter present)
 {
     m_host = host;
     m_present = host ? std::move(present) : Presenter();

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
 struct Alert
@@ -24,8 +23,9 @@ struct Alert
 
 // Every alert of the app goes through this one service. Alerts wait in line
 // as on a phone: one is on screen, the next appears once it is answered.
-// With a host widget set (the app window) the one on screen is drawn over
-// it; tests read open alerts and answer them without a display.
+// With a host set (the app window) the one on screen is drawn over it by
+// the view kit's presenter; tests read open alerts and answer them without a
+// display. Host and drawing are objects here: this service draws nothing.
 class AlertService : public QObject
 {
     Q_OBJECT
@@ -56,12 +56,12 @@ public:
     const Open *lastOpen() const { return m_open.isEmpty() ? nullptr : &m_open.first(); }
     void closeAllForTesting();
 
-    // Draws a widget for the alert on screen over host; the view kit supplies it.
-    using Presenter = std::function<QWidget *(int id, const Alert &alert, QWidget *host)>;
+    // Draws the alert on screen over host; the view kit supplies it.
+    using Presenter = std::function<QObject *(int id, const Alert &alert, QObject *host)>;
     // Alerts are drawn over host by present, when none is drawn there yet;
     // without a presenter they are only queued and answered.
-    void setHost(QWidget *host, Presenter present = {});
-    QWidget *host() const { return m_host; }
+    void setHost(QObject *host, Presenter present = {});
+    QObject *host() const { return m_host; }
 
 signals:
     // An alert came on screen.
@@ -75,7 +75,7 @@ private:
     QList<Open> m_open;
     int m_nextId = 1;
     int m_presentedId = 0;
-    QPointer<QWidget> m_host;
+    QPointer<QObject> m_host;
     Presenter m_present;
-    QPointer<QWidget> m_view;
+    QPointer<QObject> m_view;
 };

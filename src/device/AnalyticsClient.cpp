@@ -3,8 +3,6 @@
 #include "device/AlertService.h"
 #include "device/Log.h"
 
-#include <QWidget>
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>

@@ -15,12 +15,6 @@
 #include <algorithm>
 
 namespace {
-PhotoSource::Provider &provider()
-{
-    static PhotoSource::Provider p;
-    return p;
-}
-
 std::function<bool(PhotoSource::Kind)> &availability()
 {
     static std::function<bool(PhotoSource::Kind)> a;
@@ -98,16 +92,6 @@ QImage PhotoSource::readPicture(const QString &path, int maxSide)
     if (!f.open(QIODevice::ReadOnly) || f.size() > ImageDownloader::kMaxBytes)
         return {};
     return ImageDownloader::decode(f.read(ImageDownloader::kMaxBytes + 1), maxSide);
-}
-
-void PhotoSource::setProviderForTesting(Provider p)
-{
-    provider() = std::move(p);
-}
-
-const PhotoSource::Provider &PhotoSource::providerForTesting()
-{
-    return provider();
 }
 
 void PhotoSource::setAvailabilityForTesting(std::function<bool(Kind)> a)

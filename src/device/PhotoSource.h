@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 // Where a photo comes from: the album (the pictures of a folder, the user's
 // Pictures folder first) or the camera (CameraSource). The screens that pick
 // live in the ui folder (PhotoPicker); this is what they read. Picture files
@@ -30,11 +28,7 @@ QStringList subfolders(const QString &folder);
 // side (scaled while decoding where the format can); null on failure.
 QImage readPicture(const QString &path, int maxSide = 2048);
 
-// Tests replace the pickers (the provider answers in place of the picker
-// screens) and the availability, and name the album's folder.
-using Provider = std::function<void(Kind, QWidget *, std::function<void(const QImage &)>)>;
-void setProviderForTesting(Provider provider);
-const Provider &providerForTesting();
+// Tests replace the availability and name the album's folder.
 void setAvailabilityForTesting(std::function<bool(Kind)> availability);
 void setPicturesFolderForTesting(const QString &folder);
 }

@@ -16,6 +16,12 @@ ViewController *screenOf(QWidget *w)
     }
     return nullptr;
 }
+
+PhotoPicker::Provider &provider()
+{
+    static PhotoPicker::Provider p;
+    return p;
+}
 }
 
 void PhotoPicker::pick(PhotoSource::Kind kind, QWidget *presenter, std::function<void(const QImage &)> picked)
@@ -25,8 +31,8 @@ void PhotoPicker::pick(PhotoSource::Kind kind, QWidget *presenter, std::function
         if (guard && picked)
             picked(img);
     };
-    if (const PhotoSource::Provider &provider = PhotoSource::providerForTesting()) {
-        provider(kind, presenter, deliver);
+    if (provider()) {
+        provider()(kind, presenter, deliver);
         return;
     }
     ViewController *screen = screenOf(presenter);
@@ -38,4 +44,9 @@ void PhotoPicker::pick(PhotoSource::Kind kind, QWidget *presenter, std::function
     else
         picker = new NavigationController(new PhotoAlbumViewController(deliver));
     screen->presentViewController(picker, true);
+}
+
+void PhotoPicker::setProviderForTesting(Provider p)
+{
+    provider() = std::move(p);
 }

@@ -12,7 +12,10 @@
 
 AlertService::Presenter AlertView::presenter()
 {
-    return [](int id, const Alert &alert, QWidget *host) -> QWidget * { return new AlertView(id, alert, host); };
+    return [](int id, const Alert &alert, QObject *host) -> QObject * {
+        auto *widget = qobject_cast<QWidget *>(host);
+        return widget ? new AlertView(id, alert, widget) : nullptr;
+    };
 }
 
 AlertView::AlertView(int id, const Alert &alert, QWidget *host)

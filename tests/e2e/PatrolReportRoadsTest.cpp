@@ -15,6 +15,7 @@
 #include "patrol/VornReportProblemViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
 #include "ui/FrameQuick.h"
+#include "ui/PhotoPicker.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/UserInfoButton.h"
 #include "ui/VornAddImageView.h"
@@ -64,7 +65,7 @@ class PatrolReportRoads : public PatrolRoadsApp
 protected:
     void TearDown() override
     {
-        PhotoSource::setProviderForTesting({});
+        PhotoPicker::setProviderForTesting({});
         PhotoSource::setAvailabilityForTesting({});
         CameraFeed::setFeedFile(QString());
         RealTimeApp::TearDown();
@@ -85,7 +86,7 @@ protected:
     void albumGivesPhotos()
     {
         PhotoSource::setAvailabilityForTesting([](PhotoSource::Kind) { return true; });
-        PhotoSource::setProviderForTesting([](PhotoSource::Kind, QWidget *, auto picked) {
+        PhotoPicker::setProviderForTesting([](PhotoSource::Kind, QWidget *, auto picked) {
             QImage picture(1600, 1200, QImage::Format_RGB32);
             picture.fill(QColor(90, 140, 200));
             picked(picture);

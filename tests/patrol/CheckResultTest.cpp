@@ -9,6 +9,7 @@
 #include "ui/DesignScale.h"
 #include "ui/ElidedLabel.h"
 #include "ui/NavBarView.h"
+#include "ui/PhotoPicker.h"
 #include "ui/TarnTool.h"
 #include "ui/VornAddImageView.h"
 #include "ui/VornImageEnlarge.h"
@@ -389,7 +390,7 @@ TEST_F(CheckResultScreens, PhotosComeFromTheSheetShrunkAndATapEnlargesOne)
 {
     std::vector<PhotoSource::Kind> asked;
     PhotoSource::setAvailabilityForTesting([](PhotoSource::Kind) { return true; });
-    PhotoSource::setProviderForTesting([&](PhotoSource::Kind kind, QWidget *, auto picked) {
+    PhotoPicker::setProviderForTesting([&](PhotoSource::Kind kind, QWidget *, auto picked) {
         asked.push_back(kind);
         picked(photo(Qt::darkCyan, kind == PhotoSource::Camera ? QSize(4000, 3000) : QSize(600, 800)));
     });
@@ -401,7 +402,7 @@ TEST_F(CheckResultScreens, PhotosComeFromTheSheetShrunkAndATapEnlargesOne)
     click(form->photoRow()->addPhotoBtn());
     click(sheet->photoGraphButton());
     Ticker::advance(PatrolPhotoRow::kMoveMs);
-    PhotoSource::setProviderForTesting({});
+    PhotoPicker::setProviderForTesting({});
     PhotoSource::setAvailabilityForTesting({});
     ASSERT_EQ(asked, (std::vector<PhotoSource::Kind>{PhotoSource::Album, PhotoSource::Camera}));
     const QList<VornTapImageView *> photos = form->photoRow()->photoArray();

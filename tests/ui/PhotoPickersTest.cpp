@@ -9,6 +9,7 @@ using testsupport::saveShot;
 #include "ui/ButtonUserInfo.h"
 #include "ui/FrameQuick.h"
 #include "ui/PhotoGridView.h"
+#include "ui/PhotoPicker.h"
 #include "ui/PhotoShrink.h"
 #include "ui/UserInfoButton.h"
 #include "ui/VornAddImageView.h"
@@ -67,14 +68,14 @@ protected:
     {
         Ticker::setManual(false);
         DisplaySize::setSize({375, 667});
-        PhotoSource::setProviderForTesting({});
+        PhotoPicker::setProviderForTesting({});
         PhotoSource::setAvailabilityForTesting({});
     }
     // Every picker answers with a 3264 x 2448 photo, or cancels.
     void pickersAnswer(bool cancel)
     {
         PhotoSource::setAvailabilityForTesting([](PhotoSource::Kind) { return true; });
-        PhotoSource::setProviderForTesting(
+        PhotoPicker::setProviderForTesting(
             [this, cancel](PhotoSource::Kind k, QWidget *presenter, std::function<void(const QImage &)> picked) {
                 opened << k;
                 presenters << presenter;
@@ -181,7 +182,7 @@ TEST_F(Sheets, APhotoForAScreenThatIsGoneIsDropped)
     auto *sheet = new VornAddImageView(screen);
     sheet->setDelegate(screen);
     std::function<void(const QImage &)> later;
-    PhotoSource::setProviderForTesting(
+    PhotoPicker::setProviderForTesting(
         [&](PhotoSource::Kind, QWidget *, std::function<void(const QImage &)> picked) { later = picked; });
     sheet->photoAlbumButton()->click();
     delete screen;

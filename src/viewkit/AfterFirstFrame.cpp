@@ -1,4 +1,4 @@
-#include "device/AfterFirstFrame.h"
+#include "viewkit/AfterFirstFrame.h"
 
 #include <QCoreApplication>
 #include <QEvent>
