@@ -1,10 +1,10 @@
 #include "chat/ChatMessageTableViewCell.h"
 
 #include "chat/ChatGeometry.h"
-#include "chat/ChatImageViews.h"
+#include "chat/ChatMessageTextView.h"
 #include "chat/ChatPictures.h"
 #include "chat/ChatRoundedLabel.h"
-#include "chat/ChatTextView.h"
+#include "chat/StretchImageView.h"
 #include "core/Verification.h"
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
@@ -72,7 +72,7 @@ ChatMessageTableViewCell::ChatMessageTableViewCell(QWidget *parent) : TableViewC
     m_picture->setTag(104);
     m_picture->setTitleColor(Qt::transparent);
 
-    m_text = new ChatTextView(this);
+    m_messageText = new ChatMessageTextView(this);
 
     m_voice = new PlainButton(this);
     m_voice->setTag(106);
@@ -95,7 +95,7 @@ QWidget *ChatMessageTableViewCell::viewWithTag(int tag) const
     case 104:
         return m_picture;
     case 105:
-        return m_text;
+        return m_messageText;
     case 106:
         return m_voice;
     case 107:
@@ -116,7 +116,7 @@ void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avat
     const bool mine = row.isMine();
     for (QWidget *v :
          {static_cast<QWidget *>(m_time), static_cast<QWidget *>(m_leftBubble), static_cast<QWidget *>(m_rightBubble),
-          static_cast<QWidget *>(m_picture), static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_voice),
+          static_cast<QWidget *>(m_picture), static_cast<QWidget *>(m_messageText), static_cast<QWidget *>(m_voice),
           static_cast<QWidget *>(m_duration)})
         v->hide();
     m_voiceIcon->stopAnimating();
@@ -143,20 +143,20 @@ void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avat
         m_time->setText(ChatGeometry::separatorText(info.strTime));
         m_time->show();
     } else if (kind == u"1") {
-        m_text->setLayout(row.text);
+        m_messageText->setLayout(row.text);
         const QSizeF size = row.text ? row.text->size : QSizeF();
         const double bw = size.width() + s * 35 > s * 205 ? s * 205 : size.width() + s * 35;
         if (!mine) {
-            m_text->placeAt(QPointF(s * 72, s * 13));
+            m_messageText->placeAt(QPointF(s * 72, s * 13));
             FrameQuick::setFrame(m_leftBubble, QRectF(s * 55, s * 10, bw, size.height() + s * 5));
             m_leftBubble->show();
         } else {
-            m_text->placeAt(QPointF(w - s * 75 - size.width(), s * 13));
+            m_messageText->placeAt(QPointF(w - s * 75 - size.width(), s * 13));
             FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - bw, s * 10, bw, size.height() + s * 5));
             m_rightBubble->show();
         }
-        m_text->show();
-        m_text->raise();
+        m_messageText->show();
+        m_messageText->raise();
     } else if (kind == u"2") {
         m_voice->setTitle(number);
         m_duration->setText(QStringLiteral("%1''").arg(info.strAudioDuration));

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class ChatTextView;
+class ChatMessageTextView;
 class ImageView;
 class PlainButton;
 class QLabel;
@@ -56,7 +56,7 @@ public:
     StretchImageView *leftBubble() const { return m_leftBubble; }
     StretchImageView *rightBubble() const { return m_rightBubble; }
     PlainButton *pictureButton() const { return m_picture; }
-    ChatTextView *textView() const { return m_text; }
+    ChatMessageTextView *messageTextView() const { return m_messageText; }
     PlainButton *voiceButton() const { return m_voice; }
     ImageView *voiceIcon() const { return m_voiceIcon; }
     QLabel *durationLabel() const { return m_duration; }
@@ -67,7 +67,7 @@ private:
     StretchImageView *m_leftBubble;
     StretchImageView *m_rightBubble;
     PlainButton *m_picture;
-    ChatTextView *m_text;
+    ChatMessageTextView *m_messageText;
     PlainButton *m_voice;
     ImageView *m_voiceIcon;
     QLabel *m_duration;

@@ -1,6 +1,6 @@
 #include "chat/ChatPublicClass.h"
 
-#include "chat/ChatTextView.h"
+#include "chat/ChatMessageTextView.h"
 #include "ui/DesignScale.h"
 #include "ui/TarnTool.h"
 #include "ui/VornFontHelper.h"
@@ -155,7 +155,7 @@ QWidget *ChatPublicClass::createImageMessageView(const QString &text, int width,
 
 QWidget *ChatPublicClass::createImageMessageView(std::shared_ptr<const ChatTextLayout> layout)
 {
-    auto *view = new ChatTextView;
+    auto *view = new ChatMessageTextView;
     view->setLayout(std::move(layout));
     return view;
 }

@@ -1,7 +1,7 @@
 #include "chat/ChatRecordOverlay.h"
 
+#include "chat/BottomImageView.h"
 #include "chat/ChatGeometry.h"
-#include "chat/ChatImageViews.h"
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
 #include "viewkit/ImageView.h"

@@ -1,5 +1,6 @@
 #include "chat/ChatViewController.h"
 
+#include "chat/BottomImageView.h"
 #include "chat/ChatDBManage.h"
 #include "chat/ChatEmoticonPanel.h"
 #include "chat/ChatHistoryRequest.h"

@@ -1,13 +1,14 @@
 #include "ChatScreenSupport.h"
 
+#include "chat/BottomImageView.h"
 #include "chat/ChatHoldButton.h"
-#include "chat/ChatImageViews.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListTableViewCell.h"
 #include "chat/ChatListViewController.h"
+#include "chat/ChatMessageTextView.h"
 #include "chat/ChatPictures.h"
 #include "chat/ChatPublicClass.h"
-#include "chat/ChatTextView.h"
+#include "chat/StretchImageView.h"
 #include "device/NotificationCenter.h"
 #include "device/PhotoSource.h"
 #include "device/Resources.h"
@@ -283,10 +284,10 @@ TEST_F(Conversation, WrappedTextsAndTheTopBarAtEveryWidth)
         int checked = 0;
         for (TableViewCell *c : table->visibleCells()) {
             auto *cell = qobject_cast<ChatMessageTableViewCell *>(c);
-            if (!cell || !cell->textView()->isVisibleTo(cell))
+            if (!cell || !cell->messageTextView()->isVisibleTo(cell))
                 continue;
-            for (const ChatTextLayout::Item &item : cell->textView()->textLayout()->items)
-                EXPECT_LE(item.rect.right(), cell->textView()->width())
+            for (const ChatTextLayout::Item &item : cell->messageTextView()->textLayout()->items)
+                EXPECT_LE(item.rect.right(), cell->messageTextView()->width())
                     << item.text.toStdString() << " at x " << item.rect.x();
             ++checked;
         }
@@ -368,8 +369,8 @@ TEST_F(Conversation, ImportShowsEveryKindOnTheNewestPage)
     EXPECT_EQ(table->rectForRow({0, 0}).height(), 20);
     // The resident's text on the left with its emoticon; an unknown tag is text.
     EXPECT_TRUE(cell(1)->leftBubble()->isVisibleTo(cell(1)));
-    EXPECT_EQ(cell(1)->textView()->shownText(), "你好[开心]，电梯坏了[x]");
-    EXPECT_EQ(FrameQuick::left(cell(1)->textView()), 72);
+    EXPECT_EQ(cell(1)->messageTextView()->shownText(), "你好[开心]，电梯坏了[x]");
+    EXPECT_EQ(FrameQuick::left(cell(1)->messageTextView()), 72);
     // The voice note with its length.
     EXPECT_TRUE(cell(2)->voiceButton()->isVisibleTo(cell(2)));
     EXPECT_EQ(cell(2)->durationLabel()->text(), "2''");

@@ -2,9 +2,9 @@
 
 #include "chat/ChatDBManage.h"
 #include "chat/ChatGeometry.h"
+#include "chat/ChatMessageTextView.h"
 #include "chat/ChatPublicClass.h"
 #include "chat/ChatSendRequest.h"
-#include "chat/ChatTextView.h"
 #include "media/AmrConversion.h"
 #include "viewkit/DisplaySize.h"
 
@@ -87,7 +87,7 @@ TEST(EmoticonText, LayoutShowsKnownTagsAsPicturesAndAnythingElseAsText)
             pictures += item.emoticon >= 0;
         EXPECT_EQ(pictures, c.pictures) << c.text;
         std::unique_ptr<QWidget> view(ChatPublicClass::createImageMessageView(layout));
-        EXPECT_EQ(static_cast<ChatTextView *>(view.get())->shownText(), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(static_cast<ChatMessageTextView *>(view.get())->shownText(), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(view->size(), layout->size.toSize());
     }
 }
@@ -115,7 +115,7 @@ TEST(EmoticonText, LayoutWrapsByCellsAndSizesItsView)
     for (const QString &text :
          {QString(40, QChar(u'好')), QStringLiteral("请问明天上午九点可以上门维修吗？我家的水龙头一直在滴水。"),
           QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")}) {
-        ChatTextView view;
+        ChatMessageTextView view;
         view.setLayout(ChatPublicClass::layoutMessage(text, 170, 16, Qt::black));
         for (const auto &item : view.textLayout()->items)
             EXPECT_LE(item.rect.right(), view.width()) << item.text.toStdString() << " at " << item.rect.x();

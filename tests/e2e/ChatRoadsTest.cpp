@@ -2,9 +2,9 @@
 
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
+#include "chat/BottomImageView.h"
 #include "chat/ChatGeometry.h"
 #include "chat/ChatHoldButton.h"
-#include "chat/ChatImageViews.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListTableViewCell.h"
 #include "chat/ChatListViewController.h"

@@ -8,11 +8,11 @@
 
 // Paints a laid-out chat text: characters and emoticon pictures in their
 // cells. The cells come measured; painting measures nothing.
-class ChatTextView : public QWidget
+class ChatMessageTextView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ChatTextView(QWidget *parent = nullptr);
+    explicit ChatMessageTextView(QWidget *parent = nullptr);
 
     void setLayout(std::shared_ptr<const ChatTextLayout> layout);
     // Puts the layout's box at `origin`. The view itself reaches as far as

@@ -1,4 +1,4 @@
-#include "chat/ChatTextView.h"
+#include "chat/ChatMessageTextView.h"
 
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
@@ -9,20 +9,20 @@
 #include <algorithm>
 #include <cmath>
 
-ChatTextView::ChatTextView(QWidget *parent) : QWidget(parent)
+ChatMessageTextView::ChatMessageTextView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ChatTextView::setLayout(std::shared_ptr<const ChatTextLayout> layout)
+void ChatMessageTextView::setLayout(std::shared_ptr<const ChatTextLayout> layout)
 {
     m_layout = std::move(layout);
     placeAt(FrameQuick::origin(this));
     update();
 }
 
-void ChatTextView::placeAt(QPointF origin)
+void ChatMessageTextView::placeAt(QPointF origin)
 {
     QSizeF box = m_layout ? m_layout->size : QSizeF();
     double reach = box.width();
@@ -35,7 +35,7 @@ void ChatTextView::placeAt(QPointF origin)
     FrameQuick::setFrame(this, QRectF(origin, box));
 }
 
-QString ChatTextView::shownText() const
+QString ChatMessageTextView::shownText() const
 {
     QString out;
     if (!m_layout)
@@ -45,7 +45,7 @@ QString ChatTextView::shownText() const
     return out;
 }
 
-void ChatTextView::paintEvent(QPaintEvent *)
+void ChatMessageTextView::paintEvent(QPaintEvent *)
 {
     if (!m_layout)
         return;

@@ -1,4 +1,4 @@
-#include "chat/ChatImageViews.h"
+#include "chat/StretchImageView.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -35,21 +35,4 @@ void StretchImageView::paintEvent(QPaintEvent *)
     QPixmap plain = m_image;
     plain.setDevicePixelRatio(1);
     qDrawBorderPixmap(&p, rect(), target, plain, QRect(QPoint(0, 0), source), sourceCaps);
-}
-
-BottomImageView::BottomImageView(const QPixmap &image, QWidget *parent) : QWidget(parent), m_image(image)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void BottomImageView::paintEvent(QPaintEvent *)
-{
-    if (m_image.isNull())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF size = m_image.deviceIndependentSize();
-    const double w = width();
-    const double h = w * size.height() / qMax(1.0, size.width());
-    p.drawPixmap(QRectF(0, height() - h, w, h), m_image, QRectF(m_image.rect()));
 }
