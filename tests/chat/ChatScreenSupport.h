@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/AudioSamples.h"
+#include "support/FakeMicrophone.h"
 #include "support/ServiceFixture.h"
 #include "support/Toasts.h"
 
@@ -35,6 +36,7 @@
 namespace chattest {
 
 using testsupport::compact;
+using testsupport::FakeMicrophone;
 using testsupport::flushDeletes;
 using testsupport::saveShot;
 using testsupport::speechLikePcm;
@@ -44,47 +46,7 @@ const std::string kGetList = "index.php/Manage/getlist";
 const std::string kDetail = "index.php/Manage/detail2";
 const std::string kSend = "index.php/Managenew/sendmsg";
 
-// Microphone fed by the test, a speaker that plays nothing, a timer turned by hand.
-struct FedInput : AudioInput
-{
-    bool available = true;
-    SampleSink sink;
-    FailureSink failed;
-    bool start(SampleSink s, FailureSink f) override
-    {
-        if (!available)
-            return false;
-        sink = std::move(s);
-        failed = std::move(f);
-        return true;
-    }
-    void stop() override
-    {
-        sink = nullptr;
-        failed = nullptr;
-    }
-    void end(Failure why = Failure::Lost)
-    {
-        const FailureSink f = failed;
-        stop();
-        if (f)
-            f(why);
-    }
-    void feed(double seconds, qint16 value = 3000)
-    {
-        qint64 samples = qRound64(seconds * 8000);
-        while (samples > 0 && sink) {
-            const int n = int(qMin<qint64>(samples, 800));
-            QByteArray batch(n * 2, '\0');
-            for (int i = 0; i < n; ++i)
-                qToLittleEndian<qint16>(qint16(i % 16 < 8 ? value : -value), batch.data() + 2 * i);
-            const SampleSink s = sink;
-            s(batch);
-            samples -= n;
-        }
-    }
-};
-
+// A speaker that plays nothing, a timer turned by hand.
 struct SilentOutput : AudioOutput
 {
     int plays = 0;
@@ -180,7 +142,7 @@ protected:
         Ticker::setManual(true);
         ChatViewController::setAudioFactoriesForTesting(
             [this] {
-                auto in = std::make_unique<FedInput>();
+                auto in = std::make_unique<FakeMicrophone>();
                 input = in.get();
                 return std::make_unique<AudioRecord>(std::move(in), std::make_unique<HandTimer>());
             },
@@ -271,7 +233,7 @@ protected:
         store().updateWithSQLStr("COMMIT");
     }
 
-    FedInput *input = nullptr;
+    FakeMicrophone *input = nullptr;
     SilentOutput *output = nullptr;
     testsupport::LogCapture &log = m_logCapture;
 };

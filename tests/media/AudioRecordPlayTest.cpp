@@ -3,6 +3,7 @@
 #include "media/AudioRecord.h"
 #include "media/WavFile.h"
 #include "support/AudioSamples.h"
+#include "support/FakeMicrophone.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,57 +13,11 @@
 #include <QFile>
 #include <QMediaDevices>
 
+using testsupport::FakeMicrophone;
 using testsupport::LogCapture;
 using testsupport::speechLikePcm;
 
 namespace {
-
-struct FakeInput : AudioInput
-{
-    bool available = true;
-    int starts = 0;
-    int stops = 0;
-    SampleSink sink;
-    FailureSink failed;
-    bool start(SampleSink s, FailureSink f) override
-    {
-        ++starts;
-        if (!available)
-            return false;
-        sink = std::move(s);
-        failed = std::move(f);
-        return true;
-    }
-    void stop() override
-    {
-        ++stops;
-        sink = nullptr;
-        failed = nullptr;
-    }
-    // The device goes away (an unplugged one, an ended sound server), or its
-    // stream does not open after start() has returned.
-    void end(Failure why = Failure::Lost)
-    {
-        const FailureSink f = failed;
-        stop();
-        if (f)
-            f(why);
-    }
-    // Feeds `seconds` of samples of one value, in batches of 0.1 s.
-    void feed(double seconds, qint16 value = 1000)
-    {
-        qint64 samples = qRound64(seconds * 8000);
-        while (samples > 0 && sink) {
-            const int n = int(qMin<qint64>(samples, 800));
-            QByteArray batch(n * 2, '\0');
-            for (int i = 0; i < n; ++i)
-                qToLittleEndian<qint16>(value, batch.data() + 2 * i);
-            const SampleSink s = sink;
-            s(batch);
-            samples -= n;
-        }
-    }
-};
 
 struct ManualTimer : IntervalTimer
 {
@@ -95,14 +50,14 @@ class Recording : public ::testing::Test
 protected:
     Recording()
     {
-        auto in = std::make_unique<FakeInput>();
+        auto in = std::make_unique<FakeMicrophone>();
         auto t = std::make_unique<ManualTimer>();
         input = in.get();
         timer = t.get();
         record = std::make_unique<AudioRecord>(std::move(in), std::move(t));
         record->setDelegate(&levels);
     }
-    FakeInput *input;
+    FakeMicrophone *input;
     ManualTimer *timer;
     Levels levels;
     std::unique_ptr<AudioRecord> record;
