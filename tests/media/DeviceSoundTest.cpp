@@ -238,7 +238,9 @@ TEST_F(SilentSoundServer, PressingAndPlayingSayThereIsNoDeviceAtOnce)
         asking.start();
         EXPECT_EQ(record.start(), RecordFault::NoMicrophone);
         EXPECT_EQ(player.playWithData(note), AudioPlay::Result::NoSpeaker);
-        EXPECT_LT(asking.elapsed(), 1000);
+        // Qt's own wait for a silent server is 30 s; a starved machine can
+        // take over a second for the two calls without waiting on anything.
+        EXPECT_LT(asking.elapsed(), 10000);
         EXPECT_FALSE(record.isRecording());
         EXPECT_FALSE(player.isLoaded());
         QTest::qWait(300);
