@@ -78,6 +78,21 @@ QString OrderDetailLook::priceButtonTitle(const VornListDetailModel &order)
     return price && price->hasWholeYuan() ? QStringLiteral("改价") : QStringLiteral("报价");
 }
 
+QString OrderDetailLook::priceRefusal(const QString &typed)
+{
+    if (typed.isEmpty())
+        return QStringLiteral("输入的价钱不能为空");
+    const std::optional<Money> price = Money::fromLeadingText(typed);
+    if (!price || price->cents() <= 0)
+        return QStringLiteral("输入的价钱不能为0");
+    return QString();
+}
+
+QString OrderDetailLook::quotedAmountText(const QString &typed)
+{
+    return QStringLiteral("订单金额：￥%1").arg(Money::fromLeadingText(typed).value_or(Money()).toText());
+}
+
 QString OrderDetailLook::reporterCaption(const VornListDetailModel &order)
 {
     const int type = order.uinfo ? order.uinfo->type : 0;

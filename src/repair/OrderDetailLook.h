@@ -23,6 +23,11 @@ QString orderTimeText(qint64 ctime);
 QString amountText(const VornListDetailModel &order);
 // "改价" when the price has whole yuan, "报价" when not; empty for a null price.
 QString priceButtonTitle(const VornListDetailModel &order);
+// The alert for a typed price that may not be sent: empty, or not above 0
+// (text that does not start with a number included); empty when it may.
+QString priceRefusal(const QString &typed);
+// The amount line once the typed price is accepted: "订单金额：￥12.35".
+QString quotedAmountText(const QString &typed);
 QString reporterCaption(const VornListDetailModel &order);
 // The photo paths that are set, in order.
 QStringList photoPaths(const VornListDetailModel &order);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "device/Ticker.h"
 #include "media/AudioPlay.h"
-#include "repair/OrderVoice.h"
+#include "repair/OrderBottomBar.h"
+#include "repair/OrderDetailHeader.h"
+#include "repair/OrderPriceDialog.h"
+#include "repair/OrderReplyBox.h"
+#include "repair/OrderVoicePlayer.h"
 #include "repair/VornListDetailModel.h"
 #include "ui/VornTapImageView.h"
-#include "viewkit/PlainButton.h"
 #include "viewkit/TableView.h"
 #include "viewkit/ViewController.h"
 
@@ -13,14 +15,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ImageView;
 class NavBarView;
+class PlainButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,7 +35,9 @@ class VornImageDisplayView;
 // worker calls the owner, replies, quotes or changes the price and marks the
 // repair as handled, after which the screen leaves the stack. An owner's
 // message while it is on top arrives as kNotification, whichever order it
-// shows, and reloads it.
+// shows, and reloads it. The header, the bottom bar, the reply box, the
+// price dialog, the voice note and the actions' requests are classes of
+// their own; the screen wires them.
 class VornListDetailViewController : public ViewController,
                                      public TableViewDataSource,
                                      public TableViewDelegate,
@@ -49,10 +54,10 @@ public:
         kTagPrice = 2,
         kTagPriceConfirm = 5,
         kTagPriceClose = 6,
-        kTagCall = 10,
-        kTagReply = 11,
-        kTagHandled = 12,
-        kTagHandledButton = 111,
+        kTagCall = OrderBottomBar::kCall,
+        kTagReply = OrderBottomBar::kReply,
+        kTagHandled = OrderBottomBar::kHandled,
+        kTagHandledButton = OrderBottomBar::kHandledButton,
         kTagHandledAlert = 121,
     };
     static constexpr int kCloseDelayMs = 1500;
@@ -88,41 +93,44 @@ public:
     const VornListDetailModel &dataDictionary() const { return m_dataDictionary; }
     QString telPhone() const { return m_telPhone; }
     const QList<VornListDetailReplyModel> &replyArray() const { return m_replyArray; }
-    double voiceHeight() const { return m_voiceHeight; }
-    bool isVoiceReady() const { return m_voiceReady; }
-    bool isPlaying() const { return m_playAudio && m_playAudio->isLoaded(); }
+    double voiceHeight() const { return m_header ? m_header->voiceHeight() : 0; }
+    bool isVoiceReady() const { return m_voice->isReady(); }
+    bool isPlaying() const { return m_voice->isPlaying(); }
 
     NavBarView *navBar() const { return m_navBar; }
     TableView *tableView() const { return m_tableView; }
     TarnRefreshView *refreshView() const { return m_refreshView; }
     QWidget *headerView() const { return m_header; }
-    QWidget *viewPayStatus() const { return m_viewPayStatus; }
-    QLabel *stateLabel() const { return m_stateLabel; }
-    QLabel *timeLabel() const { return m_timeLabel; }
-    QLabel *moneyLabel() const { return m_moneyLabel; }
-    PlainButton *buttonChangeMoney() const { return m_buttonChangeMoney; }
-    QWidget *reporterCard() const { return m_reporterCard; }
-    QWidget *repairCard() const { return m_repairCard; }
-    QLabel *repairTitle() const { return m_repairTitle; }
-    QLabel *repairProject() const { return m_repairProject; }
-    QLabel *faultDescription() const { return m_faultDescription; }
-    QList<VornTapImageView *> photoViews() const { return m_photos; }
-    QWidget *voiceBubble() const { return m_voiceBubble; }
-    ImageView *imageView() const { return m_imageView; }
-    QLabel *voiceTimeLabel() const { return m_voiceTimeLabel; }
+    QWidget *viewPayStatus() const { return m_header ? m_header->viewPayStatus() : nullptr; }
+    QLabel *stateLabel() const { return m_header ? m_header->stateLabel() : nullptr; }
+    QLabel *timeLabel() const { return m_header ? m_header->timeLabel() : nullptr; }
+    QLabel *moneyLabel() const { return m_header ? m_header->moneyLabel() : nullptr; }
+    PlainButton *buttonChangeMoney() const { return m_header ? m_header->buttonChangeMoney() : nullptr; }
+    QWidget *reporterCard() const { return m_header ? m_header->reporterCard() : nullptr; }
+    QWidget *repairCard() const { return m_header ? m_header->repairCard() : nullptr; }
+    QLabel *repairTitle() const { return m_header ? m_header->repairTitle() : nullptr; }
+    QLabel *repairProject() const { return m_header ? m_header->repairProject() : nullptr; }
+    QLabel *faultDescription() const { return m_header ? m_header->faultDescription() : nullptr; }
+    QList<VornTapImageView *> photoViews() const
+    {
+        return m_header ? m_header->photoViews() : QList<VornTapImageView *>();
+    }
+    QWidget *voiceBubble() const { return m_header ? m_header->voiceBubble() : nullptr; }
+    ImageView *imageView() const { return m_header ? m_header->voiceIcon() : nullptr; }
+    QLabel *voiceTimeLabel() const { return m_header ? m_header->voiceTimeLabel() : nullptr; }
     VornImageDisplayView *imageDisplay() const { return m_imageDisplay; }
     QWidget *bottomBar() const { return m_bottomBar; }
-    QWidget *barItem(int tag) const;
-    PlainButton *handledButton() const { return m_handledButton; }
-    QWidget *commentView() const { return m_commentView; }
-    QPlainTextEdit *commentTextView() const { return m_commentTextView; }
-    QLabel *commentPlaceholderLabel() const { return m_commentPlaceholderLabel; }
-    QWidget *changeMoneyView() const { return m_changeMoneyView; }
-    QLineEdit *textFieldMoney() const { return m_textFieldMoney; }
-    PlainButton *cancelButton() const { return m_cancelButton; }
-    PlainButton *priceConfirmButton() const { return m_priceConfirmButton; }
+    QWidget *barItem(int tag) const { return m_bottomBar ? m_bottomBar->item(tag) : nullptr; }
+    PlainButton *handledButton() const { return m_bottomBar ? m_bottomBar->handledButton() : nullptr; }
+    QWidget *commentView() const { return m_replyBox; }
+    QPlainTextEdit *commentTextView() const { return m_replyBox ? m_replyBox->textView() : nullptr; }
+    QLabel *commentPlaceholderLabel() const { return m_replyBox ? m_replyBox->placeholderLabel() : nullptr; }
+    QWidget *changeMoneyView() const { return m_priceDialog; }
+    QLineEdit *textFieldMoney() const { return m_priceDialog ? m_priceDialog->textField() : nullptr; }
+    PlainButton *cancelButton() const { return m_priceDialog ? m_priceDialog->closeButton() : nullptr; }
+    PlainButton *priceConfirmButton() const { return m_priceDialog ? m_priceDialog->confirmButton() : nullptr; }
     // The reporter card's captions and values in row order.
-    QStringList reporterTexts() const;
+    QStringList reporterTexts() const { return m_header ? m_header->reporterTexts() : QStringList(); }
 
     // TableViewDataSource / TableViewDelegate
     int numberOfRows(TableView *table, int section) override;
@@ -136,7 +144,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyOrder(quint64 serial, const std::optional<QJsonObject> &answer, const std::function<void()> &finish);
@@ -144,64 +151,28 @@ private:
     void stopObserving();
     void buildHeader();
     void buildBottomBar();
-    void buildCommentView();
-    void keyboardWillShow(double height, int durationMs);
-    void keyboardWillHide(int durationMs);
-    void updatePlaceholder();
-    void moveCommentAndList(double commentTop, double listHeight, int durationMs);
-    void startVoiceDecode(const QString &vod);
-    void voiceDecoded(quint64 generation, const OrderVoice::Decoded &note);
-    void syncVoiceIcon();
+    void syncVoice();
+    void raisePriceDialog();
     void closePriceDialog();
     void confirmPrice();
     void leaveStack();
     void toast(const QString &text);
-    // The toast of a refused action's "status" 1 to 4, from its four texts.
-    void toastRefusal(int status, const std::array<const char *, 4> &texts);
 
     QString m_listID;
     QString m_listStatus;
     VornListDetailModel m_dataDictionary;
     QString m_telPhone;
     QList<VornListDetailReplyModel> m_replyArray;
-    double m_voiceHeight = 0;
     quint64 m_loadSerial = 0;
 
-    std::unique_ptr<AudioPlay> m_playAudio;
-    QString m_voiceSource;
-    OrderVoice::Decoded m_voice;
-    bool m_voiceReady = false;
-    bool m_playWhenReady = false;
-    quint64 m_voiceGeneration = 0;
-
+    std::unique_ptr<OrderVoicePlayer> m_voice;
     NavBarView *m_navBar = nullptr;
     TableView *m_tableView = nullptr;
     TarnRefreshView *m_refreshView = nullptr;
-    QPointer<QWidget> m_header;
-    QLabel *m_stateLabel = nullptr;
-    QLabel *m_timeLabel = nullptr;
-    QWidget *m_viewPayStatus = nullptr;
-    QLabel *m_moneyLabel = nullptr;
-    PlainButton *m_buttonChangeMoney = nullptr;
-    QWidget *m_reporterCard = nullptr;
-    QWidget *m_repairCard = nullptr;
-    QLabel *m_repairTitle = nullptr;
-    QLabel *m_repairProject = nullptr;
-    QLabel *m_faultDescription = nullptr;
-    QList<VornTapImageView *> m_photos;
-    QStringList m_photoUrls;
-    QWidget *m_voiceBubble = nullptr;
-    ImageView *m_imageView = nullptr;
-    QLabel *m_voiceTimeLabel = nullptr;
+    // The table owns the header; the screen owns the bar, the box and the dialog.
+    QPointer<OrderDetailHeader> m_header;
+    QPointer<OrderBottomBar> m_bottomBar;
+    OrderReplyBox *m_replyBox = nullptr;
+    QPointer<OrderPriceDialog> m_priceDialog;
     VornImageDisplayView *m_imageDisplay = nullptr;
-    QPointer<QWidget> m_bottomBar;
-    PlainButton *m_handledButton = nullptr;
-    QWidget *m_commentView = nullptr;
-    QPlainTextEdit *m_commentTextView = nullptr;
-    QLabel *m_commentPlaceholderLabel = nullptr;
-    QPointer<QWidget> m_changeMoneyView;
-    QLineEdit *m_textFieldMoney = nullptr;
-    QPointer<PlainButton> m_cancelButton;
-    PlainButton *m_priceConfirmButton = nullptr;
-    Ticker::Handle m_keyboardMove = 0;
 };

@@ -193,6 +193,14 @@ TEST_F(OrderActions, ThePriceDialogChecksWhatIsTypedAndSendsItAsTyped)
         EXPECT_EQ(detail->buttonChangeMoney()->title(), "改价");
         EXPECT_EQ(alerts(), "");
     }
+    // A closed dialog leaves nothing behind: its confirm, come late, sends nothing.
+    flushDeletes();
+    EXPECT_EQ(detail->textFieldMoney(), nullptr);
+    const std::size_t n = requestCount(kOffer);
+    detail->btnClick(VornListDetailViewController::kTagPriceConfirm);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestCount(kOffer), n);
+    EXPECT_EQ(alerts(), "");
 }
 
 TEST_F(OrderActions, PriceRefusalsAndFailure)
