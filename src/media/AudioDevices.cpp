@@ -332,7 +332,7 @@ public:
             thread->forget(m_playback);
     }
 
-    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
+    bool play(const QAudioFormat &format, const PcmSlice &pcm, std::function<void()> finished,
               std::function<void()> failed, QString *error) override
     {
         stop();
@@ -390,7 +390,7 @@ private:
         {
             QAudioDevice device;
             QAudioFormat format;
-            QByteArray pcm;
+            PcmSlice pcm;
             std::function<void(bool played)> ended;
         };
 
@@ -401,11 +401,11 @@ private:
             close();
             auto *sink = new QAudioSink(wish.device, wish.format);
             auto *buffer = new QBuffer(sink);
-            buffer->setData(wish.pcm);
+            buffer->setData(wish.pcm.samples());
             buffer->open(QIODevice::ReadOnly);
             m_sink = sink;
             m_ended = wish.ended;
-            const qint64 lengthMs = wish.format.durationForBytes(qint32(wish.pcm.size())) / 1000;
+            const qint64 lengthMs = wish.format.durationForBytes(qint32(wish.pcm.length)) / 1000;
             QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink, lengthMs](QAudio::State state) {
                 if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
                     end(sink, false);

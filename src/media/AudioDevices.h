@@ -32,16 +32,27 @@ public:
     virtual void stop() = 0;
 };
 
+// Samples to play: a range of a shared buffer, so that a note's samples reach
+// the sound thread without a copy on the UI thread (a long note is megabytes).
+struct PcmSlice
+{
+    QByteArray bytes;
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    QByteArray samples() const { return bytes.mid(offset, length); }
+};
+
 class AudioOutput
 {
 public:
     virtual ~AudioOutput() = default;
-    // Plays `pcm` of `format`. The stream may open after play() has
+    // Plays `pcm` of `format`; the copy of its range, if any, is made off the
+    // UI thread. The stream may open after play() has
     // returned: `finished` runs once it has played to the end, or `failed`
     // once when it does not open or stops for good (neither from inside
     // play(), and only one of them). False, with `error` set, when there is
     // no device that plays it.
-    virtual bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> finished,
+    virtual bool play(const QAudioFormat &format, const PcmSlice &pcm, std::function<void()> finished,
                       std::function<void()> failed, QString *error) = 0;
     // Stops playback; neither callback of that playback is called.
     virtual void stop() = 0;

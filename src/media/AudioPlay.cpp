@@ -61,9 +61,9 @@ AudioPlay::Result AudioPlay::playWithData(const QByteArray &data)
         return Result::Unreadable;
     }
     QString error;
-    const QByteArray samples = data.mid(wav->dataOffset, wav->dataLength);
     if (!m_output->play(
-            *format, samples, [this] { audioPlayerDidFinishPlaying(true); }, [this] { audioPlayerFailed(); }, &error)) {
+            *format, PcmSlice{data, wav->dataOffset, wav->dataLength}, [this] { audioPlayerDidFinishPlaying(true); },
+            [this] { audioPlayerFailed(); }, &error)) {
         Log::line(QStringLiteral("error:%1").arg(error));
         return Result::NoSpeaker;
     }

@@ -1,10 +1,9 @@
 #include "media/AudioRecord.h"
 
-#include "device/AppFolders.h"
 #include "device/Log.h"
 #include "media/WavFile.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -18,10 +17,9 @@ const QString kNoMicrophoneLine = QStringLiteral("no microphone can record 8000 
 
 AudioRecord::AudioRecord(std::unique_ptr<AudioInput> input, std::unique_ptr<IntervalTimer> levelTimer)
     : m_input(input ? std::move(input) : makeDeviceAudioInput()),
-      m_levelTimer(levelTimer ? std::move(levelTimer) : makeMainLoopTimer())
-{
-    m_file.setFileName(filePath());
-}
+      m_levelTimer(levelTimer ? std::move(levelTimer) : makeMainLoopTimer()),
+      m_file(filePath())
+{}
 
 AudioRecord::~AudioRecord()
 {
@@ -51,16 +49,10 @@ std::optional<RecordFault> AudioRecord::start()
 {
     if (m_recording)
         cancel();
-    // A voice note is private: QFile keeps the mode of the file it opens.
-    AppFolders::ensurePrivateDir(QFileInfo(m_file.fileName()).absolutePath());
-    AppFolders::ensurePrivateFile(m_file.fileName());
     const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, 0);
-    // Unbuffered: a full disk shows at the write that meets it, not at close.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        m_file.write(header) != header.size()) {
-        Log::line(QStringLiteral("record file cannot be written: %1").arg(m_file.errorString()));
-        m_file.close();
-        QFile::remove(m_file.fileName());
+    QString error;
+    if (!m_file.open(header, &error)) {
+        Log::line(QStringLiteral("record file cannot be written: %1").arg(error));
         return RecordFault::CannotSave;
     }
     m_writeFailed = false;
@@ -80,8 +72,9 @@ std::optional<RecordFault> AudioRecord::start()
     };
     if (!m_input->start([this](const QByteArray &pcm) { receive(pcm); }, failed)) {
         Log::line(kNoMicrophoneLine);
-        m_file.close();
-        QFile::remove(m_file.fileName());
+        m_file.close(QByteArray());
+        m_file.wait();
+        QFile::remove(m_file.path());
         m_note.clear();
         return RecordFault::NoMicrophone;
     }
@@ -97,8 +90,9 @@ void AudioRecord::fail(RecordFault fault)
         return;
     Log::line(QStringLiteral("recording failed: %1").arg(faultText(fault)));
     cancel();
-    // Half a note is no note: nothing of it stays on disk.
-    QFile::remove(m_file.fileName());
+    // Half a note is no note: nothing of it stays on disk (a write still
+    // queued goes to the removed file).
+    QFile::remove(m_file.path());
     if (m_delegate)
         m_delegate->recordFailed(fault);
 }
@@ -108,11 +102,12 @@ void AudioRecord::receive(const QByteArray &pcm)
     if (!m_capturing)
         return;
     const qint64 take = qMin<qint64>(pcm.size(), kMaxDataBytes - m_dataBytes);
+    if (m_file.failed()) {
+        fail(RecordFault::CannotSave);
+        return;
+    }
     if (take > 0) {
-        if (m_file.write(pcm.constData(), take) != take) {
-            fail(RecordFault::CannotSave);
-            return;
-        }
+        m_file.append(take == pcm.size() ? pcm : pcm.left(take));
         m_dataBytes += take;
         m_note.append(pcm.constData(), take);
         // The meter works on whole samples; an odd byte waits for its pair.
@@ -161,14 +156,9 @@ void AudioRecord::stopRecorder()
         m_capturing = false;
         m_input->stop();
     }
-    if (m_file.isOpen()) {
-        // The header gets its real sizes once the samples are all there.
-        // Buffered writes fail at the latest when they are flushed.
-        const QByteArray header = pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes));
-        if (!m_file.seek(0) || m_file.write(header) != header.size() || !m_file.flush())
-            m_writeFailed = true;
-        m_file.close();
-    }
+    // The header gets its real sizes once the samples are all there.
+    if (m_file.isOpen())
+        m_file.close(pcmWavHeader(kSampleRate, 1, 16, quint32(m_dataBytes)));
 }
 
 void AudioRecord::end()
@@ -191,10 +181,16 @@ float AudioRecord::recordedSeconds() const
 
 std::optional<AudioRecordResult> AudioRecord::finish()
 {
-    if (!m_recording)
-        return std::nullopt;
+    const bool recording = m_recording;
     end();
+    // The last writes are a batch or two and the header: the wait is short
+    // unless the disk holds them up, and the answer needs them. The file is
+    // whole once finish() returns, whichever way the recording ended.
+    m_file.wait();
+    if (!recording)
+        return std::nullopt;
     QByteArray note = std::exchange(m_note, QByteArray());
+    m_writeFailed = m_file.failed();
     if (m_writeFailed) {
         Log::line(QStringLiteral("录音无法保存：存储空间不足"));
         return std::nullopt;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "media/AudioDevices.h"
+#include "media/RecordFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -56,7 +56,7 @@ public:
     // delegate as recordFailed(NoMicrophone).
     std::optional<RecordFault> start();
     // Ends the recording: the note when it lasted at least 1 s, else nothing.
-    // Reads nothing back from the disk.
+    // Reads nothing back from the disk; the file is complete when it returns.
     std::optional<AudioRecordResult> finish();
     // Ends the recording and drops it.
     void cancel();
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<AudioInput> m_input;
     std::unique_ptr<IntervalTimer> m_levelTimer;
     AudioRecordDelegate *m_delegate = nullptr; // the owner; not owned
-    QFile m_file;
+    RecordFile m_file;
     bool m_recording = false;
     bool m_capturing = false;
     qint64 m_dataBytes = 0;

@@ -55,7 +55,7 @@ struct SilentOutput : AudioOutput
     std::function<void()> finished;
     std::function<void()> failed;
     bool available = true;
-    bool play(const QAudioFormat &, const QByteArray &pcm, std::function<void()> done, std::function<void()> fail,
+    bool play(const QAudioFormat &, const PcmSlice &pcm, std::function<void()> done, std::function<void()> fail,
               QString *error) override
     {
         if (!available) {
@@ -64,7 +64,7 @@ struct SilentOutput : AudioOutput
         }
         ++plays;
         playing = true;
-        last = pcm;
+        last = pcm.samples();
         finished = std::move(done);
         failed = std::move(fail);
         return true;

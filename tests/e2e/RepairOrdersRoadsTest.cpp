@@ -34,8 +34,7 @@ namespace {
 struct QuietOutput : AudioOutput
 {
     bool playing = false;
-    bool play(const QAudioFormat &, const QByteArray &, std::function<void()>, std::function<void()>,
-              QString *) override
+    bool play(const QAudioFormat &, const PcmSlice &, std::function<void()>, std::function<void()>, QString *) override
     {
         playing = true;
         return true;

@@ -245,14 +245,14 @@ struct FakeOutput : AudioOutput
     bool playing = false;
     int stops = 0;
     bool fail = false;
-    bool play(const QAudioFormat &format, const QByteArray &pcm, std::function<void()> f, std::function<void()> onFail,
+    bool play(const QAudioFormat &format, const PcmSlice &pcm, std::function<void()> f, std::function<void()> onFail,
               QString *error) override
     {
         if (fail) {
             *error = "device gone";
             return false;
         }
-        played << pcm;
+        played << pcm.samples();
         lastFormat = format;
         finished = std::move(f);
         failed = std::move(onFail);

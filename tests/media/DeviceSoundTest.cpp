@@ -88,7 +88,7 @@ protected:
     static bool play(AudioOutput &output, const QByteArray &pcm, const std::shared_ptr<Heard> &heard, QString *error)
     {
         return output.play(
-            noteFormat(), pcm,
+            noteFormat(), PcmSlice{pcm, 0, pcm.size()},
             [heard] {
                 ++heard->finished;
                 heard->offThread += QThread::currentThread() != QCoreApplication::instance()->thread();
