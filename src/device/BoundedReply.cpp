@@ -69,6 +69,12 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
     w->done = std::move(done);
     reply->setReadBufferSize(kReadBufferBytes);
 
+    // The size set on a reply that has not started yet never reaches Qt's
+    // network thread, which then reads the body as fast as it comes, in
+    // chunks of megabytes that the UI thread copies. Once the request is on
+    // its way the network thread's side exists and takes it.
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [reply] { reply->setReadBufferSize(kReadBufferBytes); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, w] {
         // Qt's network thread may take the buffer size only once its own side
         // of the reply exists, which is certain by the time headers arrive.

@@ -1,6 +1,10 @@
 #include "CoreTestSupport.h"
 
 #include "core/ZepHttpRequest.h"
+#include "device/BoundedReply.h"
+#include "device/NetworkAccess.h"
+
+#include <QNetworkReply>
 
 #include <QElapsedTimer>
 
@@ -94,6 +98,33 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
             })) << m_log.join('\n').toStdString();
         }
     }
+}
+
+// A UI thread held up just after the request went out: Qt's network thread
+// must still hand the body over in read-buffer-sized pieces, not read all of
+// it into chunks of megabytes that the UI thread then copies in one go.
+TEST_F(HostileServer, ABusyUiThreadIsHandedTheBodyInSmallPieces)
+{
+    // A connection kept from an earlier answer: the request goes out at once.
+    s_service->answerJson(kLogin, R"({"status":0})");
+    ASSERT_TRUE(runRequest(ZepHttpRequest(url(QString::fromStdString(kLogin))))->finished());
+    fake::Reply big{200, "application/json", ""};
+    big.streamBytes = 8u * 1024 * 1024;
+    s_service->answer(kLogin, big);
+    QNetworkReply *reply = NetworkAccess::manager()->post(NetworkAccess::request(url(QString::fromStdString(kLogin))),
+                                                          QByteArray(64 * 1024, 'a'));
+    qint64 most = 0;
+    // Connected before the watch, so it sees what each read will find.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, &most] { most = std::max(most, reply->bytesAvailable()); });
+    std::optional<BoundedReply::Result> result;
+    BoundedReply::watch(reply, {16 * 1024 * 1024, 60000},
+                        [&result](QNetworkReply *, const BoundedReply::Result &r) { result = r; });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [] { QThread::msleep(400); });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+    ASSERT_EQ(result->outcome, BoundedReply::Outcome::Complete) << result->reason.toStdString();
+    EXPECT_EQ(result->body.size(), qsizetype(big.streamBytes));
+    EXPECT_LE(most, 4 * BoundedReply::kReadBufferBytes);
 }
 
 }
