@@ -21,6 +21,7 @@
 
 #include "CodePictures.h"
 #include "device/CameraFeed.h"
+#include "device/CameraSink.h"
 #include "device/CodeScanner.h"
 #include "device/ZbarDecoder.h"
 #include "viewkit/VideoPreview.h"
@@ -33,8 +34,6 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,7 +85,7 @@ void BM_ScanFrameToReport(benchmark::State &state)
     picture.save(feed);
     CameraFeed::setFeedFile(feed);
     // Two frames, as a camera hands over a new one each time.
-    const QVideoFrame frames[2] = {CameraFeed::frameFromImage(picture), CameraFeed::frameFromImage(picture)};
+    const CameraFrame frames[2] = {CameraFrame::fromImage(picture), CameraFrame::fromImage(picture)};
     const GreyImage grey = ZbarDecoder::greyFromImage(picture);
     BareZbar bare;
 
@@ -117,7 +116,7 @@ void BM_ScanFrameToReport(benchmark::State &state)
                 scanner.resume();
                 which = 1 - which;
                 const auto start = bench::Clock::now();
-                scanner.videoSink()->setVideoFrame(frames[which]);
+                scanner.sink()->setFrame(frames[which]);
                 loop.exec();
                 return std::chrono::duration<double>(reported - start).count();
             },
@@ -135,7 +134,7 @@ void BM_ScanFrameToReport(benchmark::State &state)
         state.SetIterationTime(o);
         // The grey conversion on its own, to see where the difference goes.
         const auto greyStart = bench::Clock::now();
-        benchmark::DoNotOptimize(ZbarDecoder::greyFromFrame(frames[which]).pixels.constData());
+        benchmark::DoNotOptimize(frames[which].grey().pixels.constData());
         greyTotal += bench::secondsSince(greyStart);
     }
     scanner.stop();
@@ -226,7 +225,7 @@ void BM_UiStallWhileFeedRuns(benchmark::State &state)
     screen.resize(375, 667);
     CodeScanner scanner;
     auto *preview = new VideoPreview(&screen);
-    preview->follow(scanner.videoSink());
+    preview->follow(scanner.sink());
     preview->setGeometry(0, 64, 375, 603);
     screen.show();
     PaintCounter paints;

@@ -45,3 +45,21 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/QuorvelTestEntries.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
 endfunction()
+
+# A folder of src/ built as a shared module that the app opens when first
+# needed (DeviceModule), not at start: quorvel_<name>, next to the app. It
+# links nothing of the project: the folders it names in DEPS give only their
+# headers, and -z defs fails the link if it calls into them (a second copy of
+# their state would live in the module). Tests may link it directly.
+function(quorvel_plugin name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(quorvel_${name} SHARED ${srcs})
+  target_include_directories(quorvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  foreach(dep ${M_DEPS})
+    target_include_directories(quorvel_${name} PUBLIC $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(quorvel_${name} PUBLIC ${M_LIBS})
+  target_link_options(quorvel_${name} PRIVATE -Wl,-z,defs)
+  set_target_properties(quorvel_${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+endfunction()

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Lower layers first; a library may name only libraries of a lower layer.
-declare -A layer=([device]=0 [media]=1 [viewkit]=1 [core]=1 [ui]=2
+declare -A layer=([device]=0 [media]=1 [viewkit]=1 [core]=1 [ui]=2 [qtdevices]=2
                   [chat]=3 [desk]=3 [patrol]=3 [repair]=3
                   [account]=4 [app]=5)
 # Known breaks of the rule, each with its reason in docs/architecture.md.
@@ -22,9 +22,10 @@ for dir in src/*/; do
     errors+=("src/$folder: a folder with no layer: add it here and to docs/architecture.md")
     continue
   fi
-  # The DEPS of quorvel_module(<folder> ...), which may span lines.
-  deps=$(tr '\n' ' ' < "$dir/CMakeLists.txt" | grep -oE "quorvel_module\($folder [^)]*\)" |
-         grep -oE 'quorvel_[a-z]+' | sed 's/^quorvel_//' | grep -vx module | sort -u || true)
+  # The DEPS of quorvel_module(<folder> ...) or quorvel_plugin(<folder> ...),
+  # which may span lines.
+  deps=$(tr '\n' ' ' < "$dir/CMakeLists.txt" | grep -oE "quorvel_(module|plugin)\($folder [^)]*\)" |
+         grep -oE 'quorvel_[a-z]+' | sed 's/^quorvel_//' | grep -vxE 'module|plugin' | sort -u || true)
   declare -A named=()
   for dep in $deps; do
     named[$dep]=1

@@ -62,7 +62,7 @@ void GuestCodeReaderViewController::startCamera()
     stopCamera();
     m_scanner = new CodeScanner(this);
     auto *preview = new VideoPreview(this);
-    preview->follow(m_scanner->videoSink());
+    preview->follow(m_scanner->sink());
     m_preview = preview;
     FrameQuick::setFrame(m_preview, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     m_preview->lower();

@@ -1,19 +1,15 @@
 #include "device/CameraFeed.h"
 
+#include "device/DeviceModule.h"
 #include "device/Log.h"
+#include "device/MediaBackend.h"
 #include "device/ZbarDecoder.h"
 
-#include <QCameraDevice>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMediaDevices>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-
-#include <cstring>
 
 namespace {
 
@@ -132,43 +128,22 @@ bool CameraFeed::hasRearCamera()
 {
     if (!feed().path.isEmpty())
         return feed().kind == Kind::Still || feed().kind == Kind::Video;
-    // Desktop cameras rarely tell their side; only one known to face the
-    // user does not count as the rear camera.
-    for (const QCameraDevice &camera : QMediaDevices::videoInputs()) {
-        if (camera.position() != QCameraDevice::FrontFace)
-            return true;
-    }
-    return false;
+    MediaBackend *media = DeviceModule::media();
+    return media && media->hasRearCamera();
 }
 
 bool CameraFeed::cameraAuthorized()
 {
     if (!feed().path.isEmpty())
         return hasRearCamera();
-    const QCameraDevice camera = QMediaDevices::defaultVideoInput();
-    if (camera.isNull())
+    MediaBackend *media = DeviceModule::media();
+    const QString id = media ? media->defaultCameraId() : QString();
+    if (id.isEmpty())
         return false;
     // A device node this user may not open means access was refused.
-    const QString id = QString::fromUtf8(camera.id());
     if (id.startsWith(QStringLiteral("/dev/"))) {
         const QFileInfo node(id);
         return node.exists() && node.isReadable() && node.isWritable();
     }
     return true;
-}
-
-QVideoFrame CameraFeed::frameFromImage(const QImage &picture)
-{
-    if (picture.isNull())
-        return {};
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QVideoFrame frame(
-        QVideoFrameFormat(image.size(), QVideoFrameFormat::pixelFormatFromImageFormat(QImage::Format_RGB32)));
-    if (!frame.map(QVideoFrame::WriteOnly))
-        return {};
-    const qsizetype rowBytes = qsizetype(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), image.constScanLine(y), size_t(rowBytes));
-    frame.unmap();
-    return frame;
 }

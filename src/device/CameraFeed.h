@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QString>
 
-class QVideoFrame;
-
 // The rear camera's stand-in: `quorvel --camera-feed FILE` names a still
 // picture (shown as ~30 frames a second) or a video file (played in a loop)
 // that the code scanner reads in place of a camera. The file is outside
@@ -25,12 +23,10 @@ QString error();
 QImage stillPicture();
 
 // A real camera (one not known to face the user), or a usable feed file.
+// Asking about a real camera opens the device module.
 bool hasRearCamera();
 // The camera may be opened by this process (a usable feed always may).
 bool cameraAuthorized();
-
-// A video frame holding a copy of the picture (opaque, 32-bit).
-QVideoFrame frameFromImage(const QImage &image);
 
 // Frames a second of a still feed.
 inline constexpr int kStillFps = 30;

@@ -1,52 +1,28 @@
 #include "device/CameraSource.h"
 
 #include "device/CameraFeed.h"
+#include "device/CameraSink.h"
+#include "device/DeviceModule.h"
 #include "device/Log.h"
+#include "device/MediaBackend.h"
 #include "device/Ticker.h"
-
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-
-namespace {
-QCameraDevice rearCamera()
-{
-    for (const QCameraDevice &camera : QMediaDevices::videoInputs()) {
-        if (camera.position() != QCameraDevice::FrontFace)
-            return camera;
-    }
-    return {};
-}
-}
 
 class CameraSource::Private
 {
 public:
-    explicit Private(CameraSource *owner) : q(owner), sink(new QVideoSink(owner)) {}
+    explicit Private(CameraSource *owner) : q(owner), sink(new CameraSink(owner)) {}
 
     void fail(const QString &reason);
     bool startStill();
-    void startVideo();
-    void startCamera();
+    void startStream(bool video);
     void dropSource();
 
     CameraSource *q;
-    QVideoSink *sink;
-    QCamera *camera = nullptr;
-    QMediaCaptureSession *session = nullptr;
-    QMediaPlayer *player = nullptr;
+    CameraSink *sink;
+    std::unique_ptr<MediaBackend::Stream> stream;
     Ticker::Handle stillTicker = 0;
     Ticker::Handle opening = 0;
-    // The sink passes on only a frame that differs from its last one, so a
-    // still alternates between two copies.
-    QVideoFrame stillFrames[2];
-    int stillNext = 0;
+    CameraFrame stillFrame;
     bool running = false;
 };
 
@@ -60,53 +36,28 @@ void CameraSource::Private::fail(const QString &reason)
 
 bool CameraSource::Private::startStill()
 {
-    for (QVideoFrame &frame : stillFrames) {
-        frame = CameraFeed::frameFromImage(CameraFeed::stillPicture());
-        if (!frame.isValid())
-            return false;
-    }
-    stillTicker = Ticker::every(q, 1000 / CameraFeed::kStillFps, [this] {
-        stillNext = 1 - stillNext;
-        sink->setVideoFrame(stillFrames[stillNext]);
-    });
+    stillFrame = CameraFrame::fromImage(CameraFeed::stillPicture());
+    if (!stillFrame.isValid())
+        return false;
+    stillTicker = Ticker::every(q, 1000 / CameraFeed::kStillFps, [this] { sink->setFrame(stillFrame); });
     return true;
 }
 
-void CameraSource::Private::startVideo()
+void CameraSource::Private::startStream(bool video)
 {
-    player = new QMediaPlayer(q);
-    player->setVideoSink(sink);
-    player->setLoops(QMediaPlayer::Infinite);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, q, [this](QMediaPlayer::Error, const QString &message) {
-        fail(QStringLiteral("the camera feed cannot be played: %1").arg(message));
-    });
-    // Some media back ends ignore the loop count; the feed must not run dry.
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, q, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && player && running) {
-            player->setPosition(0);
-            player->play();
-        }
-    });
-    player->setSource(QUrl::fromLocalFile(CameraFeed::feedFile()));
-    player->play();
-}
-
-void CameraSource::Private::startCamera()
-{
-    const QCameraDevice device = rearCamera();
-    if (device.isNull()) {
-        fail(QStringLiteral("no camera"));
+    MediaBackend *media = DeviceModule::media();
+    if (!media) {
+        fail(video ? QStringLiteral("the camera feed cannot be played without the device module")
+                   : QStringLiteral("no camera"));
         return;
     }
-    camera = new QCamera(device, q);
-    session = new QMediaCaptureSession(q);
-    session->setCamera(camera);
-    session->setVideoSink(sink);
-    QObject::connect(camera, &QCamera::errorOccurred, q, [this](QCamera::Error error, const QString &message) {
-        if (error != QCamera::NoError)
-            fail(QStringLiteral("the camera failed: %1").arg(message));
-    });
-    camera->start();
+    auto frames = [this](const CameraFrame &frame) { sink->setFrame(frame); };
+    auto failed = [this](const QString &reason) { fail(reason); };
+    std::unique_ptr<MediaBackend::Stream> opened =
+        video ? media->playLooped(CameraFeed::feedFile(), frames, failed) : media->openRearCamera(frames, failed);
+    // A camera that failed at once has been dropped already.
+    if (running)
+        stream = std::move(opened);
 }
 
 void CameraSource::Private::dropSource()
@@ -114,24 +65,8 @@ void CameraSource::Private::dropSource()
     Ticker::cancel(stillTicker);
     Ticker::cancel(opening);
     stillTicker = opening = 0;
-    stillFrames[0] = stillFrames[1] = {};
-    // Sources are deleted later: this may run inside one of their signals.
-    if (player) {
-        player->disconnect(q);
-        player->stop();
-        player->setVideoSink(nullptr);
-        player->deleteLater();
-        player = nullptr;
-    }
-    if (camera) {
-        camera->disconnect(q);
-        camera->stop();
-        session->setVideoSink(nullptr);
-        camera->deleteLater();
-        session->deleteLater();
-        camera = nullptr;
-        session = nullptr;
-    }
+    stillFrame = {};
+    stream.reset();
 }
 
 CameraSource::CameraSource(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
@@ -164,10 +99,7 @@ bool CameraSource::start()
         const bool video = CameraFeed::kind() == CameraFeed::Kind::Video;
         d->opening = Ticker::after(this, 0, [this, video] {
             d->opening = 0;
-            if (video)
-                d->startVideo();
-            else
-                d->startCamera();
+            d->startStream(video);
         });
         break;
     }
@@ -191,7 +123,7 @@ bool CameraSource::isRunning() const
     return d->running;
 }
 
-QVideoSink *CameraSource::videoSink() const
+CameraSink *CameraSource::sink() const
 {
     return d->sink;
 }

@@ -4,13 +4,13 @@
 #include <QString>
 #include <memory>
 
-class QVideoSink;
+class CameraSink;
 
 // The rear camera, or the camera feed file when one is named (CameraFeed),
-// delivering its frames to one video sink. The scanner reads codes from it,
-// the photo camera takes stills from it. Opening a real camera or a video
-// feed is slow (device and codec probing): start() returns at once and the
-// frames follow. A still feed's frames run on Ticker.
+// delivering its frames to one sink. The scanner reads codes from it, the
+// photo camera takes stills from it. Opening a real camera or a video feed
+// is slow (the device module, device and codec probing): start() returns at
+// once and the frames follow. A still feed's frames run on Ticker.
 class CameraSource : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
     // Every frame of the camera or feed passes through this sink (tests hand
     // frames to it directly).
-    QVideoSink *videoSink() const;
+    CameraSink *sink() const;
 
 signals:
     // The source could not be opened or stopped working; it is stopped.

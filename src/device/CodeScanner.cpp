@@ -1,5 +1,6 @@
 #include "device/CodeScanner.h"
 
+#include "device/CameraSink.h"
 #include "device/CameraSource.h"
 #include "device/Log.h"
 #include "device/Ticker.h"
@@ -7,8 +8,6 @@
 
 #include <QMutex>
 #include <QThreadPool>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <optional>
 
@@ -37,7 +36,7 @@ public:
           shared(std::make_shared<DecodeShared>(owner))
     {}
 
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(const CameraFrame &frame);
     void onDecoded(quint64 generation, const std::optional<QString> &text);
 
     CodeScanner *q;
@@ -55,7 +54,7 @@ public:
     qint64 outOfSightSince = -1;
 };
 
-void CodeScanner::Private::onFrame(const QVideoFrame &frame)
+void CodeScanner::Private::onFrame(const CameraFrame &frame)
 {
     if (!frame.isValid() || !running || paused || inFlight)
         return;
@@ -71,7 +70,7 @@ void CodeScanner::Private::onFrame(const QVideoFrame &frame)
     inFlight = true;
     const quint64 taken = generation;
     QThreadPool::globalInstance()->start([shared = shared, frame, taken] {
-        const GreyImage grey = ZbarDecoder::greyFromFrame(frame);
+        const GreyImage grey = frame.grey();
         const std::optional<QString> text = shared->decoder.decode(grey);
         const QMutexLocker lock(&shared->mutex);
         if (!shared->receiver)
@@ -109,8 +108,8 @@ void CodeScanner::Private::onDecoded(quint64 taken, const std::optional<QString>
 
 CodeScanner::CodeScanner(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
-    connect(d->source->videoSink(), &QVideoSink::videoFrameChanged, this,
-            [this](const QVideoFrame &frame) { d->onFrame(frame); });
+    connect(d->source->sink(), &CameraSink::frameChanged, this,
+            [this](const CameraFrame &frame) { d->onFrame(frame); });
     connect(d->source, &CameraSource::failed, this, [this](const QString &reason) {
         d->running = false;
         ++d->generation;
@@ -161,9 +160,9 @@ QString CodeScanner::lastReported() const
     return d->lastText.value_or(QString());
 }
 
-QVideoSink *CodeScanner::videoSink() const
+CameraSink *CodeScanner::sink() const
 {
-    return d->source->videoSink();
+    return d->source->sink();
 }
 
 CameraSource *CodeScanner::source() const

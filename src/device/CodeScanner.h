@@ -6,15 +6,15 @@
 #include <QString>
 #include <memory>
 
+class CameraSink;
 class CameraSource;
-class QVideoSink;
 
 // Reads QR Code, EAN-13, EAN-8 and Code 128 from the rear camera, or from the
 // camera feed file when one is named (CameraFeed). Decoding runs off the UI
 // thread, one frame at a time; frames arriving while one is being decoded are
 // dropped, and so are frames larger than ZbarDecoder::kMaxFrameSide. A still
 // feed's frames run on Ticker: in manual time they come with advance().
-// A VideoPreview (viewkit) following videoSink() shows what the camera sees.
+// A VideoPreview (viewkit) following sink() shows what the camera sees.
 //
 // A code held steadily in front of the camera is reported once: after a
 // report, the same text is reported again only once it has been out of sight
@@ -40,7 +40,7 @@ public:
 
     // Every frame of the camera or feed passes through this sink (tests hand
     // frames to it directly).
-    QVideoSink *videoSink() const;
+    CameraSink *sink() const;
     CameraSource *source() const;
 
 signals:

@@ -1,15 +1,15 @@
 #include "device/PhotoSource.h"
 
 #include "device/CameraFeed.h"
+#include "device/DeviceModule.h"
 #include "device/ImageDownloader.h"
+#include "device/MediaBackend.h"
 
-#include <QCameraDevice>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -44,7 +44,8 @@ bool PhotoSource::isAvailable(Kind kind)
         return true;
     if (!CameraFeed::feedFile().isEmpty())
         return CameraFeed::hasRearCamera();
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaBackend *media = DeviceModule::media();
+    return media && media->hasCamera();
 }
 
 QString PhotoSource::picturesFolder()

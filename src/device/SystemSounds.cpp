@@ -1,64 +1,24 @@
 #include "device/SystemSounds.h"
 
+#include "device/DeviceModule.h"
 #include "device/Log.h"
+#include "device/MediaBackend.h"
 #include "device/Resources.h"
 #include "device/Vibration.h"
 
-#include <QAudioDevice>
-#include <QCoreApplication>
-#include <QHash>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QStringList>
 
 namespace {
 struct State
 {
     QStringList history;
     bool outputEnabled = true;
-    QPointer<QObject> owner; // parent of the effects, dies with the application
-    QHash<QString, QPointer<QSoundEffect>> effects;
-    QHash<QString, int> queued; // plays asked for while the effect still sounds
 };
 
 State &state()
 {
     static State s;
     return s;
-}
-
-QSoundEffect *effectFor(const QString &path)
-{
-    State &s = state();
-    if (!s.owner) {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return nullptr;
-        s.owner = new QObject(app);
-        s.effects.clear();
-        s.queued.clear();
-    }
-    if (QSoundEffect *e = s.effects.value(path))
-        return e;
-    auto *e = new QSoundEffect(s.owner);
-    e->setSource(QUrl(QStringLiteral("qrc") + path));
-    // A second play while the first still sounds follows it instead of cutting it off.
-    QObject::connect(e, &QSoundEffect::playingChanged, e, [e, path] {
-        int &n = state().queued[path];
-        if (!e->isPlaying() && n > 0) {
-            --n;
-            e->play();
-        }
-    });
-    QObject::connect(e, &QSoundEffect::statusChanged, e, [e, path] {
-        if (e->status() == QSoundEffect::Error) {
-            Log::line(QStringLiteral("sound: cannot play %1").arg(path));
-            state().queued.remove(path);
-        }
-    });
-    s.effects.insert(path, e);
-    return e;
 }
 }
 
@@ -74,17 +34,9 @@ void SystemSounds::detail::output(const QString &resourcePath)
 {
     if (resourcePath.isEmpty() || !state().outputEnabled)
         return;
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        Log::line(QStringLiteral("sound: no audio output"));
-        return;
-    }
-    QSoundEffect *e = effectFor(resourcePath);
-    if (!e)
-        return;
-    if (e->isPlaying())
-        ++state().queued[resourcePath];
-    else
-        e->play();
+    // Without the device module there is no audio output; it said so once.
+    if (MediaBackend *media = DeviceModule::media())
+        media->playSound(resourcePath);
 }
 
 void SystemSounds::play(int soundId)

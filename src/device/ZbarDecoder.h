@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "device/GreyImage.h"
+
 #include <QString>
 #include <optional>
 
 class QImage;
-class QVideoFrame;
 namespace zbar {
 struct zbar_image_scanner_s;
 }
-
-// An 8-bit grey picture with its rows packed (no padding), as zbar reads it.
-struct GreyImage
-{
-    int width = 0;
-    int height = 0;
-    QByteArray pixels;
-
-    bool isNull() const { return width <= 0 || height <= 0; }
-};
 
 // zbar set to read QR Code, EAN-13, EAN-8 and Code 128 and nothing else.
 // One thread at a time may use a decoder.
@@ -37,9 +27,8 @@ public:
     // picture holds none or is null.
     std::optional<QString> decode(const GreyImage &grey);
 
-    // The luma of a frame or picture; null when it is invalid, cannot be
-    // read, or is larger than kMaxFrameSide on a side.
-    static GreyImage greyFromFrame(const QVideoFrame &frame);
+    // The luma of a picture; null when it is null or larger than
+    // kMaxFrameSide on a side.
     static GreyImage greyFromImage(const QImage &image);
 
 private:

@@ -137,7 +137,7 @@ void VornScanTwoDimensionCodeViewController::setupCamera()
         });
     }
     auto *preview = new VideoPreview(this);
-    preview->follow(m_scanner->videoSink());
+    preview->follow(m_scanner->sink());
     m_preview = preview;
     FrameQuick::setFrame(m_preview, cameraArea());
     m_preview->lower();

@@ -48,7 +48,7 @@ void PhotoCameraViewController::viewDidLoad()
     const QRectF picture(0, 64, w, h - 64 - kBottomBarHeight);
     m_camera = new CameraSource(this);
     m_preview = new VideoPreview(this);
-    m_preview->follow(m_camera->videoSink());
+    m_preview->follow(m_camera->sink());
     FrameQuick::setFrame(m_preview, picture);
     m_stillView = new ImageView(this);
     m_stillView->setContentMode(ImageView::AspectFit);

@@ -1,10 +1,9 @@
 #include "viewkit/VideoPreview.h"
 
+#include "device/CameraSink.h"
 #include "device/OffThread.h"
 
 #include <QPainter>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
 #include <algorithm>
 
@@ -13,12 +12,12 @@ VideoPreview::VideoPreview(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void VideoPreview::follow(QVideoSink *sink)
+void VideoPreview::follow(CameraSink *sink)
 {
-    connect(sink, &QVideoSink::videoFrameChanged, this, &VideoPreview::setFrame);
+    connect(sink, &CameraSink::frameChanged, this, &VideoPreview::setFrame);
 }
 
-void VideoPreview::setFrame(const QVideoFrame &frame)
+void VideoPreview::setFrame(const CameraFrame &frame)
 {
     if (!frame.isValid())
         return;
@@ -27,41 +26,29 @@ void VideoPreview::setFrame(const QVideoFrame &frame)
         convertNext();
 }
 
-QImage VideoPreview::pictureOf(const QVideoFrame &frame)
+void VideoPreview::show(const QImage &image)
 {
-    const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
-    QVideoFrame mapped(frame);
-    if (format == QImage::Format_Invalid || !mapped.map(QVideoFrame::ReadOnly))
-        return {};
-    const QImage picture =
-        QImage(mapped.bits(0), mapped.width(), mapped.height(), mapped.bytesPerLine(0), format).copy();
-    mapped.unmap();
-    return picture;
+    if (image.isNull())
+        return;
+    m_image = image;
+    update();
 }
 
 void VideoPreview::convertNext()
 {
     if (!m_pending.isValid())
         return;
-    const QVideoFrame frame = std::exchange(m_pending, QVideoFrame());
-    if (QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat()) == QImage::Format_Invalid) {
-        // Other layouts go through Qt's converter, which belongs to the UI thread.
-        const QImage image = frame.toImage();
-        if (!image.isNull()) {
-            m_image = image;
-            update();
-        }
+    const CameraFrame frame = std::exchange(m_pending, CameraFrame());
+    if (!frame.pictureOffThread()) {
+        show(frame.picture());
         return;
     }
     m_converting = true;
     OffThread::run<QImage>(
-        this, [frame] { return pictureOf(frame); },
+        this, [frame] { return frame.picture(); },
         [this](const QImage &image) {
             m_converting = false;
-            if (!image.isNull()) {
-                m_image = image;
-                update();
-            }
+            show(image);
             convertNext();
         });
 }

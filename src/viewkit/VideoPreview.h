@@ -1,26 +1,27 @@
 #pragma once
 
+#include "device/CameraFrame.h"
+
 #include <QImage>
 #include <QRectF>
-#include <QVideoFrame>
 #include <QWidget>
 
-class QVideoSink;
+class CameraSink;
 
-// Draws the latest video frame scaled to fill the widget (aspect-fill: the
+// Draws the latest camera frame scaled to fill the widget (aspect-fill: the
 // frame covers the whole widget, its overflow cut off). Until the first frame
-// it is black; it keeps the last frame when frames stop. Frames in a layout
-// that a picture has (the camera feed's) are copied off the UI thread, one at
-// a time: frames that come meanwhile are skipped but the latest. Others go
-// through Qt's converter on the UI thread.
+// it is black; it keeps the last frame when frames stop. Frames that can be
+// copied anywhere (the camera feed's, most cameras') are copied off the UI
+// thread, one at a time: frames that come meanwhile are skipped but the
+// latest. Others are converted on the UI thread.
 class VideoPreview : public QWidget
 {
 public:
     explicit VideoPreview(QWidget *parent = nullptr);
 
     // Shows every frame that passes through the sink (a camera source's).
-    void follow(QVideoSink *sink);
-    void setFrame(const QVideoFrame &frame);
+    void follow(CameraSink *sink);
+    void setFrame(const CameraFrame &frame);
     // The picture shown; null before the first frame was converted.
     QImage image() const { return m_image; }
 
@@ -30,13 +31,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
-    // A copy of a frame whose layout a picture has; null for others.
-    static QImage pictureOf(const QVideoFrame &frame);
-
 private:
     void convertNext();
+    void show(const QImage &image);
 
-    QVideoFrame m_pending;
+    CameraFrame m_pending;
     bool m_converting = false;
     QImage m_image;
 };

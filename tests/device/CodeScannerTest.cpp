@@ -2,6 +2,7 @@
 
 #include "CodePictures.h"
 #include "device/CameraFeed.h"
+#include "device/CameraSink.h"
 #include "device/CameraSource.h"
 #include "device/CodeScanner.h"
 #include "device/Ticker.h"
@@ -21,9 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 #include <QWidget>
 #include <QtEndian>
 
@@ -176,7 +174,7 @@ TEST_F(CodeScannerTest, QrPictureFeedReportsItsTextOnce)
     screen.resize(375, 667);
     CodeScanner scanner;
     auto *preview = new VideoPreview(&screen);
-    preview->follow(scanner.videoSink());
+    preview->follow(scanner.sink());
     preview->setGeometry(0, 64, 375, 603);
     screen.show();
     QSignalSpy found(&scanner, &CodeScanner::codeFound);
@@ -288,7 +286,7 @@ TEST_F(CodeScannerTest, TheSameCodeIsReadAgainOnlyAfterItWasOutOfSight)
     // Only the frames handed over below: the feed's own stop.
     scanner.source()->stop();
     auto show = [&](const QImage &picture) {
-        scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(picture));
+        scanner.sink()->setFrame(CameraFrame::fromImage(picture));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     };
@@ -432,7 +430,7 @@ TEST_F(CodeScannerTest, OversizedFramesAreRefused)
 
     for (QSize size : {QSize(4097, 400), QSize(400, 5000)}) {
         const QImage big = CodePictures::onPage(CodePictures::qrCode(QStringLiteral("XG-002"), 8), size, {10, 10});
-        scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(big));
+        scanner.sink()->setFrame(CameraFrame::fromImage(big));
     }
     QTest::qWait(300);
     EXPECT_EQ(found.count(), 0);
@@ -442,15 +440,13 @@ TEST_F(CodeScannerTest, OversizedFramesAreRefused)
     const QImage fair = qrScene(QStringLiteral("XG-002"));
     ASSERT_TRUE(spinUntil(
         [&] {
-            scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(fair));
+            scanner.sink()->setFrame(CameraFrame::fromImage(fair));
             return found.count() > 0;
         },
         10000));
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("XG-002"));
 
     // The decoder keeps its own limit too.
-    QVideoFrame wide(QVideoFrameFormat(QSize(4097, 16), QVideoFrameFormat::Format_Y8));
-    EXPECT_TRUE(ZbarDecoder::greyFromFrame(wide).isNull());
     EXPECT_TRUE(ZbarDecoder::greyFromImage(QImage(16, 4097, QImage::Format_Grayscale8)).isNull());
 }
 
@@ -465,10 +461,10 @@ TEST_F(CodeScannerTest, FramesArrivingDuringADecodeAreDropped)
     // that arrive meanwhile must be gone, not read after it.
     const QImage busy = plainScene().scaled(2048, 2048);
     const QImage code = qrScene(QStringLiteral("dropped"));
-    scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(busy));
+    scanner.sink()->setFrame(CameraFrame::fromImage(busy));
     ASSERT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
     for (int i = 0; i < 5; ++i)
-        scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(code));
+        scanner.sink()->setFrame(CameraFrame::fromImage(code));
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(kQuietMs);
     EXPECT_EQ(found.count(), 0);
@@ -476,7 +472,7 @@ TEST_F(CodeScannerTest, FramesArrivingDuringADecodeAreDropped)
     // The same picture, when nothing is being decoded, is read.
     ASSERT_TRUE(spinUntil(
         [&] {
-            scanner.videoSink()->setVideoFrame(CameraFeed::frameFromImage(code));
+            scanner.sink()->setFrame(CameraFrame::fromImage(code));
             return found.count() > 0;
         },
         10000));
@@ -498,7 +494,7 @@ TEST_F(CodeScannerTest, VideoFeedIsReadAndLoops)
     QSignalSpy found(&scanner, &CodeScanner::codeFound);
     QSignalSpy failed(&scanner, &CodeScanner::cameraFailed);
     int frames = 0;
-    QObject::connect(scanner.videoSink(), &QVideoSink::videoFrameChanged, &scanner, [&] { ++frames; });
+    QObject::connect(scanner.sink(), &CameraSink::frameChanged, &scanner, [&] { ++frames; });
     ASSERT_TRUE(scanner.start());
     if (!spinUntil([&] { return frames > 0 || !failed.isEmpty(); }, 10000) || !failed.isEmpty())
         GTEST_SKIP() << "this machine's media back end plays no Motion-JPEG AVI: "
@@ -536,10 +532,10 @@ TEST_F(CodeScannerTest, DestroyedWhileDecodingIsQuiet)
     for (int round = 0; round < 2; ++round) {
         auto *scanner = new CodeScanner;
         QWidget screen;
-        (new VideoPreview(&screen))->follow(scanner->videoSink());
+        (new VideoPreview(&screen))->follow(scanner->sink());
         QObject::connect(scanner, &CodeScanner::codeFound, &watcher, [&] { ++reports; });
         ASSERT_TRUE(scanner->start());
-        scanner->videoSink()->setVideoFrame(CameraFeed::frameFromImage(big));
+        scanner->sink()->setFrame(CameraFrame::fromImage(big));
         EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
         delete scanner;
         QThreadPool::globalInstance()->waitForDone();
@@ -559,93 +555,6 @@ TEST(SamplePointCodesTest, EachReadsAsItsLabel)
                              QStringLiteral(".png"));
         ASSERT_FALSE(picture.isNull()) << qPrintable(label);
         EXPECT_EQ(decoder.decode(ZbarDecoder::greyFromImage(picture)), label);
-    }
-}
-
-// Grey from each frame layout a camera or player may give: the luma lands
-// where it should, and the code in it is read.
-TEST(ZbarDecoderTest, GreyFromEveryFrameLayout)
-{
-    using F = QVideoFrameFormat;
-    const QImage scene = qrScene(QStringLiteral("XG-003"), {320, 240});
-    const QImage colours = [] {
-        QImage c(4, 1, QImage::Format_RGB32);
-        c.setPixel(0, 0, qRgb(255, 0, 0));
-        c.setPixel(1, 0, qRgb(0, 255, 0));
-        c.setPixel(2, 0, qRgb(0, 0, 255));
-        c.setPixel(3, 0, qRgb(255, 255, 255));
-        return c;
-    }();
-    // RGB layouts, from QImage formats: red, green, blue and white's luma.
-    for (QImage::Format format :
-         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX8888, QImage::Format_RGBA8888}) {
-        SCOPED_TRACE(int(format));
-        const F::PixelFormat pixel = F::pixelFormatFromImageFormat(format);
-        ASSERT_NE(pixel, F::Format_Invalid);
-        auto frameOf = [&](const QImage &image) {
-            const QImage converted = image.convertToFormat(format);
-            QVideoFrame frame(F(converted.size(), pixel));
-            frame.map(QVideoFrame::WriteOnly);
-            for (int y = 0; y < converted.height(); ++y)
-                std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), converted.constScanLine(y),
-                            size_t(converted.width()) * 4);
-            frame.unmap();
-            return frame;
-        };
-        const GreyImage luma = ZbarDecoder::greyFromFrame(frameOf(colours));
-        ASSERT_EQ(luma.pixels.size(), 4);
-        EXPECT_NEAR(uchar(luma.pixels[0]), 76, 2);
-        EXPECT_NEAR(uchar(luma.pixels[1]), 149, 2);
-        EXPECT_NEAR(uchar(luma.pixels[2]), 28, 2);
-        EXPECT_NEAR(uchar(luma.pixels[3]), 254, 2);
-        ZbarDecoder decoder;
-        EXPECT_EQ(decoder.decode(ZbarDecoder::greyFromFrame(frameOf(scene))), QStringLiteral("XG-003"));
-    }
-
-    // YUV layouts, built by hand from the scene's grey: Y as given, chroma 128.
-    const QImage grey = scene.convertToFormat(QImage::Format_Grayscale8);
-    const int w = grey.width();
-    const int h = grey.height();
-    struct Layout
-    {
-        F::PixelFormat format;
-        int step;      // bytes per pixel in plane 0
-        int offset;    // of the luma byte
-        int valueBits; // 8, or 16-bit samples holding this many bits (high or low aligned)
-        bool highAligned;
-    };
-    const Layout layouts[] = {
-        {F::Format_Y8, 1, 0, 8, false},   {F::Format_YUV420P, 1, 0, 8, false}, {F::Format_NV12, 1, 0, 8, false},
-        {F::Format_NV21, 1, 0, 8, false}, {F::Format_YV12, 1, 0, 8, false},    {F::Format_YUV422P, 1, 0, 8, false},
-        {F::Format_YUYV, 2, 0, 8, false}, {F::Format_UYVY, 2, 1, 8, false},    {F::Format_AYUV, 4, 1, 8, false},
-        {F::Format_Y16, 2, 0, 16, true},  {F::Format_P010, 2, 0, 10, true},
-    };
-    for (const Layout &l : layouts) {
-        SCOPED_TRACE(int(l.format));
-        QVideoFrame frame(F(QSize(w, h), l.format));
-        ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly));
-        for (int p = 0; p < frame.planeCount(); ++p)
-            std::memset(frame.bits(p), 128, size_t(frame.mappedBytes(p)));
-        for (int y = 0; y < h; ++y) {
-            uchar *row = frame.bits(0) + y * frame.bytesPerLine(0);
-            for (int x = 0; x < w; ++x) {
-                const int v = grey.constScanLine(y)[x];
-                if (l.valueBits == 8) {
-                    row[x * l.step + l.offset] = uchar(v);
-                } else {
-                    const int sample = l.highAligned ? v << 8 : v << (l.valueBits - 8);
-                    qToLittleEndian<quint16>(quint16(sample), row + x * 2);
-                }
-            }
-        }
-        frame.unmap();
-        const GreyImage luma = ZbarDecoder::greyFromFrame(frame);
-        ASSERT_EQ(luma.width, w);
-        ASSERT_EQ(luma.height, h);
-        for (int y : {0, h / 2, h - 1})
-            EXPECT_EQ(std::memcmp(luma.pixels.constData() + y * w, grey.constScanLine(y), size_t(w)), 0) << "row " << y;
-        ZbarDecoder decoder;
-        EXPECT_EQ(decoder.decode(luma), QStringLiteral("XG-003"));
     }
 }
 

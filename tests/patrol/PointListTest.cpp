@@ -19,9 +19,7 @@
 #include "ui/VornNotDataView.h"
 #include "viewkit/PlainButton.h"
 
-#include <QCameraDevice>
 #include <QLabel>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -346,8 +344,8 @@ TEST_F(PointList, CheckOpensTheScannerOnlyWithACamera)
     for (unsigned kind : {2u, 1u}) {
         SCOPED_TRACE(kind);
         VornDevicePatrolViewController *list = open(kind);
-        if (QMediaDevices::videoInputs().isEmpty()) {
-            CameraFeed::setFeedFile(QString());
+        CameraFeed::setFeedFile(QString());
+        if (!CameraFeed::hasRearCamera()) {
             testsupport::LogCapture log;
             cell(list, 2)->checkButton()->click();
             EXPECT_EQ(lastAlert(), "提示/没有摄像头或摄像头不可用/确定");

@@ -1,0 +1,64 @@
+#include "support/TestSupport.h"
+
+#include "device/CameraFeed.h"
+#include "device/CameraSource.h"
+#include "device/DeviceModule.h"
+#include "device/MediaBackend.h"
+#include "device/PhotoSource.h"
+#include "device/SystemSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+using testsupport::LogCapture;
+using testsupport::spinUntil;
+
+class DeviceModuleTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        DeviceModule::setFileForTesting(QString());
+        CameraFeed::setFeedFile(QString());
+    }
+};
+
+// Without its module file the app goes on as with no camera and no sound
+// output, and says why once.
+TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
+{
+    DeviceModule::setFileForTesting(QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
+    LogCapture log;
+    EXPECT_EQ(DeviceModule::media(), nullptr);
+    EXPECT_FALSE(CameraFeed::hasRearCamera());
+    EXPECT_FALSE(CameraFeed::cameraAuthorized());
+    EXPECT_FALSE(PhotoSource::isAvailable(PhotoSource::Camera));
+    SystemSounds::play(SystemSounds::kAlertSound);
+    EXPECT_EQ(SystemSounds::history().last(), QStringLiteral("1007"));
+
+    CameraSource camera;
+    QSignalSpy failed(&camera, &CameraSource::failed);
+    EXPECT_TRUE(camera.start()); // the camera opens after the tap's event
+    ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }, 10000));
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("no camera"));
+    EXPECT_FALSE(camera.isRunning());
+
+    EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
+    EXPECT_FALSE(DeviceModule::isOpen());
+}
+
+// The module this build made is found and opened, and it gives the backend.
+TEST_F(DeviceModuleTest, TheBuiltModuleIsOpenedOnFirstUse)
+{
+    LogCapture log;
+    MediaBackend *media = DeviceModule::media();
+    ASSERT_NE(media, nullptr) << qPrintable(log.lines.join('\n'));
+    EXPECT_TRUE(DeviceModule::isOpen());
+    EXPECT_EQ(DeviceModule::media(), media);
+    EXPECT_EQ(DeviceModule::resolve("quorvel_no_such_entry"), nullptr);
+    EXPECT_TRUE(log.any(QStringLiteral("no quorvel_no_such_entry")));
+}
+
+}
