@@ -17,7 +17,6 @@
 #include "device/SystemSounds.h"
 #include "device/UserDefaults.h"
 #include "device/Vibration.h"
-#include "media/AudioDevices.h"
 #include "repair/ApnsTopView.h"
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"
@@ -115,9 +114,6 @@ void AppDelegate::startClients(const QVariantMap &launchOptions)
     if (m_clientsStarted)
         return;
     m_clientsStarted = true;
-    // Off the UI thread, well before the first voice note: the first press
-    // of "按住 说话" then knows at once whether anything records.
-    SoundServer::reach();
     PushClient *push = m_services.push;
     connect(push, &PushClient::networkDidSetup, this,
             [](const QString &name) { Log::line(QStringLiteral("建立连接 is %1").arg(name)); });

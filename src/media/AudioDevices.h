@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +8,19 @@
 
 // The sound devices and the level timer sit behind these small interfaces so
 // that the recorder and the player can be driven with fed samples and a
-// hand-turned timer, without a sound card and without waiting.
+// hand-turned timer, without a sound card and without waiting. They use no
+// Qt Multimedia type: the devices themselves are in the device module.
+
+// How PCM samples are laid out: interleaved channels, native byte order.
+struct PcmFormat
+{
+    enum class Sample { UInt8, Int16, Int32, Float };
+    int sampleRate = 0;
+    int channels = 0;
+    Sample sample = Sample::Int16;
+
+    bool operator==(const PcmFormat &) const = default;
+};
 
 class AudioInput
 {
@@ -19,6 +30,8 @@ public:
         WouldNotOpen, // the device was there but its stream did not open
         Lost,         // unplugged, or the sound server went away, while capturing
     };
+    // What every input records.
+    static constexpr PcmFormat kFormat{8000, 1, PcmFormat::Sample::Int16};
     using SampleSink = std::function<void(const QByteArray &pcm)>;
     using FailureSink = std::function<void(Failure why)>;
     virtual ~AudioInput() = default;
@@ -52,7 +65,7 @@ public:
     // once when it does not open or stops for good (neither from inside
     // play(), and only one of them). False, with `error` set, when there is
     // no device that plays it.
-    virtual bool play(const QAudioFormat &format, const PcmSlice &pcm, std::function<void()> finished,
+    virtual bool play(const PcmFormat &format, const PcmSlice &pcm, std::function<void()> finished,
                       std::function<void()> failed, QString *error) = 0;
     // Stops playback; neither callback of that playback is called.
     virtual void stop() = 0;
@@ -73,15 +86,22 @@ public:
 // when the server hangs. That first contact is made on the sound thread, where
 // the streams of the default devices live too; until it has ended the UI
 // thread asks Qt Multimedia nothing about sound, and the default devices
-// say there is none.
+// say there is none. Qt Multimedia itself is in the device module
+// (DeviceModule), opened off the UI thread by the first reach().
 namespace SoundServer {
-// Starts the first contact once; cheap, and nothing after the first call.
+// Opens the device module and starts the first contact, once; cheap, and
+// nothing after the first call.
 void reach();
-// The first contact has ended, whether a server answered or not.
+// The first contact has ended, whether a server answered or not (or the
+// device module could not be opened).
 bool reached();
+inline QString notReached()
+{
+    return QStringLiteral("the sound server has not answered yet");
+}
 }
 
-// The machine's default microphone and speaker through Qt Multimedia, on
+// The machine's default microphone and speaker, from the device module on
 // the sound thread, and a repeating timer on the main loop.
 std::unique_ptr<AudioInput> makeDeviceAudioInput();
 std::unique_ptr<AudioOutput> makeDeviceAudioOutput();

@@ -7,21 +7,21 @@ namespace {
 
 // The format the output plays the note's samples in, or nothing for a
 // layout we do not play.
-std::optional<QAudioFormat> playableFormat(const WavInfo &wav)
+std::optional<PcmFormat> playableFormat(const WavInfo &wav)
 {
     if (wav.channels < 1 || wav.channels > 8 || wav.sampleRate < 1000 || wav.sampleRate > 192000)
         return std::nullopt;
-    QAudioFormat format;
-    format.setChannelCount(wav.channels);
-    format.setSampleRate(wav.sampleRate);
+    PcmFormat format;
+    format.channels = wav.channels;
+    format.sampleRate = wav.sampleRate;
     if (wav.formatTag == 1 && wav.bitsPerSample == 8)
-        format.setSampleFormat(QAudioFormat::UInt8);
+        format.sample = PcmFormat::Sample::UInt8;
     else if (wav.formatTag == 1 && wav.bitsPerSample == 16)
-        format.setSampleFormat(QAudioFormat::Int16);
+        format.sample = PcmFormat::Sample::Int16;
     else if (wav.formatTag == 1 && wav.bitsPerSample == 32)
-        format.setSampleFormat(QAudioFormat::Int32);
+        format.sample = PcmFormat::Sample::Int32;
     else if (wav.formatTag == 3 && wav.bitsPerSample == 32)
-        format.setSampleFormat(QAudioFormat::Float);
+        format.sample = PcmFormat::Sample::Float;
     else
         return std::nullopt;
     return format;
@@ -54,7 +54,7 @@ AudioPlay::Result AudioPlay::playWithData(const QByteArray &data)
         return Result::Stopped;
 
     const std::optional<WavInfo> wav = parseWav(data);
-    const std::optional<QAudioFormat> format = wav ? playableFormat(*wav) : std::nullopt;
+    const std::optional<PcmFormat> format = wav ? playableFormat(*wav) : std::nullopt;
     m_loaded.reset();
     if (!format) {
         Log::line(QStringLiteral("error:%1").arg(QStringLiteral("the data are no playable WAV audio")));

@@ -40,6 +40,9 @@ void OrderVoicePlayer::setSource(const QString &vod)
     const quint64 generation = ++m_generation;
     if (vod.isEmpty())
         return;
+    // The speaker's module opens while the note decodes, so a tap finds it.
+    if (!outputFactory())
+        SoundServer::reach();
     QPointer<OrderVoicePlayer> self(this);
     // A long note takes longer than a frame to decode: never on the UI thread.
     QThreadPool::globalInstance()->start([self, generation, vod] {

@@ -55,7 +55,7 @@ struct SilentOutput : AudioOutput
     std::function<void()> finished;
     std::function<void()> failed;
     bool available = true;
-    bool play(const QAudioFormat &, const PcmSlice &pcm, std::function<void()> done, std::function<void()> fail,
+    bool play(const PcmFormat &, const PcmSlice &pcm, std::function<void()> done, std::function<void()> fail,
               QString *error) override
     {
         if (!available) {

@@ -34,7 +34,7 @@ namespace {
 struct QuietOutput : AudioOutput
 {
     bool playing = false;
-    bool play(const QAudioFormat &, const PcmSlice &, std::function<void()>, std::function<void()>, QString *) override
+    bool play(const PcmFormat &, const PcmSlice &, std::function<void()>, std::function<void()>, QString *) override
     {
         playing = true;
         return true;

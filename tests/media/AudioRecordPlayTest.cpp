@@ -239,13 +239,13 @@ namespace {
 struct FakeOutput : AudioOutput
 {
     QList<QByteArray> played;
-    QAudioFormat lastFormat;
+    PcmFormat lastFormat;
     std::function<void()> finished;
     std::function<void()> failed;
     bool playing = false;
     int stops = 0;
     bool fail = false;
-    bool play(const QAudioFormat &format, const PcmSlice &pcm, std::function<void()> f, std::function<void()> onFail,
+    bool play(const PcmFormat &format, const PcmSlice &pcm, std::function<void()> f, std::function<void()> onFail,
               QString *error) override
     {
         if (fail) {
@@ -319,9 +319,7 @@ TEST_F(Playing, SameNoteAgainStopsItThenPlaysItFromTheStart)
     EXPECT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
     ASSERT_EQ(output->played.size(), 1);
     EXPECT_EQ(output->played[0], note.mid(48));
-    EXPECT_EQ(output->lastFormat.sampleRate(), 8000);
-    EXPECT_EQ(output->lastFormat.channelCount(), 1);
-    EXPECT_EQ(output->lastFormat.sampleFormat(), QAudioFormat::Int16);
+    EXPECT_EQ(output->lastFormat, (PcmFormat{8000, 1, PcmFormat::Sample::Int16}));
 
     EXPECT_EQ(player->playWithData(QByteArray(note)), AudioPlay::Result::Stopped); // equal bytes, another buffer
     EXPECT_FALSE(output->playing);

@@ -77,14 +77,7 @@ protected:
     }
 
     // A second of the tone's pitch, 8000 Hz mono 16-bit.
-    static QAudioFormat noteFormat()
-    {
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
+    static PcmFormat noteFormat() { return {8000, 1, PcmFormat::Sample::Int16}; }
     static bool play(AudioOutput &output, const QByteArray &pcm, const std::shared_ptr<Heard> &heard, QString *error)
     {
         return output.play(

@@ -60,7 +60,7 @@ struct SilentOutput : AudioOutput
     };
     std::shared_ptr<Shared> shared;
     explicit SilentOutput(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
-    bool play(const QAudioFormat &, const PcmSlice &, std::function<void()> f, std::function<void()> fail,
+    bool play(const PcmFormat &, const PcmSlice &, std::function<void()> f, std::function<void()> fail,
               QString *error) override
     {
         if (!shared->available) {

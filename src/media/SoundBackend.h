@@ -1,0 +1,28 @@
+#pragma once
+
+#include "media/AudioDevices.h"
+
+#include <memory>
+
+// What the default microphone and speaker need of Qt Multimedia, which only
+// the device module links; AudioDevices.cpp opens it (DeviceModule) off the
+// UI thread. See SoundServer for the sound thread.
+class SoundBackend
+{
+public:
+    virtual ~SoundBackend() = default;
+    // SoundServer::reach() and reached(), once the module is open; main thread.
+    virtual void reach() = 0;
+    virtual bool reached() const = 0;
+    // Made, used and deleted on the main thread.
+    virtual std::unique_ptr<AudioInput> makeInput() = 0;
+    virtual std::unique_ptr<AudioOutput> makeOutput() = 0;
+};
+
+// The module's entry, found by this name: the one backend, made on first
+// call (on any thread); `log` writes the app's diagnostic lines on the main
+// thread.
+extern "C" {
+using QuorvelSoundBackendEntry = SoundBackend *(*)(void (*log)(const QString &));
+}
+inline constexpr const char *kSoundBackendEntry = "quorvel_sound_backend";
