@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/MediaBackend.h"
+#include "device/PositionBackend.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,7 +16,15 @@ namespace {
 
 struct State
 {
-    QMutex mutex;
+    State(const QString &name, const QString &built, const QString &missing)
+        : file(name),
+          buildPath(built),
+          what(missing)
+    {}
+
+    QString file;      // the name next to the executable
+    QString buildPath; // where this build put it
+    QString what;      // what goes missing without it
     QString testFile;
     bool tried = false;
     QLibrary *library = nullptr;
@@ -23,50 +32,60 @@ struct State
     std::vector<std::unique_ptr<QLibrary>> opened;
 };
 
-State &state()
+QMutex &mutex()
 {
-    static State s;
-    return s;
+    static QMutex m;
+    return m;
+}
+
+State &state(DeviceModule::Module module)
+{
+    static State media(QStringLiteral(QUORVEL_MEDIA_MODULE_FILE), QStringLiteral(QUORVEL_MEDIA_MODULE_BUILD_PATH),
+                       QStringLiteral("no camera, microphone, speaker or sound"));
+    static State position(QStringLiteral(QUORVEL_POSITION_MODULE_FILE),
+                          QStringLiteral(QUORVEL_POSITION_MODULE_BUILD_PATH), QStringLiteral("no position source"));
+    return module == DeviceModule::Module::Media ? media : position;
 }
 
 // Next to the executable, then where this build put it; never a path from
 // outside input.
-QStringList candidates()
+QStringList candidates(const State &s)
 {
+    if (!s.testFile.isEmpty())
+        return {s.testFile};
     QStringList files;
     if (QCoreApplication::instance())
-        files << QCoreApplication::applicationDirPath() + QStringLiteral("/" QUORVEL_DEVICE_MODULE_FILE);
-    files << QStringLiteral(QUORVEL_DEVICE_MODULE_BUILD_PATH);
+        files << QCoreApplication::applicationDirPath() + u'/' + s.file;
+    files << s.buildPath;
     return files;
 }
 
-QLibrary *open(const QStringList &files, std::vector<std::unique_ptr<QLibrary>> &opened)
+QLibrary *open(State &s)
 {
     QString why = QStringLiteral("not found");
-    for (const QString &file : files) {
+    for (const QString &file : candidates(s)) {
         if (!QFileInfo(file).isFile())
             continue;
         auto library = std::make_unique<QLibrary>(file);
         if (library->load()) {
-            opened.push_back(std::move(library));
-            return opened.back().get();
+            s.opened.push_back(std::move(library));
+            return s.opened.back().get();
         }
         why = library->errorString();
     }
-    Log::line(QStringLiteral("device module %1: %2; no camera, microphone, speaker or sound")
-                  .arg(QStringLiteral(QUORVEL_DEVICE_MODULE_FILE), why));
+    Log::line(QStringLiteral("device module %1: %2; %3").arg(s.file, why, s.what));
     return nullptr;
 }
 
 }
 
-void *DeviceModule::resolve(const char *symbol)
+void *DeviceModule::resolve(Module module, const char *symbol)
 {
-    State &s = state();
-    const QMutexLocker lock(&s.mutex);
+    const QMutexLocker lock(&mutex());
+    State &s = state(module);
     if (!s.tried) {
         s.tried = true;
-        s.library = open(s.testFile.isEmpty() ? candidates() : QStringList{s.testFile}, s.opened);
+        s.library = open(s);
     }
     if (!s.library)
         return nullptr;
@@ -76,17 +95,22 @@ void *DeviceModule::resolve(const char *symbol)
     return function;
 }
 
-bool DeviceModule::isOpen()
+bool DeviceModule::isOpen(Module module)
 {
-    State &s = state();
-    const QMutexLocker lock(&s.mutex);
-    return s.library != nullptr;
+    const QMutexLocker lock(&mutex());
+    return state(module).library != nullptr;
 }
 
 MediaBackend *DeviceModule::media()
 {
-    const auto entry = reinterpret_cast<QuorvelMediaBackendEntry>(resolve(kMediaBackendEntry));
+    const auto entry = reinterpret_cast<QuorvelMediaBackendEntry>(resolve(Module::Media, kMediaBackendEntry));
     return entry ? entry(&DeviceModule::logLine) : nullptr;
+}
+
+PositionBackend *DeviceModule::position()
+{
+    const auto entry = reinterpret_cast<QuorvelPositionBackendEntry>(resolve(Module::Position, kPositionBackendEntry));
+    return entry ? entry() : nullptr;
 }
 
 void DeviceModule::logLine(const QString &text)
@@ -94,10 +118,10 @@ void DeviceModule::logLine(const QString &text)
     Log::line(text);
 }
 
-void DeviceModule::setFileForTesting(const QString &path)
+void DeviceModule::setFileForTesting(Module module, const QString &path)
 {
-    State &s = state();
-    const QMutexLocker lock(&s.mutex);
+    const QMutexLocker lock(&mutex());
+    State &s = state(module);
     s.testFile = path;
     s.tried = false;
     s.library = nullptr;

@@ -3,27 +3,33 @@
 #include <QString>
 
 class MediaBackend;
+class PositionBackend;
 
-// The device module: the Qt Multimedia side of the cameras, the sounds, the
-// microphone and the speaker, a shared library of the project opened the
-// first time one of them is asked for, so a start that needs none maps none
-// of Qt Multimedia and what it pulls in. It is looked for next to the
-// executable, then where the build put it. A module that cannot be opened
-// is logged once, and the app goes on as with no such device.
+// The device modules: shared libraries of the project opened the first time
+// what they hold is asked for, so a start that needs none maps none of what
+// they link. Media: the Qt Multimedia side of the cameras, the sounds, the
+// microphone and the speaker (its sound part is opened from
+// media/AudioDevices.cpp). Position: Qt Positioning's sources. A module is
+// looked for next to the executable, then where the build put it. One that
+// cannot be opened is logged once, and the app goes on as with no such
+// device.
 namespace DeviceModule {
+
+enum class Module { Media, Position };
 
 // The module's `symbol`, opening the module on first call; null when the
 // module or the symbol is missing. Thread-safe; opening may take tens of
 // milliseconds.
-void *resolve(const char *symbol);
+void *resolve(Module module, const char *symbol);
 // Whether the module is open already (nothing is opened by asking).
-bool isOpen();
-// The cameras and sounds; null without the module.
+bool isOpen(Module module);
+// The backends; null without their module.
 MediaBackend *media();
-// The diagnostic line writer handed to the module's entries.
+PositionBackend *position();
+// The diagnostic line writer handed to the modules' entries.
 void logLine(const QString &text);
 
 // Tests: look for the module at `path` only (empty: where the app looks);
 // the next resolve() opens again.
-void setFileForTesting(const QString &path);
+void setFileForTesting(Module module, const QString &path);
 }

@@ -1,10 +1,7 @@
 #include "device/LocationService.h"
 
+#include "device/DeviceModule.h"
 #include "device/Log.h"
-
-#include <QFile>
-#include <QGeoPositionInfoSource>
-#include <QNmeaPositionInfoSource>
 
 #include <atomic>
 #include <cmath>
@@ -71,10 +68,7 @@ std::optional<LocationService::Permission> LocationService::permissionFromText(c
 
 LocationService::LocationService(QObject *parent) : QObject(parent), m_injectionOnly(injectionOnly()) {}
 
-LocationService::~LocationService()
-{
-    dropSource();
-}
+LocationService::~LocationService() = default;
 
 void LocationService::setInjectionOnlyForTesting(bool on)
 {
@@ -128,69 +122,61 @@ void LocationService::stop()
         return;
     m_running = false;
     if (m_source)
-        m_source->stopUpdates();
+        m_source->stop();
 }
 
 bool LocationService::startNmea(const QString &path)
 {
     // A fresh reader per start, so every start replays the log from its top.
-    dropSource();
-    auto *file = new QFile(path, this);
-    if (!file->open(QIODevice::ReadOnly)) {
+    m_source.reset();
+    m_sourceIsDefault = false;
+    if (PositionBackend *backend = DeviceModule::position()) {
+        m_source = backend->replayNmea(
+            path, [this](double latitude, double longitude) { onPosition(latitude, longitude); },
+            [this](const QString &reason) { onSourceError(QStringLiteral("NMEA source error %1").arg(reason)); });
+    }
+    if (!m_source) {
         Log::line(QStringLiteral("location: cannot read NMEA log %1").arg(path));
-        delete file;
         return false;
     }
-    auto *source = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode, this);
-    source->setDevice(file);
-    m_log = file;
-    m_source = source;
-    connect(source, &QGeoPositionInfoSource::positionUpdated, this, &LocationService::onPosition);
-    connect(source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error e) {
-        Log::line(QStringLiteral("location: NMEA source error %1").arg(int(e)));
-        if (m_running)
-            reportFailure();
-    });
-    source->startUpdates();
+    m_source->start();
     return true;
 }
 
 bool LocationService::startDefault()
 {
-    if (!m_source && !m_noDefaultSource) {
-        m_source = QGeoPositionInfoSource::createDefaultSource(this);
+    if (!m_sourceIsDefault && !m_noDefaultSource) {
+        PositionBackend *backend = DeviceModule::position();
+        m_source =
+            backend
+                ? backend->openDefault(
+                      [this](double latitude, double longitude) { onPosition(latitude, longitude); },
+                      [this](const QString &reason) { onSourceError(QStringLiteral("source error %1").arg(reason)); })
+                : nullptr;
+        m_sourceIsDefault = m_source != nullptr;
         if (!m_source) {
             m_noDefaultSource = true;
             Log::line(QStringLiteral("location: no position source"));
-        } else {
-            connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &LocationService::onPosition);
-            connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error e) {
-                Log::line(QStringLiteral("location: source error %1").arg(int(e)));
-                if (m_running)
-                    reportFailure();
-            });
         }
     }
     if (!m_source)
         return false;
-    m_source->startUpdates();
+    m_source->start();
     return true;
 }
 
-void LocationService::dropSource()
+void LocationService::onSourceError(const QString &reason)
 {
-    if (m_source) {
-        m_source->stopUpdates();
-        delete m_source;
-    }
-    delete m_log;
+    Log::line(QStringLiteral("location: %1").arg(reason));
+    if (m_running)
+        reportFailure();
 }
 
-void LocationService::onPosition(const QGeoPositionInfo &info)
+void LocationService::onPosition(double latitude, double longitude)
 {
-    if (!m_running || !info.isValid() || !info.coordinate().isValid())
+    if (!m_running)
         return;
-    emit didUpdateLocation(info.coordinate().latitude(), info.coordinate().longitude());
+    emit didUpdateLocation(latitude, longitude);
 }
 
 void LocationService::injectFix(double latitude, double longitude)

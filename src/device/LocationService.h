@@ -1,16 +1,15 @@
 #pragma once
 
+#include "device/PositionBackend.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-class QFile;
-class QGeoPositionInfo;
-class QGeoPositionInfoSource;
-
-// Position fixes for the app, on Qt Positioning. The source is an NMEA log
+// Position fixes for the app, on Qt Positioning in the position module
+// (DeviceModule), opened when a service first starts. The source is an NMEA log
 // replayed in simulation when one is named (setNmeaFile, else
 // setDefaultNmeaFile, else the environment variable QUORVEL_NMEA_FILE), otherwise the platform's default source. With
 // no source it logs and reports a failure. Create and use it on the main
@@ -78,8 +77,8 @@ signals:
     void didFailToLocate();
 
 private:
-    void onPosition(const QGeoPositionInfo &info);
-    void dropSource();
+    void onPosition(double latitude, double longitude);
+    void onSourceError(const QString &reason);
     bool startNmea(const QString &path);
     bool startDefault();
     void reportFailure();
@@ -88,6 +87,6 @@ private:
     bool m_injectionOnly;
     bool m_noDefaultSource = false;
     QString m_nmeaFile;
-    QPointer<QGeoPositionInfoSource> m_source;
-    QPointer<QFile> m_log;
+    std::unique_ptr<PositionBackend::Source> m_source;
+    bool m_sourceIsDefault = false;
 };

@@ -134,7 +134,8 @@ void SoundServer::reach()
     QThreadPool::globalInstance()->start([] {
         // What the opening logs is written on the UI thread, where the log's sink lives.
         Log::Held held;
-        const auto entry = reinterpret_cast<QuorvelSoundBackendEntry>(DeviceModule::resolve(kSoundBackendEntry));
+        const auto entry = reinterpret_cast<QuorvelSoundBackendEntry>(
+            DeviceModule::resolve(DeviceModule::Module::Media, kSoundBackendEntry));
         SoundBackend *sound = entry ? entry(&DeviceModule::logLine) : nullptr;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -3,6 +3,7 @@
 #include "device/CameraFeed.h"
 #include "device/CameraSource.h"
 #include "device/DeviceModule.h"
+#include "device/LocationService.h"
 #include "device/MediaBackend.h"
 #include "device/PhotoSource.h"
 #include "device/SystemSounds.h"
@@ -20,7 +21,8 @@ class DeviceModuleTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        DeviceModule::setFileForTesting(QString());
+        DeviceModule::setFileForTesting(DeviceModule::Module::Media, QString());
+        DeviceModule::setFileForTesting(DeviceModule::Module::Position, QString());
         CameraFeed::setFeedFile(QString());
     }
 };
@@ -29,7 +31,8 @@ protected:
 // output, and says why once.
 TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
 {
-    DeviceModule::setFileForTesting(QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
+    DeviceModule::setFileForTesting(DeviceModule::Module::Media,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
     LogCapture log;
     EXPECT_EQ(DeviceModule::media(), nullptr);
     EXPECT_FALSE(CameraFeed::hasRearCamera());
@@ -46,7 +49,28 @@ TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
     EXPECT_FALSE(camera.isRunning());
 
     EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
-    EXPECT_FALSE(DeviceModule::isOpen());
+    EXPECT_FALSE(DeviceModule::isOpen(DeviceModule::Module::Media));
+}
+
+// Without the position module a location service has no source: it says
+// so and reports a failure, as with no source at all; the camera's module
+// is another file and still opens.
+TEST_F(DeviceModuleTest, AMissingPositionModuleIsNoPositionSource)
+{
+    DeviceModule::setFileForTesting(DeviceModule::Module::Position,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtposition.so"));
+    LogCapture log;
+    for (const QString &nmea : {QString(), QStringLiteral(":/sample/sample-estate.nmea")}) {
+        SCOPED_TRACE(nmea.toStdString());
+        LocationService service;
+        service.setNmeaFile(nmea);
+        QSignalSpy failed(&service, &LocationService::didFailToLocate);
+        service.start();
+        ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }, 10000));
+        EXPECT_FALSE(service.isRunning());
+    }
+    EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
+    EXPECT_NE(DeviceModule::media(), nullptr);
 }
 
 // The module this build made is found and opened, and it gives the backend.
@@ -55,9 +79,9 @@ TEST_F(DeviceModuleTest, TheBuiltModuleIsOpenedOnFirstUse)
     LogCapture log;
     MediaBackend *media = DeviceModule::media();
     ASSERT_NE(media, nullptr) << qPrintable(log.lines.join('\n'));
-    EXPECT_TRUE(DeviceModule::isOpen());
+    EXPECT_TRUE(DeviceModule::isOpen(DeviceModule::Module::Media));
     EXPECT_EQ(DeviceModule::media(), media);
-    EXPECT_EQ(DeviceModule::resolve("quorvel_no_such_entry"), nullptr);
+    EXPECT_EQ(DeviceModule::resolve(DeviceModule::Module::Media, "quorvel_no_such_entry"), nullptr);
     EXPECT_TRUE(log.any(QStringLiteral("no quorvel_no_such_entry")));
 }
 
