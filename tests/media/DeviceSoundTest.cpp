@@ -1,3 +1,4 @@
+#include "device/DeviceModule.h"
 #include "media/AudioDevices.h"
 #include "media/AudioPlay.h"
 #include "media/AudioRecord.h"
@@ -239,4 +240,28 @@ TEST_F(SilentSoundServer, PressingAndPlayingSayThereIsNoDeviceAtOnce)
         QTest::qWait(300);
     }
     EXPECT_FALSE(SoundServer::reached());
+}
+
+// Without the device module's file nothing records or plays, as with no
+// device, and the app says why once.
+TEST(MissingDeviceModule, NothingRecordsOrPlaysAndItIsSaidOnce)
+{
+    if (DeviceModule::isOpen(DeviceModule::Module::Media) || SoundServer::reached())
+        GTEST_SKIP() << "the device module was opened first: this suite needs a process of its own";
+    DeviceModule::setFileForTesting(DeviceModule::Module::Media,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
+    testsupport::LogCapture log;
+    {
+        AudioRecord record;
+        AudioPlay player;
+        ASSERT_TRUE(spinUntil([] { return SoundServer::reached(); }, 20000));
+        const QByteArray note = pcmWavHeader(8000, 1, 16, 16000) + speechLikePcm(8000);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(record.start(), RecordFault::NoMicrophone);
+            EXPECT_EQ(player.playWithData(note), AudioPlay::Result::NoSpeaker);
+            EXPECT_FALSE(player.isLoaded());
+        }
+    }
+    EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
+    DeviceModule::setFileForTesting(DeviceModule::Module::Media, QString());
 }
