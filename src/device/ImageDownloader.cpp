@@ -12,6 +12,23 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 
+namespace {
+// The format named from the first bytes, for the three the server sends:
+// left to guess, Qt loads every image plug-in in turn to ask each whether it
+// reads the picture (a PNG, read by Qt itself, is asked of all of them
+// first). Anything else is left to that search.
+QByteArray sniffedFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+}
+
 ImageDownloader &ImageDownloader::shared()
 {
     static QPointer<ImageDownloader> instance;
@@ -76,7 +93,9 @@ QImage ImageDownloader::decode(const QByteArray &bytes, const ImageLimits &limit
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const QByteArray format = sniffedFormat(bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     // Refuses, before decoding, a picture whose pixels would take more.
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();

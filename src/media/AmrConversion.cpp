@@ -1,7 +1,9 @@
 #include "media/AmrConversion.h"
 
 #include "device/Log.h"
+#include "device/OnDemandLibrary.h"
 #include "media/WavFile.h"
+#include "quorvel_config.h"
 
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
@@ -38,6 +40,36 @@ void flush(const QStringList &lines)
 {
     for (const QString &line : lines)
         Log::line(line);
+}
+
+// The codec is opened the first time a note is converted: a start that
+// converts none does not map it.
+struct AmrFunctions
+{
+    decltype(&Decoder_Interface_init) decoderInit = nullptr;
+    decltype(&Decoder_Interface_Decode) decode = nullptr;
+    decltype(&Decoder_Interface_exit) decoderExit = nullptr;
+    decltype(&Encoder_Interface_init) encoderInit = nullptr;
+    decltype(&Encoder_Interface_Encode) encode = nullptr;
+    decltype(&Encoder_Interface_exit) encoderExit = nullptr;
+    bool complete = false;
+};
+
+const AmrFunctions &amrFunctions()
+{
+    static OnDemandLibrary library(QStringLiteral("opencore-amrnb"),
+                                   QString::fromLatin1(QuorvelConfig::kAmrnbSoVersion));
+    static const AmrFunctions functions = [] {
+        AmrFunctions f;
+        f.complete = library.bind(f.decoderInit, "Decoder_Interface_init") &&
+                     library.bind(f.decode, "Decoder_Interface_Decode") &&
+                     library.bind(f.decoderExit, "Decoder_Interface_exit") &&
+                     library.bind(f.encoderInit, "Encoder_Interface_init") &&
+                     library.bind(f.encode, "Encoder_Interface_Encode") &&
+                     library.bind(f.encoderExit, "Encoder_Interface_exit");
+        return f;
+    }();
+    return functions;
 }
 
 }
@@ -130,11 +162,14 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
     int frameSize = 0;
     uchar header = 0;
 
-    void *decoder = Decoder_Interface_init();
+    const AmrFunctions &codec = amrFunctions();
+    if (!codec.complete)
+        return std::nullopt;
+    void *decoder = codec.decoderInit();
     if (!decoder)
         return std::nullopt;
     if (readFirstAmrFrame(bytes, kAmrMagicSize, length, frame, &frameSize, &header) == 0) {
-        Decoder_Interface_exit(decoder);
+        codec.decoderExit(decoder);
         return amr;
     }
 
@@ -148,7 +183,7 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
         at += advance;
     }
     if (count > kMaxAmrNoteFrames) {
-        Decoder_Interface_exit(decoder);
+        codec.decoderExit(decoder);
         log->append(QStringLiteral("voice note refused: more than %1 frames").arg(kMaxAmrNoteFrames));
         return std::nullopt;
     }
@@ -162,7 +197,7 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
     output.resize(kAmrWavHeaderSize);
 
     auto appendFrame = [&] {
-        Decoder_Interface_Decode(decoder, frame, samples, 0);
+        codec.decode(decoder, frame, samples, 0);
         const qsizetype at = output.size();
         output.resize(at + kPcmFrameBytes);
         qToLittleEndian<qint16>(samples, kAmrSamplesPerFrame, output.data() + at);
@@ -179,7 +214,7 @@ std::optional<QByteArray> decodeAmrToWav(const QByteArray &data, QStringList *lo
         ++frames;
     }
     log->append(QStringLiteral("frame = %1").arg(frames));
-    Decoder_Interface_exit(decoder);
+    codec.decoderExit(decoder);
 
     QByteArray header48;
     writeWavHeader(header48, frames);
@@ -321,7 +356,8 @@ QByteArray encodePcmToAmr(const uchar *samples, qsizetype byteCount, int channel
     if (blocks == 0)
         return output;
 
-    void *encoder = Encoder_Interface_init(0);
+    const AmrFunctions &codec = amrFunctions();
+    void *encoder = codec.complete ? codec.encoderInit(0) : nullptr;
     if (!encoder)
         return output;
     short block[kAmrSamplesPerFrame];
@@ -330,12 +366,12 @@ QByteArray encodePcmToAmr(const uchar *samples, qsizetype byteCount, int channel
     // Bytes left over after the last whole block are not encoded.
     while (byteCount - position >= blockBytes) {
         const int consumed = downmixPcmFrame(block, samples + position, channels, bitsPerSample);
-        const int written = Encoder_Interface_Encode(encoder, MR122, block, frame, 0);
+        const int written = codec.encode(encoder, MR122, block, frame, 0);
         if (written > 0 && written <= kAmrFrameBufferSize)
             output.append(reinterpret_cast<const char *>(frame), written);
         position += consumed;
     }
-    Encoder_Interface_exit(encoder);
+    codec.encoderExit(encoder);
     return output;
 }
 
@@ -353,6 +389,10 @@ std::optional<QByteArray> encodeCafToAmr(const QByteArray &data, int channels, i
         QStringLiteral("documentPath=%1").arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     if (data.isEmpty())
         return std::nullopt;
+    if (!amrFunctions().complete) {
+        log->append(QStringLiteral("voice note not encoded: no AMR codec"));
+        return std::nullopt;
+    }
 
     qsizetype begin = 0;
     qsizetype count = data.size();

@@ -352,6 +352,13 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
         {"1000 x 3000 JPEG, scaled while decoding", encoded(1000, 3000, "JPEG"), QSize(682, 2048)},
         {"2048 x 100 PNG as it is", encoded(2048, 100, "PNG"), QSize(2048, 100)},
         {"40 x 30 PNG", png(40, 30, Qt::red), QSize(40, 30)},
+        // Named from its first bytes, as the JPEGs and PNGs are.
+        {"1 x 1 GIF",
+         QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00"
+                    "\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                    35),
+         QSize(1, 1)},
+        {"a BMP, no magic of ours: left to Qt to find", encoded(24, 12, "BMP"), QSize(24, 12)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
