@@ -302,12 +302,12 @@ void VornFirstViewController::resizeEvent(QResizeEvent *event)
 
 void VornFirstViewController::showAnimation()
 {
-    // Decoded when first shown, not at start-up: a signed-out start never shows them.
-    if (m_imgAnimation->animationImages().isEmpty()) {
-        QList<QPixmap> frames;
-        for (int n = 1; n <= kAnimationFrames; ++n)
-            frames.append(Resources::image(animationFrameName(n), m_imgAnimation->size()));
-        m_imgAnimation->setAnimationImages(frames);
+    // Eighty frames: each is decoded as it comes on screen rather than all
+    // kept decoded for as long as the hub lives.
+    if (m_imgAnimation->animationFrameCount() == 0) {
+        m_imgAnimation->setAnimationFrames(kAnimationFrames, [view = m_imgAnimation](int index) {
+            return Resources::frame(animationFrameName(index + 1), view->size());
+        });
     }
     m_imgAnimation->show();
     m_imgAnimation->raise();
@@ -468,7 +468,7 @@ void VornFirstViewController::scrollViewDidScroll()
     if (y < m_afterOffset) {
         const int n = int(std::abs(y) / 2);
         m_imgAnimation->setImage(n >= 1 && n <= kAnimationFrames
-                                     ? Resources::image(animationFrameName(n), m_imgAnimation->size())
+                                     ? Resources::frame(animationFrameName(n), m_imgAnimation->size())
                                      : QPixmap());
     } else {
         m_imgAnimation->setImage(QPixmap());

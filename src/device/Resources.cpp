@@ -37,28 +37,28 @@ std::unique_ptr<QImageReader> pngReader(const QString &path)
     reader->setAutoDetectImageFormat(false);
     return reader;
 }
-}
 
-QPixmap Resources::image(const QString &name)
+enum class Keep { InCache, No };
+
+QPixmap fullImage(const QString &path, Keep keep)
 {
-    const QString path = imagePath(name);
     if (path.isEmpty())
         return {};
     QPixmap pm;
-    if (!QPixmapCache::find(path, &pm)) {
+    if (keep == Keep::No || !QPixmapCache::find(path, &pm)) {
         pm = QPixmap::fromImage(pngReader(path)->read());
         if (path.endsWith("@2x.png"))
             pm.setDevicePixelRatio(2.0);
-        QPixmapCache::insert(path, pm);
+        if (keep == Keep::InCache)
+            QPixmapCache::insert(path, pm);
     }
     return pm;
 }
 
-QPixmap Resources::image(const QString &name, const QSizeF &drawn)
+QPixmap drawnImage(const QString &path, const QSizeF &drawn, Keep keep)
 {
-    const QString path = imagePath(name);
     if (path.isEmpty() || drawn.isEmpty())
-        return image(name);
+        return fullImage(path, keep);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal screenRatio = screen ? screen->devicePixelRatio() : 1.0;
     const std::unique_ptr<QImageReader> reader = pngReader(path);
@@ -68,19 +68,36 @@ QPixmap Resources::image(const QString &name, const QSizeF &drawn)
         full.scaled(QSize(int(std::ceil(box.width())), int(std::ceil(box.height()))), Qt::KeepAspectRatio);
     // Never more pixels than the file has.
     if (!full.isValid() || target.width() >= full.width() || target.isEmpty())
-        return image(name);
+        return fullImage(path, keep);
     const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(target.width()).arg(target.height());
     QPixmap pm;
-    if (QPixmapCache::find(key, &pm))
+    if (keep == Keep::InCache && QPixmapCache::find(key, &pm))
         return pm;
     reader->setScaledSize(target);
     pm = QPixmap::fromImage(reader->read());
     if (pm.isNull())
-        return image(name);
+        return fullImage(path, keep);
     const qreal fileRatio = path.endsWith("@2x.png") ? 2.0 : 1.0;
     pm.setDevicePixelRatio(fileRatio * target.width() / full.width());
-    QPixmapCache::insert(key, pm);
+    if (keep == Keep::InCache)
+        QPixmapCache::insert(key, pm);
     return pm;
+}
+}
+
+QPixmap Resources::image(const QString &name)
+{
+    return fullImage(imagePath(name), Keep::InCache);
+}
+
+QPixmap Resources::image(const QString &name, const QSizeF &drawn)
+{
+    return drawnImage(imagePath(name), drawn, Keep::InCache);
+}
+
+QPixmap Resources::frame(const QString &name, const QSizeF &drawn)
+{
+    return drawnImage(imagePath(name), drawn, Keep::No);
 }
 
 bool Resources::hasImage(const QString &name)

@@ -57,21 +57,49 @@ void ImageView::setAnimationDuration(int ms)
         startAnimating();
 }
 
+void ImageView::setAnimationImages(const QList<QPixmap> &frames)
+{
+    m_frames = frames;
+    m_makeFrame = nullptr;
+    m_frameCount = int(frames.size());
+    showFrame(m_frame < m_frameCount ? m_frame : -1);
+}
+
+void ImageView::setAnimationFrames(int count, std::function<QPixmap(int index)> frame)
+{
+    m_frames.clear();
+    m_makeFrame = std::move(frame);
+    m_frameCount = m_makeFrame ? qMax(0, count) : 0;
+    showFrame(m_frame < m_frameCount ? m_frame : -1);
+}
+
+QPixmap ImageView::animationFrame(int index) const
+{
+    if (index < 0 || index >= m_frameCount)
+        return {};
+    return m_makeFrame ? m_makeFrame(index) : m_frames.at(index);
+}
+
+void ImageView::showFrame(int index)
+{
+    m_frame = index;
+    m_shownFrame = index >= 0 ? animationFrame(index) : QPixmap();
+    update();
+}
+
 void ImageView::startAnimating()
 {
     Ticker::cancel(m_anim);
     m_anim = 0;
-    if (m_frames.isEmpty())
+    if (m_frameCount == 0)
         return;
-    const int n = int(m_frames.size());
+    const int n = m_frameCount;
     const int duration = m_duration > 0 ? m_duration : n * 1000 / 30;
-    m_frame = 0;
-    update();
+    showFrame(0);
     m_anim = Ticker::every(this, qMax(1, duration / n), [this] {
-        if (m_frames.isEmpty())
+        if (m_frameCount == 0)
             return;
-        m_frame = (m_frame + 1) % int(m_frames.size());
-        update();
+        showFrame((m_frame + 1) % m_frameCount);
     });
 }
 
@@ -79,8 +107,7 @@ void ImageView::stopAnimating()
 {
     Ticker::cancel(m_anim);
     m_anim = 0;
-    m_frame = -1;
-    update();
+    showFrame(-1);
 }
 
 void ImageView::setImageUrl(const QUrl &url, const QPixmap &placeholder)
@@ -118,7 +145,7 @@ void ImageView::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_background.isValid())
         p.fillRect(rect(), m_background);
-    const QPixmap &pm = (m_frame >= 0 && m_frame < m_frames.size()) ? m_frames[m_frame] : m_image;
+    const QPixmap &pm = m_frame >= 0 ? m_shownFrame : m_image;
     if (pm.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 // A picture view. Like a phone's image view it lets touches through unless
 // setUserInteractionEnabled(true); it clips to its bounds and can loop a
 // list of frames.
@@ -34,8 +36,13 @@ public:
     void setTag(int tag) { m_tag = tag; }
 
     // Frame animation: the frames loop once per duration until stopped.
-    void setAnimationImages(const QList<QPixmap> &frames) { m_frames = frames; }
+    void setAnimationImages(const QList<QPixmap> &frames);
     QList<QPixmap> animationImages() const { return m_frames; }
+    // The same with frames made as they come on screen, for an animation of
+    // many: only the frame shown is kept. `frame` gets 0 to count - 1.
+    void setAnimationFrames(int count, std::function<QPixmap(int index)> frame);
+    int animationFrameCount() const { return m_frameCount; }
+    QPixmap animationFrame(int index) const;
     void setAnimationDuration(int ms);
     int animationDuration() const { return m_duration; }
     void startAnimating();
@@ -56,6 +63,7 @@ protected:
 
 private:
     void paintRounded(QPainter &p, const QPixmap &pm);
+    void showFrame(int index); // -1: the picture again
 
     QPixmap m_image;
     QPixmap m_rounded; // m_image clipped, at the size it was made for
@@ -66,6 +74,9 @@ private:
     QColor m_background;
     int m_tag = 0;
     QList<QPixmap> m_frames;
+    std::function<QPixmap(int)> m_makeFrame; // when the frames are made as shown
+    int m_frameCount = 0;
+    QPixmap m_shownFrame;
     int m_duration = 0;
     int m_frame = -1;
     Ticker::Handle m_anim = 0;

@@ -511,8 +511,11 @@ TEST_F(Hub, PicturesAreKeptAtTheSizeTheyAreDrawn)
                                                << view->width() << "x" << view->height();
     }
     EXPECT_GE(pictures, VornFirstViewController::kTileCount + 2) << "the tiles, the photo and the arrow";
-    const QList<QPixmap> frames = hub->imgAnimation()->animationImages();
-    ASSERT_EQ(frames.size(), VornFirstViewController::kAnimationFrames);
-    for (const QPixmap &frame : frames)
-        EXPECT_TRUE(fits(frame, hub->imgAnimation())) << frame.width() << "x" << frame.height();
+    const ImageView *animation = hub->imgAnimation();
+    ASSERT_EQ(animation->animationFrameCount(), VornFirstViewController::kAnimationFrames);
+    for (int i = 0; i < animation->animationFrameCount(); ++i) {
+        const QPixmap frame = animation->animationFrame(i);
+        ASSERT_FALSE(frame.isNull()) << "frame " << i;
+        EXPECT_TRUE(fits(frame, animation)) << frame.width() << "x" << frame.height();
+    }
 }

@@ -411,6 +411,48 @@ TEST(ImageDownloader, AViewGoneBeforeItsPictureIsNeverTouched)
     EXPECT_TRUE(waitFor([&] { return later; }));
 }
 
+using ImageViewFrames = ManualTime;
+
+// A long animation's frames are made as each comes on screen: none is made
+// before, and only the one shown is kept.
+TEST_F(ImageViewFrames, AreMadeAsTheyComeOnScreenAndTheStillPictureComesBack)
+{
+    QPixmap still(4, 4);
+    still.fill(Qt::white);
+    ImageView view(still);
+    view.resize(4, 4);
+    QList<int> made;
+    view.setAnimationFrames(5, [&made](int index) {
+        made << index;
+        QPixmap frame(4, 4);
+        frame.fill(QColor(index * 50, 0, 0));
+        return frame;
+    });
+    view.setAnimationDuration(500);
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_EQ(view.animationFrameCount(), 5);
+
+    view.startAnimating();
+    Ticker::advance(100 * 6 + 50);
+    EXPECT_EQ(made, (QList<int>{0, 1, 2, 3, 4, 0, 1})) << "one frame a tick, looping";
+    EXPECT_EQ(view.currentFrame(), 1);
+    EXPECT_EQ(view.grab().toImage().pixelColor(2, 2), QColor(50, 0, 0));
+
+    view.stopAnimating();
+    EXPECT_EQ(view.currentFrame(), -1);
+    EXPECT_EQ(view.grab().toImage().pixelColor(2, 2), QColor(Qt::white));
+    made.clear();
+    Ticker::advance(1000);
+    EXPECT_TRUE(made.isEmpty()) << "nothing made once stopped";
+
+    // A list of frames replaces the maker.
+    view.setAnimationImages({QPixmap(4, 4)});
+    EXPECT_EQ(view.animationFrameCount(), 1);
+    view.startAnimating();
+    Ticker::advance(1000);
+    EXPECT_TRUE(made.isEmpty());
+}
+
 TEST(ProgressOverlay, CoversItsParentUntilHiddenAndDiesWithIt)
 {
     auto *screen = new QWidget;
