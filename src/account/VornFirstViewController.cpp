@@ -65,6 +65,36 @@ QLabel *plainLabel(QWidget *parent, const QFont &font)
     return label;
 }
 
+// White text on a rounded patch of colour (the job, a tile's badge), drawn
+// here: a style sheet would start Qt's style-sheet engine for two shapes.
+class PatchLabel : public QLabel
+{
+public:
+    PatchLabel(QWidget *parent, const QFont &font, double radius) : QLabel(parent), m_radius(radius)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(font);
+        setAlignment(Qt::AlignCenter);
+        setTextColor(this, Qt::white);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(VornColorHelper::colorForSelect());
+            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    double m_radius;
+};
+
 // A white square with a hairline border of the palette's line colour.
 class TileView : public QWidget
 {
@@ -210,10 +240,7 @@ void VornFirstViewController::buildHeader()
     const double nameWidth = TarnTool::widthForString(QStringLiteral("--"), m_nameLabel->font(), 20 * s);
     ViewPlacement::place(page, m_nameLabel, QRectF(nameLeft, photoFrame.top() + 5 * s, nameWidth, 20 * s));
 
-    m_jobLabel = plainLabel(page, VornFontHelper::fontFor28());
-    m_jobLabel->setAlignment(Qt::AlignCenter);
-    m_jobLabel->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 4px; }")
-                                  .arg(VornColorHelper::colorForSelect().name()));
+    m_jobLabel = new PatchLabel(page, VornFontHelper::fontFor28(), 4);
     m_jobLabel->setText(QStringLiteral("--"));
     const double jobWidth = TarnTool::widthForString(QStringLiteral("--"), m_jobLabel->font(), 20 * s) + 5 * s;
     ViewPlacement::place(page, m_jobLabel,
@@ -261,11 +288,8 @@ void VornFirstViewController::buildTiles()
         setTextColor(title, VornColorHelper::colorForBlack());
         FrameQuick::setFrame(title, QRectF(10, iconFrame.bottom() + 15 * s, side - 20, 14 * s));
 
-        auto *badge = plainLabel(tile, VornFontHelper::fontFor28());
-        badge->setAlignment(Qt::AlignCenter);
+        auto *badge = new PatchLabel(tile, VornFontHelper::fontFor28(), 6);
         badge->setProperty(kTagProperty, kBadgeTag + i);
-        badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 6px; }")
-                                 .arg(VornColorHelper::colorForSelect().name()));
         FrameQuick::setFrame(badge, QRectF(iconFrame.right() - 7, iconFrame.top() - 5, 13, 13));
         badge->hide();
 
