@@ -476,6 +476,9 @@ TEST_F(Hub, PictureShowsTheSampleHeaderTilesAndPull)
     EXPECT_EQ(hub->jobLabel()->text(), "保安队长");
     EXPECT_TRUE(hub->badge(2)->isVisibleTo(hub));
     EXPECT_EQ(hub->badge(2)->text(), "3");
+    // The job and the badge sit on patches of the selection colour.
+    for (QWidget *patch : {static_cast<QWidget *>(hub->jobLabel()), static_cast<QWidget *>(hub->badge(2))})
+        EXPECT_EQ(pixel(patch, QPoint(1, patch->height() / 2)), VornColorHelper::colorForSelect());
 
     const double header = FrameQuick::height(hub->imgProfile());
     hub->scrollView()->beginDrag(QPointF(100, 100));
