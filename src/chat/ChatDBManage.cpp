@@ -4,8 +4,10 @@
 #include "core/JsonConvert.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
+#include "device/OnDemandLibrary.h"
 #include "media/AmrConversion.h"
 #include "media/WavFile.h"
+#include "quorvel_config.h"
 
 #include <QJsonObject>
 
@@ -17,6 +19,55 @@
 #include <memory>
 
 namespace {
+
+// SQLite is opened when a store first opens: a start that opens none (the
+// hub's) does not map it. Every function the store calls, bound by name.
+#define QUORVEL_SQLITE_FUNCTIONS(X)                                                                                    \
+    X(bind_blob64)                                                                                                     \
+    X(bind_double)                                                                                                     \
+    X(bind_int64)                                                                                                      \
+    X(bind_null)                                                                                                       \
+    X(bind_parameter_count)                                                                                            \
+    X(bind_text64)                                                                                                     \
+    X(busy_timeout)                                                                                                    \
+    X(clear_bindings)                                                                                                  \
+    X(close)                                                                                                           \
+    X(column_bytes)                                                                                                    \
+    X(column_count)                                                                                                    \
+    X(column_name)                                                                                                     \
+    X(column_text)                                                                                                     \
+    X(errmsg)                                                                                                          \
+    X(exec)                                                                                                            \
+    X(finalize)                                                                                                        \
+    X(get_autocommit)                                                                                                  \
+    X(open_v2)                                                                                                         \
+    X(prepare_v3)                                                                                                      \
+    X(reset)                                                                                                           \
+    X(step)                                                                                                            \
+    X(wal_autocheckpoint)                                                                                              \
+    X(wal_checkpoint_v2)
+
+struct SqliteFunctions
+{
+#define QUORVEL_SQLITE_POINTER(name) decltype(&sqlite3_##name) name = nullptr;
+    QUORVEL_SQLITE_FUNCTIONS(QUORVEL_SQLITE_POINTER)
+#undef QUORVEL_SQLITE_POINTER
+    bool complete = false;
+};
+
+const SqliteFunctions &sqlite()
+{
+    static OnDemandLibrary library(QStringLiteral("sqlite3"), QString::fromLatin1(QuorvelConfig::kSqliteSoVersion));
+    static const SqliteFunctions functions = [] {
+        SqliteFunctions f;
+        f.complete = true;
+#define QUORVEL_SQLITE_BIND(name) f.complete = library.bind(f.name, "sqlite3_" #name) && f.complete;
+        QUORVEL_SQLITE_FUNCTIONS(QUORVEL_SQLITE_BIND)
+#undef QUORVEL_SQLITE_BIND
+        return f;
+    }();
+    return functions;
+}
 
 const char kCreateTable[] =
     "CREATE TABLE if not exists 'ChatRecord' ('ID' INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
@@ -85,10 +136,10 @@ constexpr qint64 kSeparatorGap = 300;
 
 QString columnText(sqlite3_stmt *statement, int column)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const auto *text = reinterpret_cast<const char *>(sqlite().column_text(statement, column));
     if (!text)
         return QString();
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    return QString::fromUtf8(text, sqlite().column_bytes(statement, column));
 }
 
 bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
@@ -98,20 +149,20 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+        return sqlite().bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
     case QMetaType::Double:
-        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+        return sqlite().bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT) == SQLITE_OK;
+        return sqlite().bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
         if (value.isNull() && value.typeId() != QMetaType::QString)
-            return sqlite3_bind_null(statement, index) == SQLITE_OK;
+            return sqlite().bind_null(statement, index) == SQLITE_OK;
         const QByteArray utf8 = value.toString().toUtf8();
-        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8) == SQLITE_OK;
+        return sqlite().bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8) == SQLITE_OK;
     }
 }
 
@@ -124,13 +175,13 @@ public:
     ~Binding()
     {
         if (m_statement) {
-            sqlite3_reset(m_statement);
-            sqlite3_clear_bindings(m_statement);
+            sqlite().reset(m_statement);
+            sqlite().clear_bindings(m_statement);
         }
     }
     bool bind(const QVariantList &values)
     {
-        if (!m_statement || sqlite3_bind_parameter_count(m_statement) != values.size())
+        if (!m_statement || sqlite().bind_parameter_count(m_statement) != values.size())
             return false;
         for (int i = 0; i < values.size(); ++i) {
             if (!bindValue(m_statement, i + 1, values.at(i)))
@@ -140,12 +191,12 @@ public:
     }
     bool bindTexts(const QString *const *values, int count)
     {
-        if (!m_statement || sqlite3_bind_parameter_count(m_statement) != count)
+        if (!m_statement || sqlite().bind_parameter_count(m_statement) != count)
             return false;
         for (int i = 0; i < count; ++i) {
             const QByteArray utf8 = values[i]->toUtf8();
-            if (sqlite3_bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                    SQLITE_UTF8) != SQLITE_OK)
+            if (sqlite().bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
                 return false;
         }
         return true;
@@ -189,26 +240,30 @@ ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
     // Conversations are this user's alone; SQLite gives its journal the
     // database's mode.
     AppFolders::ensurePrivateFile(path);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (!sqlite().complete) {
+        Log::line(QStringLiteral("chat store cannot be opened: no SQLite library"));
+        return;
+    }
+    if (sqlite().open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-        sqlite3_close(m_db);
+        Log::line(QStringLiteral("chat store cannot be opened: %1").arg(QString::fromUtf8(sqlite().errmsg(m_db))));
+        sqlite().close(m_db);
         m_db = nullptr;
     }
     // A write-ahead log: an import's commits append rather than rewrite and
     // wait for the disk less, so storing long voice notes a few at a time
     // holds the UI thread only briefly.
     if (m_db) {
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite().exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite().exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // The log goes into the file off the UI thread (foldLogLater), not
         // in the middle of a write; once folded, the next write cuts its
         // file back to the limit.
-        sqlite3_wal_autocheckpoint(m_db, 0);
+        sqlite().wal_autocheckpoint(m_db, 0);
         // A write meeting that moment waits for it rather than failing.
-        sqlite3_busy_timeout(m_db, 1000);
+        sqlite().busy_timeout(m_db, 1000);
         const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(kWalLimitBytes);
-        sqlite3_exec(m_db, limit.constData(), nullptr, nullptr, nullptr);
+        sqlite().exec(m_db, limit.constData(), nullptr, nullptr, nullptr);
     }
     if (execPlain(kCreateTable))
         Log::line(QStringLiteral("创建表 ChatRecord 成功"));
@@ -222,14 +277,16 @@ ChatDBManage::ChatDBManage(const QString &path) : m_path(path)
 
 ChatDBManage::ChatDBManage(const QString &path, ReadOnly) : m_path(path), m_quiet(true)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(m_db);
+    if (!sqlite().complete)
+        return;
+    if (sqlite().open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite().close(m_db);
         m_db = nullptr;
         return;
     }
     // A read meeting a fold of the log (another worker) waits for it: failed,
     // it read as no rows and the conversation showed empty.
-    sqlite3_busy_timeout(m_db, 1000);
+    sqlite().busy_timeout(m_db, 1000);
 }
 
 void ChatDBManage::foldLogLater()
@@ -248,20 +305,22 @@ void ChatDBManage::foldLogLater()
 
 void ChatDBManage::checkpoint(const QString &path)
 {
+    if (!sqlite().complete)
+        return;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite().open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         // A connection knows the file keeps a log only once it has read it;
         // until then a checkpoint does nothing.
-        sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        sqlite().exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
         int logFrames = -1;
         int folded = -2;
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+        sqlite().wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
         // All of it is in the file: the log's file is cut to nothing, which
         // holds a writer only for that moment (none waits: busy, it stays).
         if (logFrames > 0 && folded == logFrames)
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite().wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
-    sqlite3_close(db);
+    sqlite().close(db);
 }
 
 ChatDBManage::PageRead ChatDBManage::readPage(const QString &path, qint64 send, qint64 receiver, qint64 beforeId)
@@ -283,15 +342,15 @@ ChatDBManage::PageRead ChatDBManage::readPage(const QString &path, qint64 send, 
 ChatDBManage::~ChatDBManage()
 {
     for (sqlite3_stmt *statement : std::as_const(m_statements))
-        sqlite3_finalize(statement);
+        sqlite().finalize(statement);
     m_statements.clear();
     if (m_db)
-        sqlite3_close(m_db);
+        sqlite().close(m_db);
 }
 
 bool ChatDBManage::execPlain(const char *sql)
 {
-    if (!m_db || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!m_db || sqlite().exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         dbFail(QString::fromUtf8(sql));
         return false;
     }
@@ -306,10 +365,10 @@ sqlite3_stmt *ChatDBManage::prepare(const QString &sql)
         return cached;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+    if (sqlite().prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
             SQLITE_OK ||
         !statement) {
-        sqlite3_finalize(statement);
+        sqlite().finalize(statement);
         return nullptr;
     }
     m_statements.insert(sql, statement);
@@ -333,13 +392,13 @@ std::optional<QList<ChatDBRow>> ChatDBManage::selectWithSQLStr(const QString &sq
         return std::nullopt;
     }
     QList<ChatDBRow> rows;
-    const int columns = sqlite3_column_count(statement);
+    const int columns = sqlite().column_count(statement);
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    while ((rc = sqlite().step(statement)) == SQLITE_ROW) {
         ChatDBRow row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row.insert(QString::fromUtf8(sqlite3_column_name(statement, c)), columnText(statement, c));
+            row.insert(QString::fromUtf8(sqlite().column_name(statement, c)), columnText(statement, c));
         rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -353,7 +412,7 @@ bool ChatDBManage::run(const QString &sql, const QVariantList &values)
 {
     sqlite3_stmt *statement = prepare(sql);
     Binding binding(statement);
-    if (!binding.bind(values) || sqlite3_step(statement) != SQLITE_DONE) {
+    if (!binding.bind(values) || sqlite().step(statement) != SQLITE_DONE) {
         dbFail(sql);
         return false;
     }
@@ -467,7 +526,7 @@ bool ChatDBManage::addChatRecord(const ChatInfo &info)
                                &info.strChatID,           &info.strState};
     sqlite3_stmt *statement = prepare(kInsertSql);
     Binding binding(statement);
-    if (!binding.bindTexts(values, 14) || sqlite3_step(statement) != SQLITE_DONE) {
+    if (!binding.bindTexts(values, 14) || sqlite().step(statement) != SQLITE_DONE) {
         dbFail(kInsertSql);
         noteStored(info, false);
         return false;
@@ -500,7 +559,7 @@ bool ChatDBManage::containsChatID(const QString &send, const QString &receiver, 
         dbFail(kHasChatIdSql);
         return false;
     }
-    const int rc = sqlite3_step(statement);
+    const int rc = sqlite().step(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         dbFail(kHasChatIdSql);
     return rc == SQLITE_ROW;
@@ -572,7 +631,7 @@ int ChatDBManage::addChatRecords(const QList<ChatInfo> &records)
     // One transaction for the whole list: one write to the disk instead of
     // one per message. A message that fails is remembered as not stored,
     // the others are kept.
-    const bool inTransaction = m_db && sqlite3_get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
+    const bool inTransaction = m_db && sqlite().get_autocommit(m_db) && execPlain("BEGIN IMMEDIATE");
     int failed = 0;
     for (const ChatInfo &info : records) {
         // Two fetches of the same messages can be under way at once: a
