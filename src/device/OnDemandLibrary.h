@@ -18,6 +18,12 @@ public:
 
     bool isLoaded() const { return m_library.isLoaded(); }
 
+    // Tests: a library `name` made after this opens `file` instead (a path
+    // that does not exist stands for a library missing here); an empty file
+    // undoes it. made() says whether one was made already in this process.
+    static void setFileForTesting(const QString &name, const QString &file);
+    static bool made(const QString &name);
+
     // Sets `function` to the library's `symbol`; false (logged) when the
     // library or the symbol is missing.
     template <typename F>

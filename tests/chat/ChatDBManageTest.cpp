@@ -1,5 +1,6 @@
 #include "chat/ChatDBManage.h"
 #include "chat/ChatWorkQueue.h"
+#include "device/OnDemandLibrary.h"
 #include "fakeservice/VoiceBomb.h"
 #include "media/AmrConversion.h"
 #include "support/AudioSamples.h"
@@ -457,4 +458,32 @@ TEST_F(ChatStore, APageReadWaitsForAMomentaryLockRatherThanReadingNothing)
     ASSERT_TRUE(read.rows);
     ASSERT_FALSE(read.rows->isEmpty());
     EXPECT_EQ(read.rows->last().strContent, "first");
+}
+
+// Without SQLite the store does not open: every read finds nothing and every
+// write fails, as with a file that cannot be opened, and the app says why.
+TEST(MissingSqlite, TheStoreDoesNotOpenAndItIsSaid)
+{
+    const QString sqlite = QStringLiteral("sqlite3");
+    if (OnDemandLibrary::made(sqlite))
+        GTEST_SKIP() << "the store was opened first: this suite needs a process of its own";
+    OnDemandLibrary::setFileForTesting(sqlite, QStringLiteral("/nonexistent/quorvel/libsqlite3.so.0"));
+    LogCapture log;
+    QTemporaryDir dir;
+    {
+        ChatDBManage store(dir.filePath("chatDBName"));
+        ChatInfo info;
+        info.strSenderUserID = "42";
+        info.strReceiverUserID = "7";
+        info.strContent = "hi";
+        info.strMessageType = "1";
+        EXPECT_FALSE(store.addChatRecord(info));
+        EXPECT_TRUE(store.searchChatRecordWithSend(42, 7, 1).value_or(QList<ChatInfo>()).isEmpty());
+        EXPECT_EQ(store.getRowNumWithSend(42, 7), 0);
+        EXPECT_TRUE(ChatDBManage::readPage(store.path(), 42, 7, 0).rows.value_or(QList<ChatInfo>()).isEmpty());
+        ChatDBManage::checkpoint(store.path());
+    }
+    EXPECT_EQ(log.lines.filter(QStringLiteral("library sqlite3")).size(), 1) << qPrintable(log.lines.join('\n'));
+    EXPECT_EQ(log.lines.filter(QStringLiteral("no SQLite library")).size(), 1);
+    OnDemandLibrary::setFileForTesting(sqlite, QString());
 }

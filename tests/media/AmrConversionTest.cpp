@@ -1,4 +1,5 @@
 #include "media/AmrConversion.h"
+#include "device/OnDemandLibrary.h"
 #include "media/WavFile.h"
 #include "support/AudioSamples.h"
 #include "support/TestSupport.h"
@@ -393,4 +394,22 @@ TEST(AmrConversion, GarbageNeverReadsOutside)
             }
         }
     }
+}
+
+// Without the codec's library a note neither decodes nor is encoded (nothing
+// is sent empty), and the app says why.
+TEST(MissingVoiceCodec, NotesNeitherDecodeNorEncodeAndItIsSaid)
+{
+    const QString codec = QStringLiteral("opencore-amrnb");
+    if (OnDemandLibrary::made(codec))
+        GTEST_SKIP() << "the codec was opened first: this suite needs a process of its own";
+    OnDemandLibrary::setFileForTesting(codec, QStringLiteral("/nonexistent/quorvel/libopencore-amrnb.so.0"));
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(decodeAmrToWav(amrOfFrames(50)).has_value());
+        EXPECT_FALSE(encodeCafToAmr(wavOf(speechLikePcm(1600)), 1, 16).has_value());
+    }
+    EXPECT_EQ(log.lines.filter(QStringLiteral("library opencore-amrnb")).size(), 1) << qPrintable(log.lines.join('\n'));
+    EXPECT_EQ(log.lines.filter(QStringLiteral("no AMR codec")).size(), 2);
+    OnDemandLibrary::setFileForTesting(codec, QString());
 }
