@@ -1,6 +1,5 @@
 #include "chat/ChatDBManage.h"
 #include "chat/ChatWorkQueue.h"
-#include "device/OnDemandLibrary.h"
 #include "fakeservice/VoiceBomb.h"
 #include "media/AmrConversion.h"
 #include "support/AudioSamples.h"
@@ -464,10 +463,9 @@ TEST_F(ChatStore, APageReadWaitsForAMomentaryLockRatherThanReadingNothing)
 // write fails, as with a file that cannot be opened, and the app says why.
 TEST(MissingSqlite, TheStoreDoesNotOpenAndItIsSaid)
 {
-    const QString sqlite = QStringLiteral("sqlite3");
-    if (OnDemandLibrary::made(sqlite))
+    if (testsupport::MissingLibrary::made(QStringLiteral("sqlite3")))
         GTEST_SKIP() << "the store was opened first: this suite needs a process of its own";
-    OnDemandLibrary::setFileForTesting(sqlite, QStringLiteral("/nonexistent/quorvel/libsqlite3.so.0"));
+    const testsupport::MissingLibrary missing(QStringLiteral("sqlite3"));
     LogCapture log;
     QTemporaryDir dir;
     {
@@ -485,5 +483,4 @@ TEST(MissingSqlite, TheStoreDoesNotOpenAndItIsSaid)
     }
     EXPECT_EQ(log.lines.filter(QStringLiteral("library sqlite3")).size(), 1) << qPrintable(log.lines.join('\n'));
     EXPECT_EQ(log.lines.filter(QStringLiteral("no SQLite library")).size(), 1);
-    OnDemandLibrary::setFileForTesting(sqlite, QString());
 }

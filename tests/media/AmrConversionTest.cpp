@@ -1,5 +1,4 @@
 #include "media/AmrConversion.h"
-#include "device/OnDemandLibrary.h"
 #include "media/WavFile.h"
 #include "support/AudioSamples.h"
 #include "support/TestSupport.h"
@@ -400,10 +399,9 @@ TEST(AmrConversion, GarbageNeverReadsOutside)
 // is sent empty), and the app says why.
 TEST(MissingVoiceCodec, NotesNeitherDecodeNorEncodeAndItIsSaid)
 {
-    const QString codec = QStringLiteral("opencore-amrnb");
-    if (OnDemandLibrary::made(codec))
+    if (testsupport::MissingLibrary::made(QStringLiteral("opencore-amrnb")))
         GTEST_SKIP() << "the codec was opened first: this suite needs a process of its own";
-    OnDemandLibrary::setFileForTesting(codec, QStringLiteral("/nonexistent/quorvel/libopencore-amrnb.so.0"));
+    const testsupport::MissingLibrary missing(QStringLiteral("opencore-amrnb"));
     LogCapture log;
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(decodeAmrToWav(amrOfFrames(50)).has_value());
@@ -411,5 +409,4 @@ TEST(MissingVoiceCodec, NotesNeitherDecodeNorEncodeAndItIsSaid)
     }
     EXPECT_EQ(log.lines.filter(QStringLiteral("library opencore-amrnb")).size(), 1) << qPrintable(log.lines.join('\n'));
     EXPECT_EQ(log.lines.filter(QStringLiteral("no AMR codec")).size(), 2);
-    OnDemandLibrary::setFileForTesting(codec, QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/Log.h"
+#include "device/OnDemandLibrary.h"
 #include "device/Ticker.h"
 #include "viewkit/KeyboardMonitor.h"
 
@@ -85,6 +86,26 @@ inline void saveShot(QWidget *w, const QString &name)
     QDir().mkpath(dir);
     w->grab().save(dir + "/" + name + ".png");
 }
+
+// While alive, the library `name` (OnDemandLibrary) opens a file that does
+// not exist, as on a machine without it. A library opens once a process, so a
+// suite using this runs in a process of its own: made() says it is too late.
+class MissingLibrary
+{
+public:
+    explicit MissingLibrary(const QString &name) : m_name(name)
+    {
+        OnDemandLibrary::setFileForTesting(name, QStringLiteral("/nonexistent/quorvel/lib%1.so").arg(name));
+    }
+    ~MissingLibrary() { OnDemandLibrary::setFileForTesting(m_name, QString()); }
+    MissingLibrary(const MissingLibrary &) = delete;
+    MissingLibrary &operator=(const MissingLibrary &) = delete;
+
+    static bool made(const QString &name) { return OnDemandLibrary::made(name); }
+
+private:
+    QString m_name;
+};
 
 // Collects console lines while alive.
 class LogCapture
