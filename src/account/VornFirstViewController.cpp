@@ -489,13 +489,13 @@ void VornFirstViewController::scrollViewDidScroll()
     const double y = m_scrollView->contentOffset().y();
     const double w = DisplaySize::width();
     const double headerHeight = 160 * designScale();
-    if (y < m_afterOffset) {
-        const int n = int(std::abs(y) / 2);
-        m_imgAnimation->setImage(n >= 1 && n <= kAnimationFrames
-                                     ? Resources::frame(animationFrameName(n), m_imgAnimation->size())
-                                     : QPixmap());
-    } else {
-        m_imgAnimation->setImage(QPixmap());
+    // The frame follows the pull, two points a frame: decoded only when it changes.
+    const int n = y < m_afterOffset ? int(std::abs(y) / 2) : 0;
+    const int frame = n >= 1 && n <= kAnimationFrames ? n : 0;
+    if (frame != m_pullFrame) {
+        m_pullFrame = frame;
+        m_imgAnimation->setImage(frame ? Resources::frame(animationFrameName(frame), m_imgAnimation->size())
+                                       : QPixmap());
     }
     if (y < 0) {
         const double height = headerHeight - y;

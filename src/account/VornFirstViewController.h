@@ -88,6 +88,7 @@ private:
     QList<QLabel *> m_badges;
     double m_scrollViewOffset = 0;
     double m_afterOffset = 0;
+    int m_pullFrame = 0; // the loading frame the pull shows, 0 for none
     bool m_dragging = false;
     int m_loading = 0;
     LocationReporter *m_reporter = nullptr;

@@ -12,14 +12,14 @@ namespace {
 
 // One thread for every recording's file, so that the writes of a take are
 // made in order and a new take waits only for the last one's.
+struct Writer : QThreadPool
+{
+    Writer() { setMaxThreadCount(1); }
+};
+
 QThreadPool &writer()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(once);
+    static Writer pool; // its end waits for the last writes
     return pool;
 }
 
