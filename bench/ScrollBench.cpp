@@ -24,7 +24,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QNetworkDiskCache>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -230,13 +229,7 @@ void BM_CachedPicture(benchmark::State &state)
         QBuffer b(&bytes);
         b.open(QIODevice::WriteOnly);
         img.save(&b, "PNG");
-        QNetworkCacheMetaData meta;
-        meta.setUrl(url);
-        meta.setSaveToDisk(true);
-        meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
-        QIODevice *dev = seed.diskCache()->prepare(meta);
-        dev->write(bytes);
-        seed.diskCache()->insert(dev);
+        seed.pictureStore()->store(url, bytes);
     }
     ImageDownloader dl(dir.path());
     QObject receiver;

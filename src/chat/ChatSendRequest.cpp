@@ -9,9 +9,6 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include <atomic>
@@ -120,23 +117,24 @@ void ChatSendRequest::post(const QString &urlText, const Fields &fields, Finishe
         fail(QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()));
         return;
     }
-    QNetworkRequest request = NetworkAccess::request(NetworkAccess::requestUrl(urlText));
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    request.setTransferTimeout(timeoutMs());
-    QNetworkReply *reply = NetworkAccess::manager()->post(request, formBody(fields));
-    BoundedReply::watch(reply, {kMaxAnswerBytes, timeoutMs()},
-                        [url, finished, failed](QNetworkReply *r, const BoundedReply::Result &result) {
-                            const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                            if (result.outcome != BoundedReply::Outcome::Complete || !status.isValid()) {
-                                failed(url, result.reason.isEmpty() ? r->errorString() : result.reason);
-                                return;
-                            }
-                            const int code = status.toInt();
-                            if (code < 200 || code > 299) {
-                                failed(url, QStringLiteral("HTTP %1").arg(code));
-                                return;
-                            }
-                            finished(QString::fromUtf8(result.body));
-                        });
+    HttpCall call;
+    call.url = NetworkAccess::requestUrl(urlText);
+    call.post = true;
+    call.contentType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
+    call.body = formBody(fields);
+    call.transferTimeoutMs = timeoutMs();
+    call.limits = {kMaxAnswerBytes, timeoutMs()};
+    NetworkAccess::send(call, [url, finished, failed](const HttpAnswer &answer) {
+        const BoundedReply::Result &result = answer.result;
+        if (result.outcome != BoundedReply::Outcome::Complete || !answer.status) {
+            failed(url, result.reason.isEmpty() ? answer.errorString : result.reason);
+            return;
+        }
+        const int code = *answer.status;
+        if (code < 200 || code > 299) {
+            failed(url, QStringLiteral("HTTP %1").arg(code));
+            return;
+        }
+        finished(QString::fromUtf8(result.body));
+    });
 }

@@ -6,7 +6,6 @@
 #include "device/Log.h"
 
 #include <QJsonDocument>
-#include <QNetworkReply>
 
 namespace HTTPRequest {
 
@@ -45,11 +44,6 @@ void error(const QUrl &url, const QString &errorText)
     Log::line(url.toString());
     Log::line(errorText);
     AlertService::instance().showMessage(QStringLiteral("请检查网络连接"));
-}
-
-void error(const QNetworkReply *reply)
-{
-    error(reply ? reply->url() : QUrl(), reply ? reply->errorString() : QString());
 }
 
 }

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QNetworkReply;
-
 // Answer checks of the chat send, the one request that does not go through
 // ZepHttpRequest.
 namespace HTTPRequest {
@@ -22,6 +20,5 @@ std::optional<QJsonObject> TestDic(const QString &answer);
 
 // A failed send: logs URL and error, shows "请检查网络连接".
 void error(const QUrl &url, const QString &errorText);
-void error(const QNetworkReply *reply);
 
 }

@@ -11,10 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkInformation>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -68,12 +64,12 @@ struct Failure
 // when its error is one that an offline machine produces: the host name cannot
 // be resolved, or the network session is gone. A refused connection or an
 // HTTP error means a server was reached and is a plain failure.
-bool isOfflineError(QNetworkReply::NetworkError error)
+bool isOfflineError(int error)
 {
     switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
+    case NetworkError::HostNotFound:
+    case NetworkError::TemporaryNetworkFailure:
+    case NetworkError::NetworkSessionFailed:
         return true;
     default:
         return false;
@@ -82,10 +78,8 @@ bool isOfflineError(QNetworkReply::NetworkError error)
 
 bool systemReportsDisconnected()
 {
-    static const bool loaded = QNetworkInformation::loadDefaultBackend();
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    return loaded && info && info->supports(QNetworkInformation::Feature::Reachability) &&
-           info->reachability() == QNetworkInformation::Reachability::Disconnected;
+    NetworkBackend *backend = NetworkAccess::backend();
+    return backend && backend->systemReportsDisconnected();
 }
 
 bool isBlank(const QByteArray &body)
@@ -150,7 +144,7 @@ Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read)
                 out.failure = Failure{QStringLiteral("JSON text did not parse: %1 at offset %2")
                                           .arg(parseError.errorString())
                                           .arg(parseError.offset),
-                                      int(QNetworkReply::ProtocolFailure)};
+                                      NetworkError::ProtocolFailure};
                 return out;
             }
         }
@@ -255,41 +249,42 @@ public:
                 serial,
                 failedWith(
                     {QStringLiteral("Request refused: %1 is not an https address, nor this machine").arg(url.host()),
-                     int(QNetworkReply::ProtocolUnknownError)}));
+                     NetworkError::ProtocolUnknown}));
             deleteLater();
             return;
         }
         const QByteArray boundary = newBoundary();
-        QNetworkRequest request = NetworkAccess::request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
-        request.setTransferTimeout(ZepHttpRequest::transferTimeoutMs());
+        HttpCall call;
+        call.url = url;
+        call.post = true;
+        call.contentType = QByteArray("multipart/form-data; boundary=" + boundary);
+        call.body = ZepHttpRequest::multipartBody(m_fields, m_files, boundary);
+        call.transferTimeoutMs = ZepHttpRequest::transferTimeoutMs();
+        call.limits = {ZepHttpRequest::kMaxAnswerBytes, ZepHttpRequest::deadlineMs()};
         // Certificate and host-name checks stay on (Qt's default): a server
         // that cannot prove who it is gets no staff data.
-        QNetworkReply *reply =
-            NetworkAccess::manager()->post(request, ZepHttpRequest::multipartBody(m_fields, m_files, boundary));
         QPointer<RequestJob> self(this);
-        BoundedReply::watch(reply, {ZepHttpRequest::kMaxAnswerBytes, ZepHttpRequest::deadlineMs()},
-                            [self](QNetworkReply *r, const BoundedReply::Result &result) {
-                                if (self)
-                                    self->onFinished(r, result);
-                            });
+        NetworkAccess::send(call, [self](const HttpAnswer &answer) {
+            if (self)
+                self->onFinished(answer);
+        });
     }
 
 private:
-    void onFinished(QNetworkReply *reply, const BoundedReply::Result &result)
+    void onFinished(const HttpAnswer &answer)
     {
         if (!m_callbacks)
             return;
         deleteLater();
         Failure failure;
-        const bool answered = evaluate(reply, result, failure);
+        const bool answered = evaluate(answer, failure);
         const ZepHttpRequest::Read<std::any> read = m_callbacks->read;
         const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
         if (!answered) {
             InOrder::instance().ready(serial, failedWith(failure));
             return;
         }
-        QByteArray body = result.body;
+        QByteArray body = answer.result.body;
         if (body.size() <= ZepHttpRequest::kParseInPlaceBytes) {
             InOrder::instance().ready(serial, readAnswer(std::move(body), read));
             return;
@@ -304,39 +299,37 @@ private:
     }
 
     // True when the body is an answer to read; false with the failure.
-    static bool evaluate(QNetworkReply *reply, const BoundedReply::Result &result, Failure &failure)
+    static bool evaluate(const HttpAnswer &answer, Failure &failure)
     {
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const BoundedReply::Result &result = answer.result;
         if (result.outcome == BoundedReply::Outcome::TooLarge) {
-            failure = {QStringLiteral("Request failed: %1").arg(result.reason),
-                       int(QNetworkReply::ContentAccessDenied)};
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), NetworkError::ContentAccessDenied};
             return false;
         }
         if (result.outcome == BoundedReply::Outcome::DeadlinePassed) {
-            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(QNetworkReply::TimeoutError)};
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), NetworkError::Timeout};
             return false;
         }
-        if (!statusAttribute.isValid()) {
-            const QNetworkReply::NetworkError error = reply->error();
-            failure = {reply->errorString(), int(error), isOfflineError(error) || systemReportsDisconnected()};
+        if (!answer.status) {
+            const int error = answer.networkError;
+            failure = {answer.errorString, error, isOfflineError(error) || systemReportsDisconnected()};
             return false;
         }
-        const int status = statusAttribute.toInt();
+        const int status = *answer.status;
         if (status < 200 || status > 299) {
-            const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            failure = {QStringLiteral("Request failed: %1 (%2)").arg(reason).arg(status), status};
+            failure = {QStringLiteral("Request failed: %1 (%2)").arg(answer.reasonPhrase).arg(status), status};
             return false;
         }
         if (result.outcome != BoundedReply::Outcome::Complete) {
-            failure = {QStringLiteral("Request failed: %1").arg(result.reason), int(reply->error())};
+            failure = {QStringLiteral("Request failed: %1").arg(result.reason), answer.networkError};
             return false;
         }
-        const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        const QString &contentType = answer.contentType;
         const QString mediaType = contentType.section(u';', 0, 0).trimmed().toLower();
         if (contentType.isEmpty() ? !isBlank(result.body)
                                   : !ZepHttpRequest::acceptedContentTypes().contains(mediaType)) {
             failure = {QStringLiteral("Request failed: unacceptable content-type: %1").arg(contentType),
-                       int(QNetworkReply::UnknownContentError)};
+                       NetworkError::UnknownContent};
             return false;
         }
         return true;

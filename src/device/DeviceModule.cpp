@@ -2,7 +2,9 @@
 
 #include "device/Log.h"
 #include "device/MediaBackend.h"
+#include "device/NetworkBackend.h"
 #include "device/PositionBackend.h"
+#include "device/Ticker.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,7 +46,17 @@ State &state(DeviceModule::Module module)
                        QStringLiteral("no camera, microphone, speaker or sound"));
     static State position(QStringLiteral(QUORVEL_POSITION_MODULE_FILE),
                           QStringLiteral(QUORVEL_POSITION_MODULE_BUILD_PATH), QStringLiteral("no position source"));
-    return module == DeviceModule::Module::Media ? media : position;
+    static State network(QStringLiteral(QUORVEL_NETWORK_MODULE_FILE), QStringLiteral(QUORVEL_NETWORK_MODULE_BUILD_PATH),
+                         QStringLiteral("no requests, pictures or push"));
+    switch (module) {
+    case DeviceModule::Module::Media:
+        return media;
+    case DeviceModule::Module::Position:
+        return position;
+    case DeviceModule::Module::Network:
+        break;
+    }
+    return network;
 }
 
 // Next to the executable, then where this build put it; never a path from
@@ -111,6 +123,20 @@ PositionBackend *DeviceModule::position()
 {
     const auto entry = reinterpret_cast<QuorvelPositionBackendEntry>(resolve(Module::Position, kPositionBackendEntry));
     return entry ? entry() : nullptr;
+}
+
+NetworkBackend *DeviceModule::network()
+{
+    const auto entry = reinterpret_cast<QuorvelNetworkBackendEntry>(resolve(Module::Network, kNetworkBackendEntry));
+    return entry ? entry(networkHost()) : nullptr;
+}
+
+NetworkHost DeviceModule::networkHost()
+{
+    NetworkHost host;
+    host.log = &DeviceModule::logLine;
+    host.after = [](QObject *owner, int ms, std::function<void()> fn) { Ticker::after(owner, ms, std::move(fn)); };
+    return host;
 }
 
 void DeviceModule::logLine(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/NetworkBackend.h"
+
 #include <QString>
 
 class MediaBackend;
@@ -9,13 +11,14 @@ class PositionBackend;
 // what they hold is asked for, so a start that needs none maps none of what
 // they link. Media: the Qt Multimedia side of the cameras, the sounds, the
 // microphone and the speaker (its sound part is opened from
-// media/AudioDevices.cpp). Position: Qt Positioning's sources. A module is
+// media/AudioDevices.cpp). Position: Qt Positioning's sources. Network: Qt
+// Network's requests, the picture store and the push socket. A module is
 // looked for next to the executable, then where the build put it. One that
 // cannot be opened is logged once, and the app goes on as with no such
 // device.
 namespace DeviceModule {
 
-enum class Module { Media, Position };
+enum class Module { Media, Position, Network };
 
 // The module's `symbol`, opening the module on first call; null when the
 // module or the symbol is missing. Thread-safe; opening may take tens of
@@ -26,6 +29,9 @@ bool isOpen(Module module);
 // The backends; null without their module.
 MediaBackend *media();
 PositionBackend *position();
+NetworkBackend *network();
+// What the network module's entries are handed: the log and Ticker's timers.
+NetworkHost networkHost();
 // The diagnostic line writer handed to the modules' entries.
 void logLine(const QString &text);
 

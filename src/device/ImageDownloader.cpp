@@ -8,9 +8,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
 
 namespace {
 // The format named from the first bytes, for the three the server sends:
@@ -47,14 +44,22 @@ QString ImageDownloader::defaultCacheDir()
 ImageDownloader::ImageDownloader(const QString &cacheDir, QObject *parent, const ImageLimits &limits)
     : QObject(parent),
       m_limits(limits),
-      m_disk(new QNetworkDiskCache(this))
+      m_cacheDir(cacheDir)
+{
+    AppFolders::ensurePrivateDir(cacheDir);
+    m_memory.setMaxCost(64 * 1024); // kilobytes of pixels
+}
+
+PictureStore *ImageDownloader::pictureStore()
 {
     // The disk cache is read and written here, by hand: only pictures that
     // decoded within the limits are kept.
-    AppFolders::ensurePrivateDir(cacheDir);
-    m_disk->setCacheDirectory(cacheDir);
-    m_disk->setMaximumCacheSize(200 * 1024 * 1024);
-    m_memory.setMaxCost(64 * 1024); // kilobytes of pixels
+    if (!m_storeOpened) {
+        m_storeOpened = true;
+        if (NetworkBackend *backend = NetworkAccess::backend())
+            m_store = backend->openPictureStore(m_cacheDir, 200 * 1024 * 1024);
+    }
+    return m_store.get();
 }
 
 ImageDownloader::~ImageDownloader()
@@ -133,14 +138,14 @@ QImage ImageDownloader::cachedImage(const QUrl &url)
 {
     if (QImage *hit = m_memory.object(url))
         return *hit;
-    std::unique_ptr<QIODevice> dev(m_disk->data(url));
-    if (!dev)
+    PictureStore *store = pictureStore();
+    const std::optional<QByteArray> kept = store ? store->read(url, m_limits.maxBytes + 1) : std::nullopt;
+    if (!kept)
         return {};
-    const QImage image = decode(dev->read(m_limits.maxBytes + 1), m_limits);
-    dev.reset();
+    const QImage image = decode(*kept, m_limits);
     if (image.isNull()) {
         // Kept by an earlier version, or damaged: not decoded again at every start.
-        m_disk->remove(url);
+        store->remove(url);
         return {};
     }
     m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
@@ -164,32 +169,34 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
     list.append({receiver, std::move(done)});
     if (list.size() > 1)
         return; // one download serves every waiter
-    QNetworkRequest request = NetworkAccess::request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(kDeadlineMs);
+    HttpCall call;
+    call.url = url;
+    call.alwaysNetwork = true;
+    call.transferTimeoutMs = kDeadlineMs;
+    call.limits = {m_limits.maxBytes, kDeadlineMs};
     ++m_requests;
-    QNetworkReply *reply = NetworkAccess::manager()->get(request);
     QPointer<ImageDownloader> self(this);
-    BoundedReply::watch(reply, {m_limits.maxBytes, kDeadlineMs},
-                        [self, url](QNetworkReply *r, const BoundedReply::Result &result) {
-                            if (self)
-                                self->finished(r, result, url);
-                        });
+    NetworkAccess::send(call, [self, url](const HttpAnswer &answer) {
+        if (self)
+            self->finished(answer, url);
+    });
 }
 
-void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url)
+void ImageDownloader::finished(const HttpAnswer &answer, const QUrl &url)
 {
+    const BoundedReply::Result &result = answer.result;
     QImage image;
     // A redirect stays on the origin asked (the request's policy; checked
     // again here), and a picture another address gave is shown but never
     // kept under this one.
-    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(reply->url(), url)) {
+    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(answer.url, url)) {
         const QByteArray &bytes = result.body;
         image = decode(bytes, m_limits);
-        if (!image.isNull() && NetworkAccess::mayKeepUnder(reply, url)) {
+        if (!image.isNull() && NetworkAccess::mayKeepUnder(answer, url)) {
             m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-            if (!m_disk->metaData(url).isValid())
-                storeOnDisk(url, bytes);
+            PictureStore *store = pictureStore();
+            if (store && !store->contains(url))
+                store->store(url, bytes);
         }
     }
     const QList<Waiter> waiters = m_waiting.take(url);
@@ -197,19 +204,4 @@ void ImageDownloader::finished(QNetworkReply *reply, const BoundedReply::Result 
         if (w.receiver)
             w.done(image);
     }
-}
-
-void ImageDownloader::storeOnDisk(const QUrl &url, const QByteArray &bytes)
-{
-    // Servers often send no cache headers; pictures at a path do not change.
-    QNetworkCacheMetaData meta;
-    meta.setUrl(url);
-    meta.setSaveToDisk(true);
-    meta.setLastModified(QDateTime::currentDateTimeUtc());
-    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
-    QIODevice *dev = m_disk->prepare(meta);
-    if (!dev)
-        return;
-    dev->write(bytes);
-    m_disk->insert(dev);
 }

@@ -8,11 +8,9 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
-#include "device/BoundedReply.h"
-
-class QNetworkDiskCache;
-class QNetworkReply;
+#include "device/NetworkBackend.h"
 
 // What a downloaded picture may be: bytes, sides and pixels before decoding,
 // and the side it is kept at.
@@ -51,7 +49,9 @@ public:
 
     int networkRequestCount() const { return m_requests; }
     void clearMemoryCache() { m_memory.clear(); }
-    QNetworkDiskCache *diskCache() const { return m_disk; }
+    // The disk cache, opened (with the network module) on first use; null
+    // without the module.
+    PictureStore *pictureStore();
 
     static constexpr qint64 kMaxBytes = ImageLimits{}.maxBytes;
     static constexpr int kMaxSide = ImageLimits{}.maxSide;
@@ -80,11 +80,12 @@ private:
         QPointer<QObject> receiver;
         Done done;
     };
-    void finished(QNetworkReply *reply, const BoundedReply::Result &result, const QUrl &url);
-    void storeOnDisk(const QUrl &url, const QByteArray &bytes);
+    void finished(const HttpAnswer &answer, const QUrl &url);
 
     ImageLimits m_limits;
-    QNetworkDiskCache *m_disk;
+    QString m_cacheDir;
+    bool m_storeOpened = false;
+    std::unique_ptr<PictureStore> m_store;
     QCache<QUrl, QImage> m_memory;
     QHash<QUrl, QList<Waiter>> m_waiting;
     int m_requests = 0;

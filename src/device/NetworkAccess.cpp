@@ -1,15 +1,14 @@
 #include "device/NetworkAccess.h"
 
+#include "device/DeviceModule.h"
+
 #include "quorvel_config.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -43,37 +42,49 @@ extern "C" int connect(int fd, const struct sockaddr *address, socklen_t length)
     return next(fd, address, length);
 }
 
-QNetworkAccessManager *NetworkAccess::manager()
+NetworkBackend *NetworkAccess::backend()
 {
-    thread_local QPointer<QNetworkAccessManager> shared;
-    if (!shared) {
-        QCoreApplication *app = QCoreApplication::instance();
-        QThread *thread = QThread::currentThread();
-        if (app && app->thread() == thread) {
-            shared = new QNetworkAccessManager;
-            // Goes before the application does, and lets the network thread
-            // finish its own clean-up while events still run.
-            qAddPostRoutine([] {
-                if (QNetworkAccessManager *m = shared.data()) {
-                    m->clearConnectionCache();
-                    delete m;
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                }
-            });
-        } else {
-            shared = new QNetworkAccessManager;
-            QObject::connect(thread, &QThread::finished, shared.data(), &QObject::deleteLater);
-        }
+    return DeviceModule::network();
+}
+
+QObject *NetworkAccess::manager()
+{
+    NetworkBackend *b = backend();
+    return b ? b->manager() : nullptr;
+}
+
+void NetworkAccess::send(const HttpCall &call, std::function<void(const HttpAnswer &)> done)
+{
+    if (NetworkBackend *b = backend()) {
+        b->send(call, std::move(done));
+        return;
     }
-    return shared;
+    HttpAnswer answer;
+    answer.result.reason = QStringLiteral("no network module");
+    answer.errorString = answer.result.reason;
+    answer.networkError = NetworkError::UnknownNetwork;
+    answer.url = call.url;
+    QTimer::singleShot(0, [answer, done = std::move(done)] { done(answer); });
 }
 
 bool NetworkAccess::isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
+    // An address in brackets is how a URL writes IPv6; the host it gives has none.
+    QString text = host;
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    const QByteArray bytes = text.toLatin1();
+    // IPv4 in every form an address may take ("127.1" too), as Qt reads it.
+    in_addr v4{};
+    if (inet_aton(bytes.constData(), &v4) != 0)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, bytes.constData(), &v6) != 1)
+        return false;
+    // ::1, or an IPv4 loopback address mapped into IPv6.
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
 }
 
 bool NetworkAccess::isAllowed(const QUrl &url)
@@ -101,14 +112,7 @@ bool NetworkAccess::isSameOrigin(const QUrl &a, const QUrl &b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
 }
 
-QNetworkRequest NetworkAccess::request(const QUrl &url)
+bool NetworkAccess::mayKeepUnder(const HttpAnswer &answer, const QUrl &asked)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    return request;
-}
-
-bool NetworkAccess::mayKeepUnder(const QNetworkReply *reply, const QUrl &asked)
-{
-    return reply && reply->url() == asked && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+    return answer.url == asked && !answer.redirected;
 }

@@ -1,19 +1,30 @@
 #pragma once
 
-#include <QNetworkRequest>
+#include "device/NetworkBackend.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <functional>
+
+class QObject;
 class QString;
 class QUrl;
 
-// One network access manager per thread, shared by every request made on
-// that thread, so connections to a host are reused; and which addresses a
-// request may go to: https everywhere, plain http only to this machine (or
-// where the build allowed it), so the password digest and staff data never
-// cross a network readable.
+// Requests go through the network module (DeviceModule), opened by the
+// first of them; one access manager per thread, shared by every request
+// made on that thread, so connections to a host are reused. And which
+// addresses a request may go to: https everywhere, plain http only to this
+// machine (or where the build allowed it), so the password digest and staff
+// data never cross a network readable.
 namespace NetworkAccess {
-QNetworkAccessManager *manager();
+// The network module's backend, opening the module; null without it.
+NetworkBackend *backend();
+// This thread's access manager (a QNetworkAccessManager), opening the
+// module; null without it.
+QObject *manager();
+// Sends `call`; every request and download starts here: redirects are
+// followed only within the origin asked, so neither a form nor a picture
+// comes from a server the app never chose. `done` runs once, later, on this
+// thread; without the network module it gets a failure.
+void send(const HttpCall &call, std::function<void(const HttpAnswer &)> done);
 
 bool isLoopbackHost(const QString &host);
 bool isAllowed(const QUrl &url);
@@ -25,11 +36,7 @@ QUrl requestUrl(const QString &address);
 
 // Same scheme, host and port.
 bool isSameOrigin(const QUrl &a, const QUrl &b);
-// Every request and download starts from this one: redirects are followed
-// only within the origin asked, so neither a form nor a picture comes from a
-// server the app never chose.
-QNetworkRequest request(const QUrl &url);
 // Whether an answer may be kept (in a cache) under the address asked for:
 // only when that address answered, not another one a redirect led to.
-bool mayKeepUnder(const QNetworkReply *reply, const QUrl &asked);
+bool mayKeepUnder(const HttpAnswer &answer, const QUrl &asked);
 }

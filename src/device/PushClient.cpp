@@ -203,7 +203,12 @@ const QJsonObject &showRequest()
 
 bool PushClient::askRunningAppToShow(QString *error, const QString &socketName)
 {
-    return sendPayload(QJsonDocument(showRequest()).toJson(QJsonDocument::Compact), error, socketName);
+    // Most starts find nobody: they learn it without opening the network
+    // module, before the first frame.
+    const QString name = socketName.isEmpty() ? PushTransport::defaultServerName() : socketName;
+    if (!PushTransport::anyoneListens(name, error))
+        return false;
+    return sendPayload(QJsonDocument(showRequest()).toJson(QJsonDocument::Compact), error, name);
 }
 
 void PushClient::onPayload(const QJsonObject &payload)

@@ -1,39 +1,46 @@
 #include "device/PushTransport.h"
 
+#include "device/DeviceModule.h"
 #include "device/Log.h"
-#include "device/Ticker.h"
+#include "device/PushBackend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
-enum class Outcome { Accepted, Refused, Busy, Gone, Closed, Garbled, TimedOut };
-
-struct Attempt
+// The network module's push side; null without the module, which
+// DeviceModule has said once.
+PushBackend *backend()
 {
-    Outcome outcome = Outcome::TimedOut;
-    QString detail;
-};
+    const auto entry = reinterpret_cast<QuorvelPushBackendEntry>(
+        DeviceModule::resolve(DeviceModule::Module::Network, kPushBackendEntry));
+    return entry ? entry(DeviceModule::networkHost()) : nullptr;
+}
 
-// The answer comes from another process: only printable ASCII of it reaches
-// the sender's terminal.
-QString printable(const QByteArray &bytes)
+// Why nothing took the connection: NoSocket, NobodyListens or Gone.
+QString noRunningApp(const QString &serverName, PushOutcome outcome, const QString &detail = {})
 {
-    QString out;
-    for (char c : bytes) {
-        if (c >= 0x20 && c < 0x7f)
-            out += QLatin1Char(c);
-    }
-    return out;
+    QString why = detail;
+    if (outcome == PushOutcome::NoSocket)
+        why = QStringLiteral("no socket there");
+    else if (outcome == PushOutcome::NobodyListens)
+        why = QStringLiteral("nothing listens on the socket (left by an app that ended)");
+    return QStringLiteral("no running app on %1: %2").arg(serverName, why);
 }
 
 void pause(int ms)
@@ -43,71 +50,10 @@ void pause(int ms)
     loop.exec();
 }
 
-// One connection: the line out, one answer line back. The event loop runs
-// meanwhile, so a receiver in this very process answers too.
-Attempt exchange(const QByteArray &line, const QString &serverName, int waitMs)
+// Where QLocalSocket looks for a server of that name on Unix.
+QString socketPath(const QString &serverName)
 {
-    QEventLoop loop;
-    QTimer deadline;
-    Attempt result;
-    bool done = false;
-    bool connected = false;
-    QByteArray answer;
-    QLocalSocket socket;
-    auto finish = [&](Outcome outcome, const QString &detail = {}) {
-        if (done)
-            return;
-        done = true;
-        result = {outcome, detail};
-        loop.quit();
-    };
-    auto readAnswer = [&] {
-        // A closed QLocalSocket warns on read; what it still holds counts.
-        if (socket.bytesAvailable() <= 0)
-            return;
-        answer += socket.read(PushTransport::kMaxAnswerBytes + 1 - answer.size());
-        const qsizetype end = answer.indexOf('\n');
-        if (end < 0 && answer.size() <= PushTransport::kMaxAnswerBytes)
-            return;
-        const QByteArray text = answer.left(end < 0 ? PushTransport::kMaxAnswerBytes : end).trimmed();
-        if (text == "ok")
-            finish(Outcome::Accepted);
-        else if (text == "busy")
-            finish(Outcome::Busy);
-        else if (text.startsWith("refused:"))
-            finish(Outcome::Refused, printable(text.mid(8).trimmed()));
-        else
-            finish(Outcome::Garbled);
-    };
-    auto closedEarly = [&] {
-        readAnswer();
-        finish(Outcome::Closed);
-    };
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        connected = true;
-        socket.write(line);
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, readAnswer);
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, closedEarly);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&](QLocalSocket::LocalSocketError e) {
-        if (connected)
-            closedEarly();
-        else if (e == QLocalSocket::ServerNotFoundError)
-            finish(Outcome::Gone, QStringLiteral("no socket there"));
-        else if (e == QLocalSocket::ConnectionRefusedError)
-            finish(Outcome::Gone, QStringLiteral("nothing listens on the socket (left by an app that ended)"));
-        else
-            finish(Outcome::Gone, socket.errorString());
-    });
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { finish(Outcome::TimedOut); });
-    deadline.start(waitMs);
-    socket.connectToServer(serverName);
-    if (!done)
-        loop.exec();
-    socket.disconnect(&loop);
-    socket.abort();
-    return result;
+    return QDir::isAbsolutePath(serverName) ? serverName : QDir::tempPath() + u'/' + serverName;
 }
 
 }
@@ -159,6 +105,9 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
     const QByteArray bytes = QJsonDocument(*payload).toJson(QJsonDocument::Compact);
     if (bytes.size() > kMaxPayloadBytes)
         return fail(QStringLiteral("payload refused: larger than %1 bytes").arg(kMaxPayloadBytes));
+    PushBackend *push = backend();
+    if (!push)
+        return fail(QStringLiteral("push cannot be sent: the network module is missing"));
 
     // Compact JSON holds no raw newline, so the newline ends the payload.
     const QByteArray line = bytes + '\n';
@@ -172,11 +121,11 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
                         .arg(timeoutMs));
     };
     for (;;) {
-        const Attempt a = exchange(line, serverName, int(qMax<qint64>(1, deadline.remainingTime())));
+        const PushAttempt a = push->exchange(line, serverName, int(qMax<qint64>(1, deadline.remainingTime())));
         switch (a.outcome) {
-        case Outcome::Accepted:
+        case PushOutcome::Accepted:
             return true;
-        case Outcome::Busy:
+        case PushOutcome::Busy:
             // "busy" means the payload was not read: sending again cannot
             // deliver it twice.
             ++busy;
@@ -185,15 +134,17 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
                 continue;
             }
             return failBusy();
-        case Outcome::Refused:
+        case PushOutcome::Refused:
             return fail(QStringLiteral("the running app refused it: ") + a.detail);
-        case Outcome::Gone:
-            return fail(QStringLiteral("no running app on %1: %2").arg(serverName, a.detail));
-        case Outcome::Closed:
+        case PushOutcome::NoSocket:
+        case PushOutcome::NobodyListens:
+        case PushOutcome::Gone:
+            return fail(noRunningApp(serverName, a.outcome, a.detail));
+        case PushOutcome::Closed:
             return fail(QStringLiteral("the running app closed the connection without acknowledging it"));
-        case Outcome::Garbled:
+        case PushOutcome::Garbled:
             return fail(QStringLiteral("the running app gave an answer that is not an acknowledgement"));
-        case Outcome::TimedOut:
+        case PushOutcome::TimedOut:
             if (busy > 0)
                 return failBusy(); // time ran out on a try after "busy"
             return fail(QStringLiteral("no acknowledgement from the running app within %1 ms").arg(timeoutMs));
@@ -201,12 +152,33 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
     }
 }
 
-PushServer::PushServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
+bool PushTransport::anyoneListens(const QString &serverName, QString *error)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->setMaxPendingConnections(PushTransport::kMaxConnections);
-    connect(m_server, &QLocalServer::newConnection, this, &PushServer::onNewConnection);
+    const QByteArray path = QFile::encodeName(socketPath(serverName));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(addr.sun_path))
+        return true; // QLocalSocket says what is wrong with the name
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    // A full backlog (EAGAIN) is a receiver too.
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
+    const int err = rc == 0 ? 0 : errno;
+    ::close(fd);
+    if (rc == 0 || err == EAGAIN || err == EINPROGRESS || err == EINTR)
+        return true;
+    if (error) {
+        const PushOutcome outcome = err == ENOENT         ? PushOutcome::NoSocket
+                                    : err == ECONNREFUSED ? PushOutcome::NobodyListens
+                                                          : PushOutcome::Gone;
+        *error = noRunningApp(serverName, outcome, QString::fromLocal8Bit(std::strerror(err)));
+    }
+    return false;
 }
+
+PushServer::PushServer(QObject *parent) : QObject(parent) {}
 
 PushServer::~PushServer()
 {
@@ -215,197 +187,41 @@ PushServer::~PushServer()
 
 bool PushServer::listen(const QString &name)
 {
-    close();
-    // A live instance answers; a socket file left by a crash does not and
-    // is replaced. (Listening alone would silently take over a live socket.)
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(500)) {
-        probe.abort();
-        Log::line(QStringLiteral("push: another instance receives on %1").arg(name));
-        return false;
+    if (!m_listener) {
+        PushBackend *push = backend();
+        if (!push)
+            return false;
+        m_listener = push->makeListener(
+            [this](const QByteArray &bytes, const PushListener::Answer &answer) { take(bytes, answer); });
     }
-    QLocalServer::removeServer(name);
-    if (m_server->listen(name))
-        return true;
-    Log::line(QStringLiteral("push: cannot listen on %1: %2").arg(name, m_server->errorString()));
-    return false;
+    return m_listener->listen(name);
 }
 
 void PushServer::close()
 {
-    const auto sockets = m_incoming.keys();
-    for (QLocalSocket *s : sockets)
-        drop(s);
-    if (m_server->isListening())
-        m_server->close();
+    if (m_listener)
+        m_listener->close();
 }
 
 bool PushServer::isListening() const
 {
-    return m_server->isListening();
+    return m_listener && m_listener->isListening();
 }
 
 QString PushServer::fullServerName() const
 {
-    return m_server->fullServerName();
+    return m_listener ? m_listener->fullServerName() : QString();
 }
 
-void PushServer::onNewConnection()
+void PushServer::take(const QByteArray &bytes, const std::function<void(const QByteArray &)> &answer)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_incoming.size() >= PushTransport::kMaxConnections && !makeRoom()) {
-            Log::line(QStringLiteral("push: busy: every connection is still sending"));
-            answerAndClose(socket, "busy\n");
-            continue;
-        }
-        m_incoming.insert(socket, Incoming{QByteArray(), ++m_accepted, false});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
-        // The receiver's limits are on Ticker, so a test can hold them while
-        // a sender in another process starts at its own pace.
-        Ticker::after(socket, PushTransport::kIdleTimeoutMs, [this, socket] {
-            const auto it = m_incoming.constFind(socket);
-            if (it == m_incoming.cend() || it->sentAny)
-                return;
-            Log::line(QStringLiteral("push: connection dropped: nothing sent"));
-            drop(socket);
-        });
-        // A client that never finishes must not hold a slot.
-        Ticker::after(socket, PushTransport::kReadTimeoutMs, [this, socket] {
-            if (!m_incoming.remove(socket))
-                return;
-            Log::line(QStringLiteral("push: payload rejected: timed out"));
-            answerAndClose(socket, "refused: timed out\n");
-        });
-        onReadyRead(socket);
-        if (m_incoming.contains(socket) && socket->state() == QLocalSocket::UnconnectedState)
-            onDisconnected(socket);
-    }
-}
-
-// A client that connected and sent nothing gives its slot to a newcomer, so
-// idle connections cannot shut out a sender.
-bool PushServer::makeRoom()
-{
-    // Bytes that arrived but were not read yet count as sending.
-    const auto sockets = m_incoming.keys();
-    for (QLocalSocket *s : sockets) {
-        const auto it = m_incoming.constFind(s);
-        if (it != m_incoming.cend() && !it->sentAny && s->waitForReadyRead(0))
-            onReadyRead(s);
-    }
-    if (m_incoming.size() < PushTransport::kMaxConnections)
-        return true;
-    QLocalSocket *oldest = nullptr;
-    quint64 order = 0;
-    for (auto it = m_incoming.cbegin(); it != m_incoming.cend(); ++it) {
-        if (!it->sentAny && (!oldest || it->order < order)) {
-            oldest = it.key();
-            order = it->order;
-        }
-    }
-    if (!oldest)
-        return false;
-    Log::line(QStringLiteral("push: connection dropped: idle while another waits"));
-    drop(oldest);
-    return true;
-}
-
-void PushServer::onReadyRead(QLocalSocket *socket)
-{
-    auto it = m_incoming.find(socket);
-    if (it == m_incoming.end())
-        return;
-    // No more than the bound and its newline.
-    const qint64 room = PushTransport::kMaxPayloadBytes + 1 - it->bytes.size();
-    const QByteArray chunk = socket->bytesAvailable() > 0 ? socket->read(room) : QByteArray();
-    if (chunk.isEmpty())
-        return;
-    it->sentAny = true;
-    const qsizetype newline = chunk.indexOf('\n');
-    if (newline >= 0) {
-        const QByteArray bytes = it->bytes + chunk.left(newline);
-        m_incoming.erase(it);
-        finish(socket, bytes, true);
-        return;
-    }
-    it->bytes += chunk;
-    if (it->bytes.size() > PushTransport::kMaxPayloadBytes) {
-        m_incoming.erase(it);
-        const QString why = QStringLiteral("larger than %1 bytes").arg(PushTransport::kMaxPayloadBytes);
-        Log::line(QStringLiteral("push: payload rejected: ") + why);
-        answerAndClose(socket, "refused: " + why.toUtf8() + '\n');
-    }
-}
-
-void PushServer::onDisconnected(QLocalSocket *socket)
-{
-    if (!m_incoming.contains(socket))
-        return;
-    onReadyRead(socket);
-    if (!m_incoming.contains(socket))
-        return;
-    finish(socket, m_incoming.take(socket).bytes, false);
-}
-
-// The payload is out of m_incoming here; canAnswer is false when the client
-// ended it by closing.
-void PushServer::finish(QLocalSocket *socket, const QByteArray &bytes, bool canAnswer)
-{
-    if (bytes.isEmpty() && !canAnswer) {
-        // another instance checking that this one lives
-        socket->disconnect(this);
-        socket->deleteLater();
-        return;
-    }
     QString why;
     const auto payload = PushTransport::parsePayload(bytes, &why);
     if (!payload) {
         Log::line(QStringLiteral("push: payload rejected: ") + why);
-        answerAndClose(socket, "refused: " + why.toUtf8() + '\n');
+        answer("refused: " + why.toUtf8() + '\n');
         return;
     }
-    answerAndClose(socket, "ok\n");
+    answer("ok\n");
     emit payloadReceived(*payload);
-}
-
-void PushServer::answerAndClose(QLocalSocket *socket, const QByteArray &answer)
-{
-    socket->disconnect(this);
-    if (socket->state() != QLocalSocket::ConnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    socket->write(answer);
-    // The client closes once it has its answer. Closing first could cost it
-    // the answer (a line it is still writing meets a closed socket), so what
-    // it sends meanwhile is read and dropped, for a short while. Past a few
-    // such sockets a flood is closed at once.
-    if (m_closing >= kMaxClosing) {
-        socket->disconnectFromServer();
-        return;
-    }
-    ++m_closing;
-    connect(socket, &QObject::destroyed, this, [this] { --m_closing; });
-    auto discard = [socket] {
-        if (socket->bytesAvailable() > 0)
-            socket->readAll();
-    };
-    connect(socket, &QLocalSocket::readyRead, socket, discard);
-    discard();
-    Ticker::after(socket, PushTransport::kIdleTimeoutMs, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-}
-
-void PushServer::drop(QLocalSocket *socket)
-{
-    if (!m_incoming.remove(socket))
-        return;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class PushListener;
 
 // Push payloads reach the running app through a local socket: a client
 // connects, writes one JSON object ended by a newline and reads one answer
@@ -18,6 +19,8 @@ class QLocalSocket;
 // connection is still read, but nobody hears of its fate.
 // The bytes are hostile: only a JSON object within the size bound passes,
 // nothing else is read from them.
+// The socket itself is in the network module (device/PushBackend.h); what
+// the lines say is judged here.
 namespace PushTransport {
 inline constexpr qsizetype kMaxPayloadBytes = 64 * 1024;
 inline constexpr int kMaxConnections = 8;
@@ -38,6 +41,12 @@ std::optional<QJsonObject> parsePayload(const QByteArray &bytes, QString *error 
 // Refuses what the app would refuse, before connecting; tries again while
 // the app answers "busy". timeoutMs bounds the whole exchange.
 bool send(const QByteArray &json, const QString &serverName, QString *error = nullptr, int timeoutMs = kSendTimeoutMs);
+// Whether something accepts connections on serverName, asked with a plain
+// socket that closes without a byte (the receiver takes that for another
+// instance checking on it), so that a start with no app running opens no
+// network module. True when it cannot tell; otherwise false with the same
+// reason send() would give.
+bool anyoneListens(const QString &serverName, QString *error = nullptr);
 }
 
 class PushServer : public QObject
@@ -48,7 +57,7 @@ public:
     ~PushServer() override;
 
     // Takes over a stale socket left by a crashed run; fails when another
-    // instance is listening.
+    // instance is listening, or without the network module.
     bool listen(const QString &name);
     void close();
     bool isListening() const;
@@ -58,25 +67,9 @@ signals:
     void payloadReceived(const QJsonObject &payload);
 
 private:
-    struct Incoming
-    {
-        QByteArray bytes;
-        quint64 order = 0;
-        bool sentAny = false;
-    };
+    void take(const QByteArray &bytes, const std::function<void(const QByteArray &)> &answer);
 
-    void onNewConnection();
-    bool makeRoom();
-    void onReadyRead(QLocalSocket *socket);
-    void onDisconnected(QLocalSocket *socket);
-    void finish(QLocalSocket *socket, const QByteArray &bytes, bool canAnswer);
-    void answerAndClose(QLocalSocket *socket, const QByteArray &answer);
-    void drop(QLocalSocket *socket);
-
-    QLocalServer *m_server;
-    static constexpr int kMaxClosing = 4 * PushTransport::kMaxConnections;
-
-    QHash<QLocalSocket *, Incoming> m_incoming;
-    quint64 m_accepted = 0;
-    int m_closing = 0; // answered, waiting for the client to close
+    // Made by the network module on the first listen(), so that making the
+    // app's client opens nothing.
+    std::unique_ptr<PushListener> m_listener;
 };

@@ -3,6 +3,8 @@
 #include "core/ZepHttpRequest.h"
 #include "device/BoundedReply.h"
 #include "device/NetworkAccess.h"
+#include "qtnetwork/BoundedWatch.h"
+#include "qtnetwork/QtNetworkBackend.h"
 
 #include <QNetworkReply>
 
@@ -111,8 +113,8 @@ TEST_F(HostileServer, ABusyUiThreadIsHandedTheBodyInSmallPieces)
     fake::Reply big{200, "application/json", ""};
     big.streamBytes = 8u * 1024 * 1024;
     s_service->answer(kLogin, big);
-    QNetworkReply *reply = NetworkAccess::manager()->post(NetworkAccess::request(url(QString::fromStdString(kLogin))),
-                                                          QByteArray(64 * 1024, 'a'));
+    QNetworkReply *reply = QtNetworkBackend::threadManager()->post(
+        QtNetworkBackend::request(url(QString::fromStdString(kLogin))), QByteArray(64 * 1024, 'a'));
     qint64 most = 0;
     // Connected before the watch, so it sees what each read will find.
     QObject::connect(reply, &QNetworkReply::readyRead, reply,

@@ -174,13 +174,15 @@ TEST_F(ZepHttpRequestTest, CallbacksRunInTheOrderTheAnswersCame)
     };
     QObject context;
     // As soon as the large answer is in: a request that fails at once.
-    QObject::connect(NetworkAccess::manager(), &QNetworkAccessManager::finished, &context, [&] {
-        QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
-        QTimer::singleShot(0, &context, [&] {
-            ZepHttpRequest(QStringLiteral("ftp://127.0.0.1/x"))
-                .startAsynchronousWithFinished(record("refused answered"), [&order] { order.push_back("refused"); });
-        });
-    });
+    QObject::connect(qobject_cast<QNetworkAccessManager *>(NetworkAccess::manager()), &QNetworkAccessManager::finished,
+                     &context, [&] {
+                         QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
+                         QTimer::singleShot(0, &context, [&] {
+                             ZepHttpRequest(QStringLiteral("ftp://127.0.0.1/x"))
+                                 .startAsynchronousWithFinished(record("refused answered"),
+                                                                [&order] { order.push_back("refused"); });
+                         });
+                     });
     ZepHttpRequest(url("index.php/large")).startAsynchronousWithFinished(record("large"), [&order] {
         order.push_back("large failed");
     });

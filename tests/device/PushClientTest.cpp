@@ -1,11 +1,13 @@
 #include "ClientsTestSupport.h"
 
+#include "device/DeviceModule.h"
 #include "device/PushClient.h"
 #include "device/PushTransport.h"
 #include "device/Ticker.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -821,4 +823,96 @@ TEST(PushClientKeys, NoKeyInTheLog)
     ASSERT_FALSE(PushClient::appKey().isEmpty());
     for (const QString &l : log.lines)
         EXPECT_FALSE(l.contains(PushClient::appKey())) << l.toStdString();
+}
+
+// A start asks for a running app before its first frame. Most find none,
+// and learn it without opening the network module (Qt Network and what it
+// loads), for the reason send() would give.
+TEST(PushAskToShow, NobodyThereIsToldWithoutTheNetworkModule)
+{
+    struct Case
+    {
+        const char *what;
+        bool staleSocketFile;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no socket", false, "no running app on %1: no socket there"},
+        {"a socket file left by a crash", true,
+         "no running app on %1: nothing listens on the socket (left by an app that ended)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Forgets an opening by an earlier suite of this process: asking
+        // would open the module again.
+        DeviceModule::setFileForTesting(DeviceModule::Module::Network, QString());
+        QTemporaryDir dir;
+        const QString name = dir.filePath("push");
+        if (c.staleSocketFile)
+            leaveStaleSocketFile(name);
+        QString error;
+        EXPECT_FALSE(PushClient::askRunningAppToShow(&error, name));
+        EXPECT_EQ(error, c.error.arg(name));
+        EXPECT_FALSE(DeviceModule::isOpen(DeviceModule::Module::Network));
+
+        QString sendError;
+        EXPECT_FALSE(PushClient::sendPayload(compact(newOrderPayload()), &sendError, name));
+        EXPECT_EQ(sendError, error);
+    }
+}
+
+// The running app is found where its server listens: the name itself when
+// it is a path, else a file of that name in the temporary folder.
+TEST(PushAskToShow, ARunningAppIsAskedOnceWhateverItsName)
+{
+    QTemporaryDir dir;
+    const QString names[] = {dir.filePath("push"),
+                             QStringLiteral("quorvel-test-%1-push").arg(QCoreApplication::applicationPid())};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        PushClient running;
+        int shows = 0;
+        QObject::connect(&running, &PushClient::showRequested, &running, [&] { ++shows; });
+        running.setSocketName(name);
+        running.start();
+        ASSERT_TRUE(running.isReceiving());
+        LogLines log;
+        QString error;
+        EXPECT_TRUE(PushClient::askRunningAppToShow(&error, name)) << error.toStdString();
+        drainEvents();
+        EXPECT_EQ(shows, 1);
+        EXPECT_FALSE(log.any("rejected")) << "the check before the request is no payload";
+    }
+}
+
+// Without the network module push neither arrives nor goes, the app goes
+// on, and the log says so once.
+TEST(PushWithoutNetworkModule, NothingIsReceivedOrSentAndItIsSaidOnce)
+{
+    DeviceModule::setFileForTesting(DeviceModule::Module::Network,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtnetwork.so"));
+    LogLines log;
+    QTemporaryDir dir;
+    const QString name = dir.filePath("push");
+    PushClient client;
+    int closed = 0;
+    QObject::connect(&client, &PushClient::networkDidClose, &client, [&] { ++closed; });
+    client.setSocketName(name);
+    client.start();
+    EXPECT_FALSE(client.isReceiving());
+    drainEvents();
+    EXPECT_EQ(closed, 1);
+    client.stop();
+
+    // A receiver in this process, as another running app would be.
+    QLocalServer other;
+    ASSERT_TRUE(other.listen(name));
+    QString error;
+    EXPECT_FALSE(PushClient::sendPayload(compact(newOrderPayload()), &error, name));
+    EXPECT_TRUE(error.contains("network module")) << error.toStdString();
+    EXPECT_FALSE(PushClient::askRunningAppToShow(&error, name));
+    EXPECT_TRUE(error.contains("network module")) << error.toStdString();
+
+    EXPECT_EQ(log.lines.filter("device module").size(), 1) << log.lines.join('\n').toStdString();
+    DeviceModule::setFileForTesting(DeviceModule::Module::Network, QString());
 }

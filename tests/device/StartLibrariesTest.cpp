@@ -45,16 +45,17 @@ QStringList librariesAtFirstFrame(QString *error)
 
 }
 
-// What only the code scanner's decoder and the password verifier use is
-// opened when they first need it, and the login reads its pictures without
-// asking the image-format plug-ins: what those map (and pull in) costs every
-// start memory and time.
-TEST(AppStart, TheLoginsFirstFrameMapsNeitherTheDecoderNorTheHashLibraryNorImagePlugins)
+// What only the code scanner's decoder, the password verifier and the
+// requests use is opened when they first need it, and the login reads its
+// pictures without asking the image-format plug-ins: what those map (and pull
+// in) costs every start memory and time.
+TEST(AppStart, TheLoginsFirstFrameMapsNeitherTheDecoderNorTheHashLibraryNorImagePluginsNorQtNetwork)
 {
     QString error;
     const QStringList libraries = librariesAtFirstFrame(&error);
     ASSERT_FALSE(libraries.isEmpty()) << error.toStdString();
     EXPECT_TRUE(libraries.filter("libQt6Widgets").size() == 1) << libraries.join('\n').toStdString();
-    for (const char *name : {"/libzbar.", "/libcrypto.", "/libssl.", "/libgst", "/imageformats/", "/libjpeg."})
+    for (const char *name : {"/libzbar.", "/libcrypto.", "/libssl.", "/libgst", "/imageformats/", "/libjpeg.",
+                             "/libQt6Network.", "/libquorvel_qtnetwork.", "/libgssapi_krb5.", "/libproxy."})
         EXPECT_TRUE(libraries.filter(QLatin1String(name)).isEmpty()) << name << " is mapped at start";
 }

@@ -30,6 +30,7 @@
 #include "viewkit/ScrollView.h"
 #include "viewkit/ViewController.h"
 
+#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -217,7 +218,7 @@ protected:
     {
         // A spare connection that the app opened but never used would hold
         // the service's stop until the service's read wait (5 s) runs out.
-        NetworkAccess::manager()->clearConnectionCache();
+        qobject_cast<QNetworkAccessManager *>(NetworkAccess::manager())->clearConnectionCache();
         service.stop();
     }
 

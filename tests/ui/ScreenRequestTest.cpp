@@ -117,10 +117,11 @@ TEST_F(ScreenRequestForms, AScreenGoneWhileItsLargeAnswerIsReadIsNotCalledBack)
         bool answered = false;
         QObject context;
         // The answer is in, not yet read: the screen goes.
-        QObject::connect(NetworkAccess::manager(), &QNetworkAccessManager::finished, &context, [&] {
-            QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
-            screen.reset();
-        });
+        QObject::connect(qobject_cast<QNetworkAccessManager *>(NetworkAccess::manager()),
+                         &QNetworkAccessManager::finished, &context, [&] {
+                             QObject::disconnect(NetworkAccess::manager(), nullptr, &context, nullptr);
+                             screen.reset();
+                         });
         if (throughHandler) {
             ScreenRequest::handle<QList<Row>>(
                 screen.get(),

@@ -18,7 +18,6 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QNetworkDiskCache>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -291,7 +290,7 @@ TEST(ImageDownloader, RedirectsStayOnTheirOriginAndAreNeverKeptUnderTheFirstAddr
             });
             ASSERT_TRUE(waitFor([&] { return answered; }));
             EXPECT_EQ(got.isNull(), !c.shown);
-            EXPECT_FALSE(dl.diskCache()->metaData(url).isValid()) << "kept under the address asked";
+            EXPECT_FALSE(dl.pictureStore()->contains(url)) << "kept under the address asked";
             EXPECT_TRUE(dl.cachedImage(url).isNull());
         }
         // A new run asks again rather than showing what another address gave.
@@ -379,7 +378,7 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
     });
     ASSERT_TRUE(waitFor([&] { return answered; }));
     EXPECT_TRUE(got.isNull());
-    EXPECT_FALSE(dl.diskCache()->metaData(host.url("/bomb.png")).isValid());
+    EXPECT_FALSE(dl.pictureStore()->contains(host.url("/bomb.png")));
 }
 
 TEST(ImageDownloader, ImageViewShowsPlaceholderUntilThePictureArrives)

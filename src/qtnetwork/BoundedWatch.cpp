@@ -1,14 +1,15 @@
-#include "device/BoundedReply.h"
-
-#include "device/Ticker.h"
+#include "qtnetwork/BoundedWatch.h"
 
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
+
+NetworkHost g_host;
 
 struct Watch
 {
@@ -90,11 +91,15 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, w] { drain(reply, *w); });
     if (limits.deadlineMs > 0) {
-        Ticker::after(reply, limits.deadlineMs, [reply, w] {
+        auto expire = [reply, w] {
             if (!w->finished)
                 stop(reply, *w, Outcome::DeadlinePassed,
                      QStringLiteral("no whole answer within %1 ms").arg(w->limits.deadlineMs));
-        });
+        };
+        if (g_host.after)
+            g_host.after(reply, limits.deadlineMs, expire);
+        else
+            QTimer::singleShot(limits.deadlineMs, reply, expire);
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, w] {
         if (w->finished)
@@ -121,4 +126,14 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
         if (done)
             done(reply, result);
     });
+}
+
+void BoundedReply::setHost(const NetworkHost &host)
+{
+    g_host = host;
+}
+
+const NetworkHost &BoundedReply::host()
+{
+    return g_host;
 }
