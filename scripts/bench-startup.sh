@@ -34,46 +34,18 @@ app=$build/src/quorvel
 text=$build/tools/bench/quorvel-text-window
 bare=$build/tools/bench/quorvel-bare-window
 
-# The app talks to the host built into it, so the sample service listens there.
-api_host=$(grep -E '^QUORVEL_API_HOST:' "$build/CMakeCache.txt" | cut -d= -f2)
-port=${api_host##*:}
-port=${port%%/*}
-case $api_host in
-  http://127.0.0.1:*|http://localhost:*) ;;
-  *) echo "bench: the built-in API host ($api_host) is not the sample service on 127.0.0.1" >&2; exit 2 ;;
-esac
-
-scratch=$(mktemp -d)
-service=
-cleanup() {
-  [ -n "$service" ] && kill "$service" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-"$build/tools/quorvel-sample-service" --port "$port" >"$scratch/service.log" 2>&1 &
-service=$!
-for _ in $(seq 50); do
-  grep -q listening "$scratch/service.log" && break
-  kill -0 "$service" 2>/dev/null || { cat "$scratch/service.log" >&2; echo "bench: port $port busy? configure with -DQUORVEL_SAMPLE_PORT=N" >&2; exit 2; }
-  sleep 0.1
-done
+source scripts/app-runs.sh
+start_sample_service "$build" bench
 
 # One run: <program> <mode> [settings folder to start from]; prints the
 # figure and, for memory, the shared objects mapped ("<figure> <objects>").
-# Each start has folders of its own, the push socket's too: an app already
-# listening on a socket makes a new start hand over to it and end at once.
+# Each start has folders of its own (app_start_env).
 measure() {
-  local program=$1 mode=$2 settings=${3:-} home out
-  home=$(mktemp -d "$scratch/run.XXXXXX")
-  mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
-  chmod 700 "$home/runtime"
-  [ -n "$settings" ] && cp -r "$settings/." "$home/config/"
-  out=$(env -u QUORVEL_SAMPLE -u QUORVEL_NMEA_FILE QT_QPA_PLATFORM=offscreen \
-    XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    XDG_RUNTIME_DIR="$home/runtime" QUORVEL_PUSH_SOCKET="$home/runtime/push" \
-    QUORVEL_MEASURE="$mode" QUORVEL_MEASURE_T0="$(date +%s%N)" "$program" 2>/dev/null) || true
-  rm -rf "$home"
+  local program=$1 mode=$2 settings=${3:-} out
+  app_start_env "$settings"
+  out=$(env "${app_env[@]}" QUORVEL_MEASURE="$mode" QUORVEL_MEASURE_T0="$(date +%s%N)" "$program" 2>/dev/null) ||
+    true
+  rm -rf "$app_home"
   local libs
   libs=$(sed -n 's/^shared-libs \([0-9][0-9]*\)$/\1/p' <<<"$out")
   case $mode in
