@@ -1,5 +1,8 @@
 #include "viewkit/AlertView.h"
 
+#include "device/Ticker.h"
+#include "viewkit/ScreenTransition.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,6 +76,7 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
     for (int i = 0; i < alert.buttons.size(); ++i) {
         auto *b = new QPushButton(alert.buttons[i], card);
         b->setCursor(Qt::PointingHandCursor);
+        b->installEventFilter(this);
         connect(b, &QPushButton::clicked, this, [this, i] {
             const QString text = m_field ? m_field->text() : QString();
             AlertService::instance().answer(m_id, i, text);
@@ -94,6 +98,7 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
     });
     show();
     raise();
+    m_shownAt = Ticker::now();
     if (m_field)
         m_field->setFocus();
     else
@@ -146,8 +151,23 @@ bool AlertView::answerKey(int key)
     return true;
 }
 
+bool AlertView::takesPresses() const
+{
+    return Ticker::now() - m_shownAt >= ScreenTransition::durationMs();
+}
+
 bool AlertView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_field && watched != parent() && !takesPresses()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == m_field && event->type() == QEvent::KeyPress && answerKey(static_cast<QKeyEvent *>(event)->key()))
         return true;
     if (watched == parent() && event->type() == QEvent::Resize)

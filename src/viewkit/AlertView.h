@@ -24,6 +24,14 @@ public:
     static int defaultIndex(int count) { return count - 1; }
     static int cancelIndex(int count) { return count > 0 ? 0 : -1; }
 
+    // Whether its buttons take a press yet: the click right after the one
+    // that brought the alert (a double click) must not answer it, so
+    // presses wait until a screen slide's time (ScreenTransition) has passed
+    // since it appeared, as the phone's alert takes touches once it is in.
+    bool takesPresses() const;
+    // The alert view a widget is in, or null.
+    static AlertView *holding(QWidget *widget);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -33,10 +41,10 @@ private:
     // True when the key answered the alert.
     bool answerKey(int key);
     void restoreFocus();
-    static AlertView *holding(QWidget *widget);
 
     int m_id;
     int m_buttons = 0;
     QLineEdit *m_field = nullptr;
     QPointer<QWidget> m_focusBefore;
+    qint64 m_shownAt = 0; // Ticker time
 };

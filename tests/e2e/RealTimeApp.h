@@ -292,6 +292,15 @@ protected:
         return button;
     }
 
+    // As a person would: an alert takes no press in its first moment (the
+    // second click of the double click that brought it).
+    static void waitUntilAlertTakesPresses(QWidget *inAlert)
+    {
+        AlertView *view = AlertView::holding(inAlert);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return view->takesPresses(); }, 5000));
+    }
+
     // The newest alert's drawn card; its button with `text` is tapped.
     void answerAlert(const QString &text)
     {
@@ -300,6 +309,7 @@ protected:
         const int id = newest->id;
         QPushButton *button = alertButton(text);
         ASSERT_NE(button, nullptr);
+        waitUntilAlertTakesPresses(button);
         finger->tap(button);
         ASSERT_TRUE(spinUntil([&] {
             const QList<AlertService::Open> open = AlertService::instance().openAlerts();

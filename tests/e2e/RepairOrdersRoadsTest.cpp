@@ -219,6 +219,7 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     EXPECT_EQ(AlertService::instance().openAlerts().size(), 1);
     QPushButton *sure = alertButton(QStringLiteral("确定"));
     ASSERT_NE(sure, nullptr);
+    waitUntilAlertTakesPresses(sure);
     finger->doubleClick(sure);
     ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));
     ASSERT_TRUE(spinUntil([&] { return toastsShown().contains(QStringLiteral("订单已完成")); }));

@@ -1,6 +1,8 @@
 #include "viewkit/AlertView.h"
 #include "device/AlertService.h"
+#include "device/Ticker.h"
 #include "support/TestSupport.h"
+#include "viewkit/ScreenTransition.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,15 @@
 #include <QWidget>
 
 namespace {
+
+// A click on an alert's button once the alert takes presses, as a person's.
+void clickWhenItTakes(QPushButton *button)
+{
+    AlertView *view = AlertView::holding(button);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return view->takesPresses(); }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // The drawn alert: a click on a button answers the service with that button's
 // index and the typed text, and the drawing goes away.
@@ -48,7 +59,7 @@ TEST(AlertViewTest, ButtonsAnswerWithTheirIndexAndTheTypedText)
         if (b->text() == QStringLiteral("修改"))
             change = b;
     ASSERT_TRUE(change);
-    QTest::mouseClick(change, Qt::LeftButton);
+    clickWhenItTakes(change);
 
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(typed, QStringLiteral("http://10.0.0.8"));
@@ -134,7 +145,7 @@ TEST(AlertViewTest, EnterAndEscapeAnswerAndTheFocusGoesBack)
     typing->clearFocus();
     ASSERT_FALSE(QApplication::focusWidget());
     AlertService::instance().show(first);
-    QTest::mouseClick(host.findChild<AlertView *>()->findChild<QPushButton *>(), Qt::LeftButton);
+    clickWhenItTakes(host.findChild<AlertView *>()->findChild<QPushButton *>());
     EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
     EXPECT_FALSE(typing->hasFocus());
     testsupport::flushDeletes();
@@ -188,11 +199,58 @@ bool showsText(QWidget *view, const QString &text)
     return false;
 }
 
+// The click right after the one that brought the alert (the second click of
+// a double click, or one more) is no answer: a confirmation is not confirmed
+// by the click that asked for it. The buttons take presses once a slide's
+// time has passed since the alert appeared.
+TEST(AlertViewTest, TheClicksRightAfterItAppearsAreNoAnswer)
+{
+    Ticker::setManual(true);
+    QWidget host;
+    host.resize(375, 667);
+    host.show();
+    AlertService::instance().setHost(&host, AlertView::presenter());
+    int answered = 0;
+    Alert alert;
+    alert.message = QStringLiteral("确认删除？");
+    alert.buttons = {QStringLiteral("取消"), QStringLiteral("确定")};
+    alert.callback = [&](int, const QString &) { ++answered; };
+    AlertService::instance().show(alert);
+    auto *view = host.findChild<AlertView *>();
+    ASSERT_TRUE(view);
+    QPushButton *ok = buttonOf(view, QStringLiteral("确定"));
+    ASSERT_NE(ok, nullptr);
+
+    QTest::mouseDClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    Ticker::advance(ScreenTransition::durationMs() - 1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(view->takesPresses());
+    Ticker::advance(1);
+    EXPECT_TRUE(view->takesPresses());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(AlertService::instance().openAlerts().isEmpty());
+
+    testsupport::flushDeletes();
+    AlertService::instance().setHost(nullptr);
+    Ticker::setManual(false);
+}
+
 // A flood of owner messages: the alerts wait in line as on a phone. One
 // drawing and one dimming layer are on screen, each tap brings the next,
 // and the callbacks run in the order the alerts came.
 TEST(AlertViewTest, ManyAlertsComeOneAtATimeUnderOneDimming)
 {
+    // Each alert takes a click as it comes: slides (and an alert's first
+    // moment) take no time here.
+    struct InstantSlides
+    {
+        int before = ScreenTransition::durationMs();
+        InstantSlides() { ScreenTransition::setDurationMs(0); }
+        ~InstantSlides() { ScreenTransition::setDurationMs(before); }
+    } instant;
     constexpr int kAlerts = 46;
     AlertService &alerts = AlertService::instance();
     alerts.closeAllForTesting();
@@ -239,7 +297,7 @@ TEST(AlertViewTest, ManyAlertsComeOneAtATimeUnderOneDimming)
             testsupport::saveShot(&host, QStringLiteral("alert-queue-last"));
         QPushButton *ok = buttonOf(views.first(), QStringLiteral("确定"));
         ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
+        clickWhenItTakes(ok);
         EXPECT_EQ(answered.size(), i + 1);
         EXPECT_EQ(alerts.queuedCount(), qMax(0, kAlerts - 2 - i));
     }
@@ -298,7 +356,7 @@ TEST(AlertViewTest, WaitingAlertsKeepTheirTurn)
         ASSERT_EQ(views.size(), 1);
         EXPECT_TRUE(showsText(views.first(), open->alert.message));
         seen.append(open->alert.message);
-        QTest::mouseClick(buttonOf(views.first(), QStringLiteral("确定")), Qt::LeftButton);
+        clickWhenItTakes(buttonOf(views.first(), QStringLiteral("确定")));
     }
     EXPECT_EQ(seen, (QStringList{"A", "C", "D"}));
     EXPECT_EQ(calls, (QStringList{"B", "A", "C", "D"}));
