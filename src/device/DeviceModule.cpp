@@ -4,6 +4,7 @@
 #include "device/MediaBackend.h"
 #include "device/NetworkBackend.h"
 #include "device/PositionBackend.h"
+#include "device/PushBackend.h"
 #include "device/Ticker.h"
 
 #include <QCoreApplication>
@@ -128,6 +129,12 @@ PositionBackend *DeviceModule::position()
 NetworkBackend *DeviceModule::network()
 {
     const auto entry = reinterpret_cast<QuorvelNetworkBackendEntry>(resolve(Module::Network, kNetworkBackendEntry));
+    return entry ? entry(networkHost()) : nullptr;
+}
+
+PushBackend *DeviceModule::push()
+{
+    const auto entry = reinterpret_cast<QuorvelPushBackendEntry>(resolve(Module::Network, kPushBackendEntry));
     return entry ? entry(networkHost()) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 class MediaBackend;
 class PositionBackend;
+class PushBackend;
 
 // The device modules: shared libraries of the project opened the first time
 // what they hold is asked for, so a start that needs none maps none of what
@@ -30,6 +31,8 @@ bool isOpen(Module module);
 MediaBackend *media();
 PositionBackend *position();
 NetworkBackend *network();
+// The network module's push socket; null without the module.
+PushBackend *push();
 // What the network module's entries are handed: the log and Ticker's timers.
 NetworkHost networkHost();
 // The diagnostic line writer handed to the modules' entries.

@@ -23,15 +23,6 @@
 
 namespace {
 
-// The network module's push side; null without the module, which
-// DeviceModule has said once.
-PushBackend *backend()
-{
-    const auto entry = reinterpret_cast<QuorvelPushBackendEntry>(
-        DeviceModule::resolve(DeviceModule::Module::Network, kPushBackendEntry));
-    return entry ? entry(DeviceModule::networkHost()) : nullptr;
-}
-
 // Why nothing took the connection: NoSocket, NobodyListens or Gone.
 QString noRunningApp(const QString &serverName, PushOutcome outcome, const QString &detail = {})
 {
@@ -105,7 +96,7 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
     const QByteArray bytes = QJsonDocument(*payload).toJson(QJsonDocument::Compact);
     if (bytes.size() > kMaxPayloadBytes)
         return fail(QStringLiteral("payload refused: larger than %1 bytes").arg(kMaxPayloadBytes));
-    PushBackend *push = backend();
+    PushBackend *push = DeviceModule::push();
     if (!push)
         return fail(QStringLiteral("push cannot be sent: the network module is missing"));
 
@@ -188,7 +179,7 @@ PushServer::~PushServer()
 bool PushServer::listen(const QString &name)
 {
     if (!m_listener) {
-        PushBackend *push = backend();
+        PushBackend *push = DeviceModule::push();
         if (!push)
             return false;
         m_listener = push->makeListener(

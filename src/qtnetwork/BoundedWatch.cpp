@@ -132,8 +132,3 @@ void BoundedReply::setHost(const NetworkHost &host)
 {
     g_host = host;
 }
-
-const NetworkHost &BoundedReply::host()
-{
-    return g_host;
-}

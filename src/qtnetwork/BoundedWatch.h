@@ -15,8 +15,7 @@ namespace BoundedReply {
 // timers (on Qt's without a host).
 void watch(QNetworkReply *reply, Limits limits, std::function<void(QNetworkReply *reply, const Result &result)> done);
 
-// The host the module was opened with; tests that link the module set it.
+// The host the module was opened with.
 void setHost(const NetworkHost &host);
-const NetworkHost &host();
 
 }

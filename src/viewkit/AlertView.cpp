@@ -158,7 +158,7 @@ bool AlertView::takesPresses() const
 
 bool AlertView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_field && watched != parent() && !takesPresses()) {
+    if (qobject_cast<QPushButton *>(watched) && !takesPresses()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
