@@ -29,6 +29,12 @@ QPainterPath VornMapAnnotationView::getDrawPath(const QRectF &rect)
     return path;
 }
 
+QRect VornMapAnnotationView::opaqueRect() const
+{
+    // Inside the hairline, clear of the corners' curve and the arrow.
+    return QRect(3, 3, width() - 6, height() - 6 - 6);
+}
+
 void VornMapAnnotationView::paintEvent(QPaintEvent *)
 {
     // Every bubble has the same size: drawn once, copied after.

@@ -14,6 +14,9 @@ public:
     VornMapAnnotationView(MapAnnotation *annotation, const QString &reuseIdentifier, QWidget *parent = nullptr);
 
     QWidget *contentView() const { return m_contentView; }
+    // The white inside the outline: cards of an estate pile up, and a card
+    // wholly under another is not painted.
+    QRect opaqueRect() const override;
 
     // The bubble's outline within bounds: corners of radius 6 and an arrow
     // 12 wide and 6 high from the middle of the lower edge.

@@ -1,5 +1,6 @@
 #include "desk/VornMapAnnotationViewCell.h"
 
+#include "device/ImageDownloader.h"
 #include "device/Resources.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -7,7 +8,9 @@
 #include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 VornMapAnnotationViewCell::VornMapAnnotationViewCell(QWidget *parent)
     : QWidget(parent),
@@ -22,4 +25,22 @@ VornMapAnnotationViewCell::VornMapAnnotationViewCell(QWidget *parent)
     m_nameLabel->setGeometry(44, 5, 50, 32);
     m_callBtn->setGeometry(94, 5, 31, 32);
     m_callBtn->setImage(Resources::image(QStringLiteral("VornOnJob_Phone_Small")));
+}
+
+void VornMapAnnotationViewCell::setPhotoUrl(const QUrl &url, const QPixmap &placeholder)
+{
+    m_photoUrl = url;
+    m_imageView->setImage(placeholder);
+    if (url.isEmpty())
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QSize pixels = (QSizeF(m_imageView->size()) * ratio).toSize();
+    ImageDownloader::shared().loadDrawn(url, pixels, this, [this, url, ratio](const QImage &image) {
+        if (m_photoUrl != url || image.isNull())
+            return;
+        QPixmap photo = QPixmap::fromImage(image);
+        photo.setDevicePixelRatio(ratio);
+        m_imageView->setImage(photo);
+    });
 }

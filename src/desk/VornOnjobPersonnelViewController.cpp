@@ -204,6 +204,8 @@ void VornOnjobPersonnelViewController::setAnnotionsWithList(const QList<VornOnjo
     m_mapShowArray.clear();
     for (int index : OL::placementOrder(list, LoginRecord::manageId()))
         m_mapShowArray.append(list.at(index));
+    QList<MapAnnotation *> markers;
+    markers.reserve(m_mapShowArray.size() * 2);
     for (int i = 0; i < m_mapShowArray.size(); ++i) {
         const VornOnjobPersonnelModel &entry = m_mapShowArray.at(i);
         const MapCoordinate c = *OL::position(entry);
@@ -214,9 +216,10 @@ void VornOnjobPersonnelViewController::setAnnotionsWithList(const QList<VornOnjo
         marker->pulString = entry.picurl;
         marker->phoneString = entry.phone;
         marker->tag = quint64(i);
-        m_mapView->addAnnotation(marker);
-        m_mapView->addAnnotation(new VornMapPoinAnnotation(c.latitude, c.longitude));
+        markers.append(marker);
+        markers.append(new VornMapPoinAnnotation(c.latitude, c.longitude));
     }
+    m_mapView->addAnnotations(markers);
 }
 
 MapAnnotationView *VornOnjobPersonnelViewController::viewForAnnotation(MapView *map, MapAnnotation *annotation)
@@ -235,11 +238,8 @@ MapAnnotationView *VornOnjobPersonnelViewController::viewForAnnotation(MapView *
             connect(call, &PlainButton::clicked, this, [this, call] { callClick(call); });
         }
         card->nameLabel()->setText(staff->nameString);
-        if (!staff->pulString.isEmpty())
-            card->imageView()->setImageUrl(QUrl(pictureURL(staff->pulString)),
-                                           Resources::image(QStringLiteral("Default_Square_photo")));
-        else
-            card->imageView()->setImageUrl(QUrl(), Resources::image(QStringLiteral("Default_Square_photo")));
+        card->setPhotoUrl(staff->pulString.isEmpty() ? QUrl() : QUrl(pictureURL(staff->pulString)),
+                          Resources::image(QStringLiteral("Default_Square_photo"), QSizeF(card->imageView()->size())));
         card->callBtn()->setTag(int(staff->tag));
         return view;
     }

@@ -3,6 +3,7 @@
 #include "device/AppFolders.h"
 #include "device/BoundedReply.h"
 #include "device/NetworkAccess.h"
+#include "device/OffThread.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -113,7 +114,12 @@ QImage ImageDownloader::decode(const QByteArray &bytes, const ImageLimits &limit
     const qint64 budget = qint64(kAllocationLimitMb) * 1024 * 1024;
     if (pixels > limits.maxPixels || (isProgressiveJpeg(bytes) && pixels * 6 > budget))
         return {};
-    const QSize shown = decodedSize(size, limits.maxDecodedSide);
+    QSize shown = decodedSize(size, limits.maxDecodedSide);
+    if (size.isValid() && !limits.cover.isEmpty()) {
+        const QSize covering = size.scaled(limits.cover, Qt::KeepAspectRatioByExpanding).expandedTo(QSize(1, 1));
+        if (covering.width() < shown.width())
+            shown = covering;
+    }
     if (shown != size)
         reader.setScaledSize(shown); // formats that can, decode straight at this size
     QImage image;
@@ -124,6 +130,9 @@ QImage ImageDownloader::decode(const QByteArray &bytes, const ImageLimits &limit
     if (image.width() > limits.maxDecodedSide || image.height() > limits.maxDecodedSide)
         image =
             image.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A format that cannot scale while decoding is scaled after.
+    if (!limits.cover.isEmpty() && shown.isValid() && image.width() > shown.width())
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
@@ -200,6 +209,102 @@ void ImageDownloader::finished(const HttpAnswer &answer, const QUrl &url)
         }
     }
     const QList<Waiter> waiters = m_waiting.take(url);
+    for (const Waiter &w : waiters) {
+        if (w.receiver)
+            w.done(image);
+    }
+}
+
+namespace {
+// Pictures kept at a drawn size sit in the memory cache beside whole ones.
+QUrl drawnKey(const QUrl &url, const QSize &pixels)
+{
+    QUrl key = url;
+    key.setFragment(QStringLiteral("drawn-%1x%2").arg(pixels.width()).arg(pixels.height()));
+    return key;
+}
+}
+
+void ImageDownloader::loadDrawn(const QUrl &url, const QSize &pixels, QObject *receiver, Done done)
+{
+    if (!receiver || !done)
+        return;
+    const QUrl key = drawnKey(url, pixels);
+    if (QImage *hit = m_memory.object(key)) {
+        done(*hit);
+        return;
+    }
+    auto &list = m_waiting[key];
+    list.append({receiver, std::move(done)});
+    if (list.size() > 1)
+        return;
+    QPointer<ImageDownloader> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, url, key, pixels] {
+            if (self)
+                self->fetchDrawn(url, key, pixels);
+        },
+        Qt::QueuedConnection);
+}
+
+void ImageDownloader::fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels)
+{
+    if (pixels.isEmpty() || !NetworkAccess::isAllowed(url)) {
+        answerWaiters(key, QImage());
+        return;
+    }
+    if (QImage *hit = m_memory.object(key)) {
+        answerWaiters(key, *hit);
+        return;
+    }
+    PictureStore *store = pictureStore();
+    if (const std::optional<QByteArray> kept = store ? store->read(url, m_limits.maxBytes + 1) : std::nullopt) {
+        decodeDrawn(*kept, url, key, pixels, false, true);
+        return;
+    }
+    HttpCall call;
+    call.url = url;
+    call.alwaysNetwork = true;
+    call.transferTimeoutMs = kDeadlineMs;
+    call.limits = {m_limits.maxBytes, kDeadlineMs};
+    ++m_requests;
+    QPointer<ImageDownloader> self(this);
+    NetworkAccess::send(call, [self, url, key, pixels](const HttpAnswer &answer) {
+        if (!self)
+            return;
+        const BoundedReply::Result &result = answer.result;
+        if (result.outcome != BoundedReply::Outcome::Complete || !NetworkAccess::isSameOrigin(answer.url, url)) {
+            self->answerWaiters(key, QImage());
+            return;
+        }
+        self->decodeDrawn(result.body, url, key, pixels, NetworkAccess::mayKeepUnder(answer, url), false);
+    });
+}
+
+void ImageDownloader::decodeDrawn(const QByteArray &bytes, const QUrl &url, const QUrl &key, const QSize &pixels,
+                                  bool keep, bool fromDisk)
+{
+    ImageLimits limits = m_limits;
+    limits.cover = pixels;
+    OffThread::run<QImage>(
+        this, [bytes, limits] { return decode(bytes, limits); },
+        [this, bytes, url, key, keep, fromDisk](const QImage &image) {
+            PictureStore *store = pictureStore();
+            if (image.isNull() && fromDisk && store)
+                store->remove(url);
+            if (!image.isNull()) {
+                m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+                if (keep && store && !store->contains(url))
+                    store->store(url, bytes);
+            }
+            answerWaiters(key, image);
+        });
+}
+
+void ImageDownloader::answerWaiters(const QUrl &key, const QImage &image)
+{
+    const QList<Waiter> waiters = m_waiting.take(key);
     for (const Waiter &w : waiters) {
         if (w.receiver)
             w.done(image);

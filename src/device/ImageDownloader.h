@@ -22,6 +22,9 @@ struct ImageLimits
     qint64 maxPixels = 4096LL * 4096;
     // No picture is kept larger than the phone could show it.
     int maxDecodedSide = 2048;
+    // When set, no larger than it takes to cover a box of these pixels (a
+    // photo filling its view): scaled while decoding where the format can.
+    QSize cover;
 };
 
 // Downloads pictures for photos and avatars, keeping them in memory and in a
@@ -44,6 +47,12 @@ public:
     // done runs once on the main thread, and only while receiver lives; a
     // cached picture is answered before load() returns.
     void load(const QUrl &url, QObject *receiver, Done done);
+    // The picture at the size it is drawn: decoded on the pool no larger than
+    // covers `pixels` and kept in memory at that size, never whole. done runs
+    // once on the main thread and only while receiver lives: at once for a
+    // picture in memory; otherwise the disk is read on a later turn of the
+    // event loop, so many pictures asked at once do not hold the UI thread.
+    void loadDrawn(const QUrl &url, const QSize &pixels, QObject *receiver, Done done);
     // Memory or disk only.
     QImage cachedImage(const QUrl &url);
 
@@ -81,6 +90,11 @@ private:
         Done done;
     };
     void finished(const HttpAnswer &answer, const QUrl &url);
+    void fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels);
+    // Decodes on the pool; a picture that decodes is kept under key, its bytes on disk when `keep`.
+    void decodeDrawn(const QByteArray &bytes, const QUrl &url, const QUrl &key, const QSize &pixels, bool keep,
+                     bool fromDisk);
+    void answerWaiters(const QUrl &key, const QImage &image);
 
     ImageLimits m_limits;
     QString m_cacheDir;

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ MapView::MapView(QWidget *parent, MapTileSource *tiles)
       m_tiles(tiles ? tiles : &MapTileSource::shared()),
       m_layer(new QWidget(this))
 {
-    m_layer->setGeometry(rect());
+    m_layer->setGeometry(layerRect());
     m_pixmaps.setMaxCost(kPixmapTiles);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_tiles, &MapTileSource::tileArrived, this, &MapView::tileArrived);
@@ -56,6 +57,7 @@ MapView::MapView(QWidget *parent, MapTileSource *tiles)
 MapView::~MapView()
 {
     Ticker::cancel(m_animation);
+    Ticker::cancel(m_attaching);
 }
 
 void MapView::setZoomLevel(double zoom)
@@ -132,6 +134,98 @@ void MapView::moveTo(const QPointF &center, double zoom)
     emit regionChanged();
 }
 
+void MapView::setDelegate(MapViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    if (!m_delegate) {
+        Ticker::cancel(m_attaching);
+        m_attaching = 0;
+        return;
+    }
+    // A new delegate is asked for every view the map lacks.
+    for (Entry &e : m_entries)
+        if (!e.view)
+            e.asked = false;
+    attachViews();
+}
+
+void MapView::attachViews()
+{
+    Ticker::cancel(m_attaching);
+    m_attaching = 0;
+    if (!m_delegate)
+        return;
+    int made = 0;
+    bool below = false; // a view made under one that is already there
+    bool more = false;
+    withLayerHidden([&] {
+        bool viewAbove = false;
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+            if (it->view)
+                viewAbove = true;
+            else if (it->world && !it->asked && viewAbove)
+                below = true;
+        }
+        for (Entry &e : m_entries) {
+            if (e.view || !e.world || e.asked)
+                continue;
+            if (made == kViewsPerTurn) {
+                more = true;
+                break;
+            }
+            attachView(e);
+            ++made;
+        }
+        // The views keep the order of their annotations, whenever each was made.
+        if (below)
+            for (const Entry &e : m_entries)
+                if (e.view)
+                    e.view->raise();
+    });
+    // An estate's worth of views is made a share at a time, the event loop running between.
+    if (more)
+        m_attaching = Ticker::after(this, 0, [this] { attachViews(); });
+}
+
+void MapView::attachView(Entry &entry)
+{
+    if (!m_delegate)
+        return;
+    entry.asked = true;
+    MapAnnotation *annotation = entry.annotation.get();
+    MapAnnotationView *view = m_delegate->viewForAnnotation(this, annotation);
+    if (!view)
+        return;
+    view->setParent(m_layer);
+    view->setAnnotation(annotation);
+    entry.view = view;
+    connect(view, &MapAnnotationView::centerOffsetChanged, this, [this, view] {
+        for (const Entry &e : m_entries)
+            if (e.view == view)
+                placeView(e);
+        skipCovered();
+    });
+    placeView(entry);
+    view->raise();
+    view->show();
+}
+
+void MapView::withLayerHidden(const std::function<void()> &change)
+{
+    const bool shown = !m_layer->isHidden();
+    const bool outer = !m_batching;
+    m_batching = true;
+    if (shown)
+        m_layer->hide();
+    change();
+    if (outer) {
+        m_batching = false;
+        skipCovered();
+    }
+    if (shown)
+        m_layer->show();
+}
+
 void MapView::addAnnotation(MapAnnotation *annotation)
 {
     if (!annotation)
@@ -139,35 +233,31 @@ void MapView::addAnnotation(MapAnnotation *annotation)
     Entry entry;
     entry.annotation.reset(annotation);
     entry.world = MapGeometry::worldPoint(annotation->coordinate());
-    if (entry.world && m_delegate) {
-        if (MapAnnotationView *view = m_delegate->viewForAnnotation(this, annotation)) {
-            view->setParent(m_layer);
-            view->setAnnotation(annotation);
-            entry.view = view;
-            connect(view, &MapAnnotationView::centerOffsetChanged, this, [this, view] {
-                for (const Entry &e : m_entries)
-                    if (e.view == view)
-                        placeView(e);
-            });
-            placeView(entry);
-            view->raise();
-            view->show();
-        }
-    }
     m_entries.push_back(std::move(entry));
+    if (!m_batching)
+        attachViews();
+}
+
+void MapView::addAnnotations(const QList<MapAnnotation *> &annotations)
+{
+    withLayerHidden([&] {
+        for (MapAnnotation *annotation : annotations)
+            addAnnotation(annotation);
+    });
+    attachViews();
 }
 
 void MapView::removeAnnotations(const QList<MapAnnotation *> &annotations)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (annotations.contains(it->annotation.get())) {
+    const QSet<MapAnnotation *> gone(annotations.begin(), annotations.end());
+    withLayerHidden([&] {
+        const auto kept = std::stable_partition(m_entries.begin(), m_entries.end(),
+                                                [&](const Entry &e) { return !gone.contains(e.annotation.get()); });
+        for (auto it = kept; it != m_entries.end(); ++it)
             if (it->view)
                 recycle(it->view);
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
+        m_entries.erase(kept, m_entries.end());
+    });
 }
 
 QList<MapAnnotation *> MapView::annotations() const
@@ -209,6 +299,47 @@ void MapView::placeViews()
 {
     for (const Entry &e : m_entries)
         placeView(e);
+    skipCovered();
+}
+
+void MapView::skipCovered()
+{
+    if (m_batching)
+        return;
+    // Cells of the layer that opaque views cover, from the top view down.
+    constexpr int kCell = 4;
+    const QSize layer = m_layer->size();
+    const int columns = (layer.width() + kCell - 1) / kCell;
+    const int rows = (layer.height() + kCell - 1) / kCell;
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::vector<bool> covered(size_t(columns) * size_t(rows), false);
+    const QRect inLayer(QPoint(0, 0), layer);
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        MapAnnotationView *view = it->view;
+        if (!view || view->isHidden())
+            continue;
+        const QRect shown = view->geometry() & inLayer;
+        bool hidden = !shown.isEmpty();
+        for (int y = shown.top() / kCell; hidden && y <= shown.bottom() / kCell; ++y)
+            for (int x = shown.left() / kCell; hidden && x <= shown.right() / kCell; ++x)
+                hidden = covered[size_t(y) * size_t(columns) + size_t(x)];
+        if (view->updatesEnabled() == hidden)
+            view->setUpdatesEnabled(!hidden);
+        if (hidden)
+            continue;
+        // Only whole cells inside the opaque part count.
+        const QRect opaque = view->opaqueRect().translated(view->pos()) & inLayer;
+        if (opaque.isEmpty())
+            continue;
+        const int left = (opaque.left() + kCell - 1) / kCell;
+        const int top = (opaque.top() + kCell - 1) / kCell;
+        const int right = (opaque.right() + 1) / kCell;   // exclusive
+        const int bottom = (opaque.bottom() + 1) / kCell; // exclusive
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                covered[size_t(y) * size_t(columns) + size_t(x)] = true;
+    }
 }
 
 void MapView::placeView(const Entry &entry)
@@ -216,7 +347,9 @@ void MapView::placeView(const Entry &entry)
     if (!entry.view || !entry.world)
         return;
     const double size = MapGeometry::worldSize(m_zoom);
-    const QPointF point = (*entry.world - m_center) * size + QPointF(width() / 2.0, height() / 2.0);
+    // In the layer, whose origin lies kShotMargin up and left of the map's.
+    const QPointF point =
+        (*entry.world - m_center) * size + QPointF(width() / 2.0 + kShotMargin, height() / 2.0 + kShotMargin);
     const QPointF centre = point + entry.view->centerOffset();
     const QSize s = entry.view->size();
     entry.view->move(int(std::lround(centre.x() - s.width() / 2.0)), int(std::lround(centre.y() - s.height() / 2.0)));
@@ -317,9 +450,14 @@ void MapView::paintEvent(QPaintEvent *)
     }
 }
 
+QRect MapView::layerRect() const
+{
+    return rect().adjusted(-kShotMargin, -kShotMargin, kShotMargin, kShotMargin);
+}
+
 void MapView::resizeEvent(QResizeEvent *)
 {
-    m_layer->setGeometry(rect());
+    m_layer->setGeometry(layerRect());
     placeViews();
     requestTiles();
 }
@@ -352,26 +490,24 @@ void MapView::mousePressEvent(QMouseEvent *event)
 
 void MapView::snapshotLayer()
 {
-    const QRect area = rect().adjusted(-kShotMargin, -kShotMargin, kShotMargin, kShotMargin);
+    // The layer reaches kShotMargin past each edge, so it is the snapshot's area.
+    const QRect area(QPoint(0, 0), m_layer->size());
+    const bool any = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
+        return e.view && !e.view->isHidden() && e.view->geometry().intersects(area);
+    });
+    m_shotCenter = m_center;
+    // Nothing to draw: the views stay as they are.
+    if (!any) {
+        m_layerShot = QPixmap();
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     m_layerShot = QPixmap(area.size() * dpr);
     m_layerShot.setDevicePixelRatio(dpr);
     m_layerShot.fill(Qt::transparent);
-    int drawn = 0;
-    {
-        QPainter p(&m_layerShot);
-        for (QObject *child : m_layer->children()) {
-            auto *view = qobject_cast<QWidget *>(child);
-            if (view && !view->isHidden() && view->geometry().intersects(area)) {
-                view->render(&p, view->pos() - area.topLeft(), QRegion(), QWidget::DrawChildren);
-                ++drawn;
-            }
-        }
-    }
-    // Nothing to draw: the views stay as they are.
-    if (drawn == 0)
-        m_layerShot = QPixmap();
-    m_shotCenter = m_center;
+    // One render of the layer: each render walks the whole window first, so one per view costs the square.
+    QPainter p(&m_layerShot);
+    m_layer->render(&p, QPoint(), QRegion(area), QWidget::DrawChildren);
 }
 
 void MapView::restoreLayer()
@@ -381,7 +517,7 @@ void MapView::restoreLayer()
     m_layerHidden = false;
     m_layerShot = QPixmap();
     placeViews();
-    m_layer->move(0, 0);
+    m_layer->move(layerRect().topLeft());
     update();
 }
 

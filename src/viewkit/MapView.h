@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     void setCenterOffset(const QPointF &offset);
     QPixmap image() const { return m_image; }
     void setImage(const QPixmap &image);
+    // The part of the view it paints fully opaque, in its own coordinates:
+    // a view below that lies wholly under such parts is not painted. None
+    // by default.
+    virtual QRect opaqueRect() const { return {}; }
 
 signals:
     void centerOffsetChanged();
@@ -95,8 +100,10 @@ public:
     explicit MapView(QWidget *parent = nullptr, MapTileSource *tiles = nullptr);
     ~MapView() override;
 
-    // The delegate is not owned; none makes annotations show nothing new.
-    void setDelegate(MapViewDelegate *delegate) { m_delegate = delegate; }
+    // The delegate is not owned; none makes annotations show nothing new. A
+    // delegate set is asked for the views the annotations lack (those added
+    // while there was none).
+    void setDelegate(MapViewDelegate *delegate);
     MapViewDelegate *delegate() const { return m_delegate; }
     MapTileSource *tileSource() const { return m_tiles; }
 
@@ -120,8 +127,11 @@ public:
 
     // The map owns its annotations; removed ones are deleted and their views
     // go to the reuse queue. An annotation at an invalid coordinate is kept
-    // but not shown.
+    // but not shown. Views are asked for at once, kViewsPerTurn at a time:
+    // beyond that, on the next turns of the event loop.
     void addAnnotation(MapAnnotation *annotation);
+    // The same for many at once: their views come on screen together.
+    void addAnnotations(const QList<MapAnnotation *> &annotations);
     void removeAnnotations(const QList<MapAnnotation *> &annotations);
     QList<MapAnnotation *> annotations() const;
     MapAnnotationView *viewForAnnotation(MapAnnotation *annotation) const;
@@ -143,6 +153,8 @@ public:
 
     // The snapshot reaches this far past each edge of the view.
     static constexpr int kShotMargin = 256;
+    // Views made at once; an estate's are made over several turns of the event loop.
+    static constexpr int kViewsPerTurn = 200;
     // Zoom levels one notch of the wheel moves.
     static constexpr double kWheelZoomStep = 1.0;
 
@@ -165,12 +177,25 @@ private:
         std::unique_ptr<MapAnnotation> annotation;
         std::optional<QPointF> world;
         QPointer<MapAnnotationView> view;
+        // The delegate was asked for its view (it may have given none).
+        bool asked = false;
     };
     void moveTo(const QPointF &center, double zoom);
+    void attachView(Entry &entry);
+    // Asks the delegate for the views the map lacks, kViewsPerTurn at most,
+    // the rest on the next turns of the event loop.
+    void attachViews();
+    // Runs `change` with the layer hidden when it is on screen: a view shown
+    // under a hidden parent is a flag, and the layer shows them all at once.
+    void withLayerHidden(const std::function<void()> &change);
+    QRect layerRect() const;
     void snapshotLayer();
     void restoreLayer();
     void placeViews();
     void placeView(const Entry &entry);
+    // Views wholly under the opaque parts of views above them are left out of
+    // painting: an estate's cards pile up, and each one painted costs.
+    void skipCovered();
     void recycle(MapAnnotationView *view);
     void requestTiles();
     void tileArrived(const MapTile &tile, const QImage &image);
@@ -186,10 +211,14 @@ private:
     QCache<MapTile, QPixmap> m_pixmaps;
     QList<MapTile> m_requested;
     bool m_onScreen = false;
+    // Views are being added or taken away together; what covers what is worked out after.
+    bool m_batching = false;
     Ticker::Handle m_animation = 0;
-    // Annotation views sit on this layer. A drag moves every view by the same
-    // amount: while it runs the layer is hidden and drawn from one snapshot
-    // taken at the press, so a frame costs one picture, not every view.
+    Ticker::Handle m_attaching = 0;
+    // Annotation views sit on this layer, which reaches kShotMargin past each
+    // edge. A drag moves every view by the same amount: while it runs the
+    // layer is moved away and drawn from one snapshot of it taken at the
+    // press, so a frame costs one picture, not every view.
     QWidget *m_layer;
     QPixmap m_layerShot;
     QPointF m_shotCenter;

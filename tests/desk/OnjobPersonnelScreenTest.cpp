@@ -9,19 +9,25 @@
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "device/Dialer.h"
 #include "device/MapTileSource.h"
+#include "device/Resources.h"
+#include "fakeservice/PictureBomb.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
 #include "ui/VornNotDataView.h"
+#include "viewkit/ImageView.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/SearchBar.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 using namespace testsupport;
@@ -287,7 +293,8 @@ TEST_F(OnjobScreen, MarkersArePlacedInOrderAndTheMapEndsAroundTheSignedInMember)
     MapAnnotationView *bubble = screen->mapView()->viewForAnnotation(his);
     ASSERT_TRUE(bubble);
     const QPointF point = *screen->mapView()->pointForCoordinate(his->coordinate());
-    EXPECT_NEAR(bubble->geometry().center().y() + 0.5, point.y() - 40, 1);
+    const QRect onMap(bubble->mapTo(screen->mapView(), QPoint(0, 0)), bubble->size());
+    EXPECT_NEAR(onMap.center().y() + 0.5, point.y() - 40, 1);
     saveShot(m_window, "onjob-map");
 
     // Nobody with a position: listed, no marker, the region stays.
@@ -331,6 +338,84 @@ TEST_F(OnjobScreen, TwoLoadsLeaveOneBubbleAndOnePinEachFromReusedViews)
             EXPECT_EQ(card->nameLabel()->text(), m->nameString);
         }
     }
+}
+
+TEST_F(OnjobScreen, AnAnswerThatLandsWhileCoveredShowsItsMarkersOnceUncovered)
+{
+    QJsonArray data;
+    for (int i = 0; i < 10; ++i)
+        data.append(staff(QByteArray::number(i).constData(), "员工", 31.22 + i * 0.0003, 121.445));
+    auto reply = listReply(data);
+    reply.delayMs = 300;
+    s_service->answer(kUserList, reply);
+    auto *screen = push<VornOnjobPersonnelViewController>();
+    runHeaderPull();
+    push<ViewController>();
+    ASSERT_EQ(screen->mapView()->delegate(), nullptr) << "a covered screen is not its map's delegate";
+    ASSERT_TRUE(waitIdle(screen));
+    MapView *map = screen->mapView();
+    EXPECT_EQ(map->annotations().size(), 20);
+
+    nav()->popViewControllerAnimated(false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(map->isVisible());
+    EXPECT_EQ(visibleViews(map, VornOnjobPersonnelViewController::kCalloutView), 10);
+    EXPECT_EQ(visibleViews(map, VornOnjobPersonnelViewController::kCustomAnnotation), 10);
+    for (MapAnnotation *a : map->annotations()) {
+        if (auto *m = dynamic_cast<VornMapAnnotation *>(a)) {
+            auto *card = map->viewForAnnotation(a)->findChild<VornMapAnnotationViewCell *>();
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->callBtn()->tag(), int(m->tag));
+        }
+    }
+}
+
+TEST_F(OnjobScreen, ACardKeepsItsPhotoAtTheSizeItIsDrawn)
+{
+    // A phone photo, 2048 x 1536: whole, 12 MB of pixels a card.
+    QImage photo(2048, 1536, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 80);
+    s_service->answer("photos/big.jpg", fake::Reply{200, "image/jpeg", jpeg.toStdString()});
+    fake::Reply slow{200, "image/jpeg", jpeg.toStdString()};
+    slow.delayMs = 200;
+    s_service->answer("photos/slow.jpg", slow);
+    s_service->answer("photos/bomb.png", fake::Reply{200, "image/png", fake::pictureBomb(8000, 8000, 16)});
+    const QPixmap placeholder = Resources::image(QStringLiteral("Default_Square_photo"));
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QSize drawn = (QSizeF(32, 32) * ratio).toSize();
+
+    VornMapAnnotationViewCell card;
+    card.setPhotoUrl(QUrl(url("photos/big.jpg")), placeholder);
+    EXPECT_EQ(card.imageView()->image().cacheKey(), placeholder.cacheKey()) << "the placeholder until it comes";
+    ASSERT_TRUE(spinUntil([&] { return card.imageView()->image().cacheKey() != placeholder.cacheKey(); }));
+    const QPixmap shown = card.imageView()->image();
+    // Just enough to fill the photo's square, as it is drawn.
+    EXPECT_EQ(shown.height(), drawn.height());
+    EXPECT_GE(shown.width(), drawn.width());
+    EXPECT_LE(shown.width(), drawn.width() * 4 / 3 + 1);
+    EXPECT_LE(shown.toImage().sizeInBytes(), 8 * 1024 * ratio * ratio);
+
+    // Another card of the same photo takes it from memory.
+    VornMapAnnotationViewCell twin;
+    twin.setPhotoUrl(QUrl(url("photos/big.jpg")), placeholder);
+    ASSERT_TRUE(spinUntil([&] { return twin.imageView()->image().cacheKey() != placeholder.cacheKey(); }));
+    EXPECT_EQ(twin.imageView()->image().size(), shown.size());
+    EXPECT_EQ(s_service->requestsTo("photos/big.jpg").size(), 1u);
+
+    // A card given another photo before the first came shows the last; a picture bomb leaves the placeholder.
+    VornMapAnnotationViewCell reused;
+    reused.setPhotoUrl(QUrl(url("photos/slow.jpg")), placeholder);
+    reused.setPhotoUrl(QUrl(url("photos/bomb.png")), placeholder);
+    ASSERT_TRUE(spinUntil([&] {
+        return !s_service->requestsTo("photos/slow.jpg").empty() && !s_service->requestsTo("photos/bomb.png").empty();
+    }));
+    spinUntil([] { return false; }, 600);
+    EXPECT_EQ(reused.imageView()->image().cacheKey(), placeholder.cacheKey());
+    EXPECT_EQ(reused.photoUrl(), QUrl(url("photos/bomb.png")));
 }
 
 TEST_F(OnjobScreen, SearchByNameOrNumberAndCancel)

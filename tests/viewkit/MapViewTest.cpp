@@ -206,8 +206,9 @@ TEST_F(MapViewTest, AnnotationViewsComeFromTheQueueByIdentifier)
     MapAnnotationView *view = m_map->viewForAnnotation(first);
     ASSERT_TRUE(view);
     const QPointF point = *m_map->pointForCoordinate(first->coordinate());
-    EXPECT_NEAR(view->geometry().center().x() + 0.5, point.x(), 1.0);
-    EXPECT_NEAR(view->geometry().center().y() + 0.5, point.y() - 10, 1.0);
+    const QRect onMap(view->mapTo(m_map.get(), QPoint(0, 0)), view->size());
+    EXPECT_NEAR(onMap.center().x() + 0.5, point.x(), 1.0);
+    EXPECT_NEAR(onMap.center().y() + 0.5, point.y() - 10, 1.0);
 
     m_map->removeAnnotations(m_map->annotations());
     EXPECT_EQ(m_map->queuedViewCount("pin"), 5);
@@ -227,6 +228,128 @@ TEST_F(MapViewTest, AnnotationViewsComeFromTheQueueByIdentifier)
     m_map->addAnnotation(new Pin({std::nan(""), 0}));
     EXPECT_EQ(views.made, 7);
     EXPECT_EQ(m_map->annotations().size(), 9);
+    m_map->setDelegate(nullptr);
+}
+
+TEST_F(MapViewTest, AnnotationsAddedWithoutADelegateGetTheirViewsWhenOneIsSet)
+{
+    // The screen lets go of its map while covered; answers still add markers.
+    Views views;
+    m_map->setDelegate(&views);
+    m_map->addAnnotation(new Pin(kEstate));
+    m_map->setDelegate(nullptr);
+    for (int i = 1; i <= 3; ++i)
+        m_map->addAnnotations({new Pin({kEstate.latitude + i * 0.0005, kEstate.longitude})});
+    m_map->addAnnotation(new Pin({91, 0}));
+    EXPECT_EQ(views.made, 1);
+
+    m_map->setDelegate(&views);
+    EXPECT_EQ(views.made, 4) << "one view each for the three without, none for the one off the projection";
+    const QList<MapAnnotation *> all = m_map->annotations();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(m_map->viewForAnnotation(all.last()), nullptr);
+    QList<QWidget *> stacked;
+    for (int i = 0; i < 4; ++i) {
+        MapAnnotationView *view = m_map->viewForAnnotation(all.at(i));
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->isVisible());
+        const QPointF point = *m_map->pointForCoordinate(all.at(i)->coordinate());
+        const QRect onMap(view->mapTo(m_map.get(), QPoint(0, 0)), view->size());
+        EXPECT_NEAR(onMap.center().y() + 0.5, point.y() - 10, 1.0);
+        stacked << view;
+    }
+    // Later annotations lie above earlier ones, as when each came with its view.
+    QList<QWidget *> order;
+    for (QObject *child : stacked.first()->parentWidget()->children())
+        if (stacked.contains(child))
+            order << static_cast<QWidget *>(child);
+    EXPECT_EQ(order, stacked);
+
+    // Set again, nothing new is asked for.
+    m_map->setDelegate(&views);
+    EXPECT_EQ(views.made, 4);
+    EXPECT_EQ(views.reused, 0);
+    m_map->setDelegate(nullptr);
+}
+
+TEST_F(MapViewTest, AnEstatesViewsAreMadeAShareAtATimeInOrder)
+{
+    Views views;
+    m_map->setDelegate(&views);
+    const int count = 2 * MapView::kViewsPerTurn + 50;
+    QList<MapAnnotation *> pins;
+    for (int i = 0; i < count; ++i)
+        pins.append(new Pin({kEstate.latitude + (i % 40) * 0.0001, kEstate.longitude + (i / 40) * 0.0001}));
+    m_map->addAnnotations(pins);
+    EXPECT_EQ(views.made, MapView::kViewsPerTurn) << "the event loop runs before the rest";
+    EXPECT_TRUE(m_map->viewForAnnotation(pins.first()));
+    EXPECT_FALSE(m_map->viewForAnnotation(pins.last()));
+    ASSERT_TRUE(spinUntil([&] { return views.made == count; }));
+    // Stacked as they were added: each later view above the earlier ones.
+    QList<MapAnnotation *> order;
+    for (QObject *child : m_map->viewForAnnotation(pins.first())->parentWidget()->children())
+        if (auto *view = qobject_cast<MapAnnotationView *>(child); view && !view->isHidden())
+            order << view->annotation();
+    EXPECT_EQ(order, pins);
+
+    // Taken away before their turn, the rest are never asked for.
+    m_map->removeAnnotations(m_map->annotations());
+    QList<MapAnnotation *> again;
+    for (int i = 0; i < count; ++i)
+        again.append(new Pin(kEstate));
+    m_map->addAnnotations(again);
+    const int asked = views.made + views.reused;
+    m_map->removeAnnotations(m_map->annotations());
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(views.made + views.reused, asked);
+    m_map->setDelegate(nullptr);
+}
+
+// A view that paints its whole rectangle.
+struct Card : MapAnnotationView
+{
+    using MapAnnotationView::MapAnnotationView;
+    QRect opaqueRect() const override { return rect(); }
+};
+
+struct Small : Pin
+{
+    using Pin::Pin;
+};
+
+// Cards of 60 x 40, small ones of 20 x 16.
+struct Cards : MapViewDelegate
+{
+    MapAnnotationView *viewForAnnotation(MapView *, MapAnnotation *annotation) override
+    {
+        auto *view = new Card(annotation, QString());
+        view->resize(dynamic_cast<Small *>(annotation) ? QSize(20, 16) : QSize(60, 40));
+        return view;
+    }
+};
+
+TEST_F(MapViewTest, AViewWhollyUnderAnOpaqueOneIsNotPainted)
+{
+    Cards cards;
+    m_map->setDelegate(&cards);
+    const double metre = 1.0 / 111000; // in degrees, near enough here
+    auto *under = new Small(kEstate);
+    auto *beside = new Pin({kEstate.latitude, kEstate.longitude + 300 * metre}); // about 120 px east
+    auto *top = new Pin(kEstate);
+    m_map->addAnnotations({under, beside, top});
+    MapAnnotationView *hidden = m_map->viewForAnnotation(under);
+    EXPECT_FALSE(hidden->updatesEnabled()) << "wholly under the view above it";
+    EXPECT_TRUE(m_map->viewForAnnotation(beside)->updatesEnabled());
+    EXPECT_TRUE(m_map->viewForAnnotation(top)->updatesEnabled());
+    EXPECT_TRUE(hidden->isVisible()) << "still there for the pointer";
+
+    // Without the one above it is painted again; a new one on top hides it; a zoom keeps one point under the other.
+    m_map->removeAnnotations({top});
+    EXPECT_TRUE(hidden->updatesEnabled());
+    m_map->addAnnotation(new Pin(kEstate));
+    EXPECT_FALSE(hidden->updatesEnabled());
+    m_map->setZoomLevel(m_map->zoomLevel() + 1);
+    EXPECT_FALSE(hidden->updatesEnabled()) << "the same point: still under";
     m_map->setDelegate(nullptr);
 }
 
@@ -314,6 +437,29 @@ TEST_F(MapViewTest, TheMouseDragsTheMapAndTheWheelZoomsAboutThePointer)
     const QPointF centre = m_map->centerWorldPoint();
     EXPECT_GE(centre.x(), 0);
     EXPECT_GE(centre.y(), 0);
+    m_map->setDelegate(nullptr);
+}
+
+TEST_F(MapViewTest, ADragShowsTheViewsJustPastTheEdgeFromOneSnapshot)
+{
+    Views views;
+    m_map->setDelegate(&views);
+    // One view 100 px past the right edge, one on screen.
+    m_map->addAnnotations({new Pin(m_map->coordinateForPoint({m_map->width() + 100.0, 300})),
+                           new Pin(m_map->coordinateForPoint({250, 200}))});
+    mouse(m_map.get(), QEvent::MouseButtonPress, {300, 300});
+    mouse(m_map.get(), QEvent::MouseMove, {200, 300});
+    mouse(m_map.get(), QEvent::MouseMove, {100, 300});
+    const QImage frame = m_map->grab().toImage();
+    for (MapAnnotationView *view : m_map->findChildren<MapAnnotationView *>())
+        EXPECT_FALSE(QRect(view->mapTo(m_map.get(), QPoint(0, 0)), view->size()).intersects(m_map->rect()))
+            << "the views themselves are away while the snapshot stands in";
+    // Each view's picture (red, its centre 10 above its point) where the drag has brought it.
+    const qreal ratio = frame.devicePixelRatio();
+    for (const QPoint at : {QPoint(m_map->width() + 100 - 200, 290), QPoint(250 - 200, 190)}) {
+        EXPECT_EQ(frame.pixelColor(at * ratio), QColor(Qt::red)) << at.x() << "," << at.y();
+    }
+    mouse(m_map.get(), QEvent::MouseButtonRelease, {100, 300});
     m_map->setDelegate(nullptr);
 }
 
