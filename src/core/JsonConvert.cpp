@@ -238,17 +238,36 @@ QJsonValue valueAtPath(const QJsonObject &object, const QString &keyPath)
     return current;
 }
 
+namespace {
+thread_local qsizetype t_maxRows = kMaxRows;
+}
+
+qsizetype maxRows()
+{
+    return t_maxRows;
+}
+
+RowBound::RowBound(qsizetype rows) : m_previous(t_maxRows)
+{
+    t_maxRows = qMax<qsizetype>(0, rows);
+}
+
+RowBound::~RowBound()
+{
+    t_maxRows = m_previous;
+}
+
 qsizetype rowsToTake(qsizetype count, const QString &what)
 {
-    if (count <= kMaxRows)
+    if (count <= t_maxRows)
         return count;
     Log::line(rowsCutLine(count, what));
-    return kMaxRows;
+    return t_maxRows;
 }
 
 QString rowsCutLine(qsizetype count, const QString &what)
 {
-    return QStringLiteral("%1: %2 rows in one answer, the first %3 taken").arg(what).arg(count).arg(kMaxRows);
+    return QStringLiteral("%1: %2 rows in one answer, the first %3 taken").arg(what).arg(count).arg(t_maxRows);
 }
 
 QJsonArray firstRows(const QJsonArray &array, const QString &what)

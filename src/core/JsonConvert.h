@@ -34,7 +34,24 @@ qsizetype textBytesAt(const QJsonObject &object, const QString &key);
 // page, so that 100,000 items within the answer's size limit cost no more
 // than a long page.
 inline constexpr qsizetype kMaxRows = 1000;
-// How many of `count` rows to take; a longer list is cut with a log line
+// The bound of the answer being read on this thread: kMaxRows, or what a
+// RowBound in force says.
+qsizetype maxRows();
+// While it lives, this thread's reading takes at most `rows` rows from each
+// list (a request of its own bound, ZepHttpRequest::setMaxRows; a reader that
+// shares one bound among its lists).
+class RowBound
+{
+public:
+    explicit RowBound(qsizetype rows);
+    ~RowBound();
+    RowBound(const RowBound &) = delete;
+    RowBound &operator=(const RowBound &) = delete;
+
+private:
+    qsizetype m_previous;
+};
+// How many of `count` rows to take (maxRows()); a longer list is cut with a log line
 // naming `what` (off the UI thread, within a Log::Held).
 qsizetype rowsToTake(qsizetype count, const QString &what);
 // That log line, for work on another thread to hand back.

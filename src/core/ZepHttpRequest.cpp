@@ -94,6 +94,7 @@ struct Callbacks
     ZepHttpRequest::Read<std::any> read;
     std::function<void(const std::any &)> finished;
     ZepHttpRequest::Failed failed;
+    qsizetype maxRows = JsonConvert::kMaxRows;
     bool counted = true;
 
     Callbacks() { ++g_onTheirWay; }
@@ -126,15 +127,16 @@ Answer failedWith(Failure failure)
 
 // Parses the body (which it lets go of as soon as it is parsed) and reads it;
 // runs on whichever thread the answer is read on.
-Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read)
+Answer readAnswer(QByteArray body, const ZepHttpRequest::Read<std::any> &read, qsizetype maxRows)
 {
     Log::Held held;
+    const JsonConvert::RowBound bound(maxRows);
     Answer out;
     std::optional<QJsonObject> answer;
     if (!isBlank(body)) {
         // Rows past the bound are never built: 100,000 of them would be a
         // document of some 40 MB.
-        body = JsonConvert::boundArrays(body);
+        body = JsonConvert::boundArrays(body, maxRows);
         QJsonParseError parseError;
         QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError) {
@@ -279,6 +281,7 @@ private:
         Failure failure;
         const bool answered = evaluate(answer, failure);
         const ZepHttpRequest::Read<std::any> read = m_callbacks->read;
+        const qsizetype maxRows = m_callbacks->maxRows;
         const quint64 serial = InOrder::instance().add(std::move(m_callbacks));
         if (!answered) {
             InOrder::instance().ready(serial, failedWith(failure));
@@ -286,11 +289,11 @@ private:
         }
         QByteArray body = answer.result.body;
         if (body.size() <= ZepHttpRequest::kParseInPlaceBytes) {
-            InOrder::instance().ready(serial, readAnswer(std::move(body), read));
+            InOrder::instance().ready(serial, readAnswer(std::move(body), read, maxRows));
             return;
         }
-        readers().start([serial, body = std::move(body), read]() mutable {
-            auto answer = std::make_shared<Answer>(readAnswer(std::move(body), read));
+        readers().start([serial, body = std::move(body), read, maxRows]() mutable {
+            auto answer = std::make_shared<Answer>(readAnswer(std::move(body), read, maxRows));
             if (QCoreApplication *app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     app, [serial, answer] { InOrder::instance().ready(serial, std::move(*answer)); },
@@ -434,6 +437,7 @@ void ZepHttpRequest::start(Read<std::any> read, std::function<void(const std::an
     callbacks->read = std::move(read);
     callbacks->finished = std::move(finished);
     callbacks->failed = failed ? std::move(failed) : [] {};
+    callbacks->maxRows = m_maxRows;
     auto *job = new RequestJob(fieldsToSend(), m_dicPostFile, std::move(callbacks));
     QThread *mainThread =
         QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonConvert.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -42,6 +44,12 @@ public:
     void setPostValue(const QString &value, const QString &key);
     // A null key or a null path is logged and dropped.
     void setFile(const QString &path, const QString &key);
+
+    // The most rows read from each list of the answer (JsonConvert::kMaxRows
+    // unless set): an answer that is one long list a person goes through
+    // (the owners' directory) sets its own.
+    void setMaxRows(qsizetype rows) { m_maxRows = rows; }
+    qsizetype maxRows() const { return m_maxRows; }
 
     // Returns at once. Both callbacks are required.
     void startAsynchronousWithFinished(Finished finished, Failed failed) const;
@@ -89,4 +97,5 @@ private:
     QString m_strURL;
     QMap<QString, QString> m_dicPostData;
     QMap<QString, QString> m_dicPostFile;
+    qsizetype m_maxRows = JsonConvert::kMaxRows;
 };

@@ -3,6 +3,7 @@
 #include "core/JsonConvert.h"
 #include "core/Verification.h"
 
+#include <QJsonArray>
 #include <QStringView>
 
 QString ContactsBuildingModel::balconyText() const
@@ -28,9 +29,42 @@ bool ContactsDirectory::matches(const QString &text, const QString &needle)
     return QStringView(text).left(span).indexOf(needle) >= 0;
 }
 
+std::optional<ContactsDirectoryModel> ContactsDirectory::read(const QJsonObject &answer, qsizetype maxOwners)
+{
+    const QJsonArray volist = answer.value(QStringLiteral("volist")).toArray();
+    const JsonConvert::RowBound buildingBound(maxOwners);
+    const qsizetype buildings = JsonConvert::rowsToTake(volist.size(), QStringLiteral("directory buildings"));
+    ContactsDirectoryModel directory;
+    directory.volist.reserve(buildings);
+    qsizetype left = maxOwners;
+    for (qsizetype i = 0; i < buildings; ++i) {
+        const QJsonValue value = volist.at(i);
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        const qsizetype sent = object.value(QStringLiteral("list")).toArray().size();
+        ContactsBuildingModel building;
+        {
+            // The owners still within the bound, for this building's list.
+            const JsonConvert::RowBound ownerBound(left);
+            building = JsonModel::fromJson<ContactsBuildingModel>(object);
+        }
+        const qsizetype taken = qMin(sent, left);
+        left -= taken;
+        building.leftOut = sent - taken;
+        directory.leftOut += building.leftOut;
+        if (building.balcony.isString())
+            building.balcony = QJsonValue(building.balcony.toString());
+        directory.volist.append(std::move(building));
+    }
+    return directory;
+}
+
 ContactsDirectoryModel ContactsDirectory::search(const ContactsDirectoryModel &base, const QString &needle)
 {
     ContactsDirectoryModel result;
+    // What the base left out was not searched either.
+    result.leftOut = base.leftOut;
     if (needle.isEmpty())
         return result;
     for (const ContactsBuildingModel &building : base.volist) {
@@ -58,7 +92,22 @@ ContactsDirectoryModel ContactsDirectory::search(const ContactsDirectoryModel &b
 
 QString ContactsDirectory::countText(const ContactsBuildingModel &building)
 {
-    return QStringLiteral("共%1户").arg(building.list.size());
+    return QStringLiteral("共%1户").arg(building.list.size() + building.leftOut);
+}
+
+QString ContactsDirectory::leftOutText(const ContactsDirectoryModel &directory)
+{
+    if (directory.leftOut <= 0)
+        return QString();
+    return QStringLiteral("另有%1户超出上限，未列出、未搜索").arg(directory.leftOut);
+}
+
+QString ContactsDirectory::noMatchText(const ContactsDirectoryModel &base)
+{
+    const QString text = QStringLiteral("未搜索到相关业主");
+    if (base.leftOut <= 0)
+        return text;
+    return text + QStringLiteral("\n（另有%1户超出上限，未搜索）").arg(base.leftOut);
 }
 
 QString ContactsDirectory::roomText(const ContactsMemberModel &member)

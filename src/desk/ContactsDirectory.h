@@ -2,6 +2,7 @@
 
 #include "core/JsonModel.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -35,6 +36,9 @@ struct ContactsBuildingModel
 {
     QJsonValue balcony;
     QList<ContactsMemberModel> list;
+    // Owners the server sent past the directory's bound: not in `list`, so
+    // neither shown nor searched (ContactsDirectory::read).
+    qsizetype leftOut = 0;
 
     // The name as text: empty when missing or null.
     QString balconyText() const;
@@ -55,6 +59,8 @@ struct ContactsBuildingModel
 struct ContactsDirectoryModel
 {
     QList<ContactsBuildingModel> volist;
+    // Owners of the directory past its bound, in all buildings.
+    qsizetype leftOut = 0;
 
     static const JsonModel::Schema<ContactsDirectoryModel> &schema()
     {
@@ -66,6 +72,18 @@ struct ContactsDirectoryModel
 };
 
 namespace ContactsDirectory {
+
+// The most owners read from one answer, all buildings together (and the most
+// buildings): far past a building of any real size and past what a real
+// directory of 16 MB holds, while an answer of empty owners stays some 10 MB
+// of models.
+constexpr qsizetype kMaxOwners = 100000;
+
+// The directory of a successful answer (the mapping of its request, run
+// where the answer is parsed): owners past `maxOwners` are counted in their
+// building's `leftOut` and the directory's, not read. A building's name is
+// kept apart from the answer's document, which it would otherwise hold.
+std::optional<ContactsDirectoryModel> read(const QJsonObject &answer, qsizetype maxOwners = kMaxOwners);
 
 // A match counts only where it starts below this index.
 constexpr int kMatchWindow = 50;
@@ -81,8 +99,13 @@ bool matches(const QString &text, const QString &needle);
 // found. Empty when nothing matches.
 ContactsDirectoryModel search(const ContactsDirectoryModel &base, const QString &needle);
 
-// The header's count: "共%d户".
+// The header's count: "共%d户", the owners the server sent for the building.
 QString countText(const ContactsBuildingModel &building);
+// What the list says of owners past the bound: empty when none were left out.
+QString leftOutText(const ContactsDirectoryModel &directory);
+// A search without a match: "未搜索到相关业主", and when owners were left
+// out, that they were not searched.
+QString noMatchText(const ContactsDirectoryModel &base);
 // The room line of a row: "房间号 : %1".
 QString roomText(const ContactsMemberModel &member);
 // The alert for an owner who cannot be called, empty when the call may go:

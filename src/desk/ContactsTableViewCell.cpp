@@ -11,37 +11,25 @@
 #include "viewkit/PlainButton.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 const QColor kLine(230, 229, 226);
 const QColor kSystemGrey(142, 142, 147);
 // A path this short names no picture.
 constexpr int kMinFacePath = 5;
-
-void addLine(QWidget *parent, const QRectF &frame)
-{
-    auto *line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, kLine);
-    line->setPalette(palette);
-    FrameQuick::setFrame(line, frame);
-}
 }
 
 ContactsTableViewCell::ContactsTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
-    const double w = DisplaySize::width();
     const double s = designScale();
     setSelectionStyleEnabled(false);
     setSeparatorVisible(false);
-
-    addLine(this, QRectF(10 * s, 79.5 * s, w - 20 * s, 0.5));
-    addLine(this, QRectF(10 * s, 0, 0.5, 79.5 * s));
-    addLine(this, QRectF(309.5 * s, 0, 0.5, 79.5 * s));
 
     m_avatar = new ImageView(this);
     m_avatar->setContentMode(ImageView::AspectFill);
@@ -84,6 +72,25 @@ void ContactsTableViewCell::refresh(const ContactsMemberModel &member, const Ind
     m_phone->setText(member.userid);
     m_room->setText(ContactsDirectory::roomText(member));
     m_call->setTitle(QStringLiteral("%1-%2").arg(indexPath.section).arg(indexPath.row));
+}
+
+void ContactsTableViewCell::paintEvent(QPaintEvent *event)
+{
+    TableViewCell::paintEvent(event);
+    // Half-point lines on whole device pixels, the bottom one on the row's
+    // last pixel row: a row of 93.75 pixels is shown 93 or 94 high as the
+    // list scrolls, and a line placed by points would fall outside the
+    // shorter one.
+    const double px = 1.0 / devicePixelRatioF();
+    const auto snapped = [px](double v) { return std::round(v / px) * px; };
+    const double s = designScale();
+    const double w = DisplaySize::width();
+    const double bottom = height() - px;
+    QPainter p(this);
+    const double left = snapped(10 * s);
+    p.fillRect(QRectF(left, bottom, snapped(w - 10 * s) - left, px), kLine);
+    p.fillRect(QRectF(left, 0, px, bottom), kLine);
+    p.fillRect(QRectF(snapped(309.5 * s), 0, px, bottom), kLine);
 }
 
 IndexPath ContactsTableViewCell::indexPathOf(const PlainButton *callButton)

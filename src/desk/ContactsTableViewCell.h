@@ -28,6 +28,9 @@ public:
     // The row the call button stands for, read back from its title.
     static IndexPath indexPathOf(const PlainButton *callButton);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     ImageView *m_avatar;
     QLabel *m_name;

@@ -1,8 +1,7 @@
 #include "desk/ContactsViewController.h"
 
-#include "core/JsonModel.h"
 #include "core/LoginRecord.h"
-#include "core/StatusAnswer.h"
+#include "core/RequestHandler.h"
 #include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "desk/ContactsSearchBar.h"
@@ -20,6 +19,10 @@
 #include "viewkit/PlainButton.h"
 
 #include <QLabel>
+#include <QThreadPool>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 const QColor kSystemGrey(142, 142, 147);
@@ -33,6 +36,9 @@ ContactsViewController::~ContactsViewController()
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
     }
+    letGo(std::move(m_dicData));
+    letGo(std::move(m_dicDataBase));
+    letGo(std::move(m_dicDataSearchCancel));
 }
 
 void ContactsViewController::viewDidLoad()
@@ -86,32 +92,64 @@ void ContactsViewController::loadData()
     ZepHttpRequest request(setHOST(kPath));
     request.setPostValue(LoginRecord::type() != 0 ? LoginRecord::eid() : LoginRecord::estateId(),
                          QStringLiteral("eid"));
-    ScreenRequest::Options options;
-    options.overlay = false; // the header shows the load
+    request.setMaxRows(ContactsDirectory::kMaxOwners);
     ++m_inFlight;
-    ScreenRequest::send(
-        this, request,
-        [this](const std::optional<QJsonObject> &answer) {
+    // The answer becomes the directory where it is parsed: off the UI thread
+    // for a large one, whose document is freed there too.
+    ScreenRequest::handle<ContactsDirectoryModel>(
+        this,
+        [request](HandlerCallback<ContactsDirectoryModel> done) {
+            RequestHandler::send<ContactsDirectoryModel>(
+                request, [](const QJsonObject &answer) { return ContactsDirectory::read(answer); }, std::move(done));
+        },
+        [this](const HandlerResult<ContactsDirectoryModel> &result) {
             --m_inFlight;
             m_refreshView->stopLoading();
-            if (!StatusAnswer::succeeded(answer))
-                return;
-            const auto directory = JsonModel::fromJson<ContactsDirectoryModel>(*answer);
-            if (m_isFirst) {
-                m_isFirst = false;
-                m_dicDataBase = directory;
-            }
-            m_dicData = directory;
-            m_dicDataSearchCancel = directory;
-            m_tableView->reloadData();
-            // The search bar just out of view, the first building at the top.
-            m_tableView->setContentOffset(QPointF(0, ContactsSearchBar::kHeight));
+            if (const auto *directory = std::get_if<ContactsDirectoryModel>(&result))
+                apply(*directory);
         },
-        [this] {
-            --m_inFlight;
-            m_refreshView->stopLoading();
-        },
-        options);
+        false); // the header shows the load
+}
+
+void ContactsViewController::apply(const ContactsDirectoryModel &directory)
+{
+    if (m_isFirst) {
+        m_isFirst = false;
+        letGo(std::exchange(m_dicDataBase, directory));
+    }
+    letGo(std::exchange(m_dicData, directory));
+    letGo(std::exchange(m_dicDataSearchCancel, directory));
+    reloadList();
+    // The search bar just out of view, the first building at the top.
+    m_tableView->setContentOffset(QPointF(0, ContactsSearchBar::kHeight));
+}
+
+void ContactsViewController::reloadList()
+{
+    const QString note = m_dicData ? ContactsDirectory::leftOutText(*m_dicData) : QString();
+    if (note.isEmpty() != !m_leftOutNote) {
+        if (note.isEmpty()) {
+            m_tableView->setTableFooterView(nullptr);
+            m_leftOutNote = nullptr;
+        } else {
+            const double s = designScale();
+            m_leftOutNote =
+                ViewPlacement::plainLabel(nullptr, VornFontHelper::fontFor24(), kSystemGrey, Qt::AlignCenter);
+            m_leftOutNote->resize(int(DisplaySize::width()), int(std::lround(35 * s)));
+            m_tableView->setTableFooterView(m_leftOutNote);
+        }
+    }
+    if (m_leftOutNote)
+        m_leftOutNote->setText(note);
+    m_tableView->reloadData();
+}
+
+void ContactsViewController::letGo(std::optional<ContactsDirectoryModel> directory)
+{
+    // Freeing 100,000 owners takes the UI thread tens of milliseconds: the
+    // pool drops what may be the last reference.
+    if (directory && !directory->volist.isEmpty())
+        QThreadPool::globalInstance()->start([kept = std::move(*directory)]() mutable { kept = {}; });
 }
 
 void ContactsViewController::searchBarSearchButtonClicked()
@@ -121,21 +159,21 @@ void ContactsViewController::searchBarSearchButtonClicked()
         return;
     ContactsDirectoryModel result = ContactsDirectory::search(*m_dicDataBase, m_searchBar->text());
     if (!result.volist.isEmpty()) {
-        m_dicData = std::move(result);
-        m_tableView->reloadData();
+        letGo(std::exchange(m_dicData, std::move(result)));
+        reloadList();
         return;
     }
-    m_dicData.reset();
-    AlertService::instance().showMessage(QStringLiteral("未搜索到相关业主"));
-    m_tableView->reloadData();
+    letGo(std::exchange(m_dicData, std::nullopt));
+    AlertService::instance().showMessage(ContactsDirectory::noMatchText(*m_dicDataBase));
+    reloadList();
 }
 
 void ContactsViewController::searchBarCancelButtonClicked()
 {
     m_searchBar->resignFirstResponder();
     m_searchBar->setText(QString());
-    m_dicData = m_dicDataSearchCancel;
-    m_tableView->reloadData();
+    letGo(std::exchange(m_dicData, m_dicDataSearchCancel));
+    reloadList();
 }
 
 void ContactsViewController::btnClick02(int section)

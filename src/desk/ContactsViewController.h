@@ -10,6 +10,7 @@
 class ContactsSearchBar;
 class NavBarView;
 class PlainButton;
+class QLabel;
 
 // The owners' directory ("业主通讯录"): one section per building, one
 // building open at a time, a search by building, room or telephone number
@@ -30,6 +31,8 @@ public:
     TableView *tableView() const { return m_tableView; }
     ContactsSearchBar *searchBar() const { return m_searchBar; }
     RefreshView *refreshView() const { return m_refreshView; }
+    // The note under the list on owners past the directory's bound; null when none were left out.
+    QLabel *leftOutNote() const { return m_leftOutNote; }
     const std::optional<ContactsDirectoryModel> &dicData() const { return m_dicData; }
     const std::optional<ContactsDirectoryModel> &dicDataBase() const { return m_dicDataBase; }
     qint64 intSectionSelect() const { return m_intSectionSelect; }
@@ -58,11 +61,16 @@ protected:
 
 private:
     const ContactsBuildingModel *building(int section) const;
+    void apply(const ContactsDirectoryModel &directory);
+    // Reloads the list and the note under it on owners past the bound.
+    void reloadList();
+    static void letGo(std::optional<ContactsDirectoryModel> directory);
 
     NavBarView *m_navBar = nullptr;
     TableView *m_tableView = nullptr;
     ContactsSearchBar *m_searchBar = nullptr;
     RefreshView *m_refreshView = nullptr;
+    QLabel *m_leftOutNote = nullptr;
     std::optional<ContactsDirectoryModel> m_dicData;
     std::optional<ContactsDirectoryModel> m_dicDataBase;
     std::optional<ContactsDirectoryModel> m_dicDataSearchCancel;

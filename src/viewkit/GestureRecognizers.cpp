@@ -1,8 +1,5 @@
 #include "viewkit/GestureRecognizers.h"
 
-#include "viewkit/ScrollView.h"
-
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -32,10 +29,10 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(e);
-        if (m_down && (me->position() - m_start).manhattanLength() > kTapSlop) {
+        // Past the slop it is no tap; inside a scroll view it is a drag of it
+        // (ScrollView takes it over).
+        if (m_down && (me->position() - m_start).manhattanLength() > kTapSlop)
             m_down = false;
-            handDragToScrollView(me);
-        }
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -52,22 +49,6 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
     default:
         return false;
     }
-}
-
-// No tap after all but a drag: the scroll view around the target gets the
-// press it missed, where the finger went down; this move and the rest reach
-// it as the target leaves them.
-void TapRecognizer::handDragToScrollView(const QMouseEvent *move)
-{
-    ScrollView *scroll = nullptr;
-    for (QWidget *w = m_target ? m_target->parentWidget() : nullptr; w && !scroll; w = w->parentWidget())
-        scroll = qobject_cast<ScrollView *>(w);
-    if (!scroll)
-        return;
-    const QPointF at = m_target->mapTo(scroll, m_start);
-    QMouseEvent press(QEvent::MouseButtonPress, at, scroll->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      move->modifiers());
-    QCoreApplication::sendEvent(scroll, &press);
 }
 
 LongPressRecognizer::LongPressRecognizer(QWidget *target, int minimumDurationMs)

@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QPointer>
 
-class QMouseEvent;
 class QWidget;
 
 // A tap on a widget: press and release without moving away. Touches on the
@@ -26,8 +25,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void handDragToScrollView(const QMouseEvent *move);
-
     QPointer<QWidget> m_target;
     bool m_down = false;
     QPointF m_start;

@@ -1,5 +1,9 @@
 #include "viewkit/ScrollView.h"
 
+#include "viewkit/GestureRecognizers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -31,9 +35,117 @@ double unrubber(double offset, double lo, double hi)
 }
 }
 
+// Where a tap and a drag are told apart for the views inside a scroll view
+// that take presses themselves (buttons, views with a TapRecognizer): the
+// press stays the view's while the finger holds still; once it moves past the
+// tap slop the view's press is called off (released far outside it, which is
+// no click) and the scroll view around it gets the press where it went down
+// and, grabbing the mouse, every move and the release after it. One filter
+// for the application, so every screen's buttons drag their lists.
+class ScrollView::DragHandover : public QObject
+{
+public:
+    static void install()
+    {
+        static QPointer<DragHandover> one;
+        if (one || !qApp)
+            return;
+        one = new DragHandover(qApp);
+        qApp->installEventFilter(one);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            pressed(watched, static_cast<QMouseEvent *>(e));
+            return false;
+        case QEvent::MouseMove:
+            return watched == m_view && moved(static_cast<QMouseEvent *>(e));
+        case QEvent::MouseButtonRelease:
+            if (watched == m_view)
+                m_view = nullptr;
+            if (m_grabber && watched == m_grabber) {
+                // This release is already on its way to the scroll view.
+                m_grabber->releaseMouse();
+                m_grabber = nullptr;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+
+    static bool tappable(QWidget *w)
+    {
+        return qobject_cast<QAbstractButton *>(w) ||
+               w->findChild<TapRecognizer *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    }
+
+    void pressed(QObject *watched, const QMouseEvent *e)
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (e->button() != Qt::LeftButton || !w || !tappable(w))
+            return;
+        ScrollView *scroll = nullptr;
+        for (QWidget *p = w->parentWidget(); p && !scroll && !p->isWindow(); p = p->parentWidget())
+            scroll = qobject_cast<ScrollView *>(p);
+        if (!scroll)
+            return;
+        m_view = w;
+        m_scroll = scroll;
+        m_pressAt = e->globalPosition();
+    }
+
+    bool moved(const QMouseEvent *e)
+    {
+        const QPointF delta = e->globalPosition() - m_pressAt;
+        if (!(e->buttons() & Qt::LeftButton)) {
+            m_view = nullptr;
+            return false;
+        }
+        if (std::abs(delta.x()) + std::abs(delta.y()) <= kTapSlop)
+            return false;
+        QPointer<QWidget> view = m_view;
+        QPointer<ScrollView> scroll = m_scroll;
+        m_view = nullptr;
+        // A scroll view that holds this press already (the view let it
+        // through) or that cannot move this way leaves it to the view.
+        if (!scroll || scroll->m_pressed || !scroll->takesDrag(delta))
+            return false;
+        const QPointF away(-1e6, -1e6);
+        QMouseEvent release(QEvent::MouseButtonRelease, away, view->mapToGlobal(away), Qt::LeftButton, Qt::NoButton,
+                            e->modifiers());
+        QCoreApplication::sendEvent(view, &release);
+        if (!scroll)
+            return true;
+        const QPointF pressAt = scroll->mapFromGlobal(m_pressAt);
+        QMouseEvent press(QEvent::MouseButtonPress, pressAt, m_pressAt, Qt::LeftButton, Qt::LeftButton, e->modifiers());
+        QCoreApplication::sendEvent(scroll, &press);
+        if (!scroll)
+            return true;
+        scroll->grabMouse();
+        m_grabber = scroll;
+        const QPointF at = scroll->mapFromGlobal(e->globalPosition());
+        QMouseEvent move(QEvent::MouseMove, at, e->globalPosition(), Qt::NoButton, e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(scroll, &move);
+        return true;
+    }
+
+    QPointer<QWidget> m_view;
+    QPointer<ScrollView> m_scroll;
+    QPointer<ScrollView> m_grabber;
+    QPointF m_pressAt;
+};
+
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    DragHandover::install();
 }
 
 ScrollView::~ScrollView()
@@ -367,6 +479,15 @@ ScrollView *ScrollView::outerScrollView() const
     return nullptr;
 }
 
+bool ScrollView::takesDrag(const QPointF &delta) const
+{
+    const bool horizontal = std::abs(delta.x()) > std::abs(delta.y());
+    const auto takes = [horizontal](const ScrollView *v) {
+        return v && v->m_scrollEnabled && (horizontal ? v->canScrollHorizontally() : v->canScrollVertically());
+    };
+    return takes(this) || takes(outerScrollView());
+}
+
 void ScrollView::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton) {
@@ -463,7 +584,11 @@ void ScrollView::wheelEvent(QWheelEvent *e)
         return;
     }
     stopMotion();
-    const QPointF want = m_offset - d;
+    QPointF want = m_offset - d;
+    // The wheel stops at the top: a pull-down there reloads, and a person
+    // turning the wheel back to the top asked for the top, not a reload.
+    if (want.y() < minOffset().y())
+        want.setY(qMin(m_offset.y(), minOffset().y()));
     const QPointF rest = restingOffset(want, m_inset);
     if (!m_dragging && rest == want) {
         applyOffset(want);
@@ -473,7 +598,8 @@ void ScrollView::wheelEvent(QWheelEvent *e)
         applyOffset(rest);
         return;
     }
-    // Past an end the wheel acts as a short drag, so pulls work on a desktop.
+    // Past the bottom the wheel acts as a short drag, so a list's next page
+    // comes on a desktop.
     if (!m_dragging) {
         m_dragging = true;
         m_lockX = !canScrollHorizontally();
@@ -482,7 +608,7 @@ void ScrollView::wheelEvent(QWheelEvent *e)
         emit willBeginDragging();
     }
     const QPointF here = restingOffset(m_offset, m_inset);
-    QPointF step = -d;
+    QPointF step = want - m_offset;
     if (here != m_offset || rest != want)
         step *= kRubberBand;
     applyOffset(m_offset + step);

@@ -13,7 +13,10 @@
 // coordinates and move as the content offset changes; the offset goes past
 // the content's ends while dragging (rubber band) and springs back on
 // release. Mouse drags and the wheel drive it; tests drive it through
-// beginDrag / dragTo / endDrag or by setting the offset.
+// beginDrag / dragTo / endDrag or by setting the offset. A press on a
+// tappable view inside it (a button, a view with a TapRecognizer) that moves
+// past the tap slop is no tap but a drag of the scroll view. The wheel stops
+// at the top: only a drag pulls down.
 class ScrollView : public QWidget
 {
     Q_OBJECT
@@ -99,6 +102,8 @@ protected:
     void stopMotion();
 
 private:
+    class DragHandover;
+
     void placeChildren();
     void placeChild(QWidget *child, const QRectF &frame);
     QPointF restingOffset(const QPointF &offset, const QMarginsF &inset) const;
@@ -107,6 +112,8 @@ private:
     void startPaging(QPointF velocity);
     QPointF velocity() const;
     ScrollView *outerScrollView() const;
+    // Whether this view, or the one around it, moves for a drag along `delta`.
+    bool takesDrag(const QPointF &delta) const;
 
     QHash<QWidget *, QRectF> m_frames;
     QPointF m_offset;

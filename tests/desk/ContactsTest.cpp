@@ -1,5 +1,6 @@
 #include "DeskTestSupport.h"
 
+#include "core/ZepHttpRequest.h"
 #include "desk/ContactsDirectory.h"
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsTableViewCell.h"
@@ -104,6 +105,48 @@ TEST(ContactsRows, HeadersCountsRoomsAndCallRefusals)
     EXPECT_EQ(ContactsDirectory::toggledSection(-1, 2), 2);
     EXPECT_EQ(ContactsDirectory::toggledSection(2, 3), 3);
     EXPECT_EQ(ContactsDirectory::toggledSection(3, 3), -1);
+}
+
+// Past the bound, owners are counted (headers, the note under the list, the
+// no-match alert) but neither read nor searched; the bound holds over all
+// buildings together.
+TEST(ContactsRead, OwnersPastTheBoundAreCountedAndSaidNotRead)
+{
+    const QJsonObject answer = object(R"({"status":0,"volist":[
+        {"balcony":"1栋","list":[{"userid":"13900000001"},{"userid":"13900000002"},{"userid":"13900000003"}]},
+        7,
+        {"balcony":"2栋","list":[{"userid":"13900000004"},{"userid":"13900000005"}]},
+        {"balcony":"3栋","list":[{"userid":"13900000006"}]}]})");
+    const std::optional<ContactsDirectoryModel> whole = ContactsDirectory::read(answer);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(summary(*whole), "1栋:13900000001,13900000002,13900000003|2栋:13900000004,13900000005|3栋:13900000006");
+    EXPECT_EQ(whole->leftOut, 0);
+    EXPECT_EQ(ContactsDirectory::leftOutText(*whole), "");
+    EXPECT_EQ(ContactsDirectory::noMatchText(*whole), "未搜索到相关业主");
+
+    const std::optional<ContactsDirectoryModel> cut = ContactsDirectory::read(answer, 4);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(summary(*cut), "1栋:13900000001,13900000002,13900000003|2栋:13900000004|3栋:");
+    EXPECT_EQ(cut->leftOut, 2);
+    EXPECT_EQ(ContactsDirectory::countText(cut->volist[1]), "共2户") << "the owners the server sent";
+    EXPECT_EQ(ContactsDirectory::countText(cut->volist[2]), "共1户");
+    EXPECT_EQ(ContactsDirectory::leftOutText(*cut), "另有2户超出上限，未列出、未搜索");
+    EXPECT_EQ(summary(ContactsDirectory::search(*cut, "13900000005")), "");
+    EXPECT_EQ(ContactsDirectory::noMatchText(*cut), "未搜索到相关业主\n（另有2户超出上限，未搜索）");
+    // A result over a cut directory keeps saying so; a building found whole keeps its count.
+    const ContactsDirectoryModel found = ContactsDirectory::search(*cut, "2栋");
+    EXPECT_EQ(found.leftOut, 2);
+    ASSERT_EQ(found.volist.size(), 1);
+    EXPECT_EQ(ContactsDirectory::countText(found.volist[0]), "共2户");
+    // The general bound of other answers does not reach the directory.
+    QString many = QStringLiteral(R"({"status":0,"volist":[{"balcony":"9栋","list":[)");
+    for (int i = 0; i < 1200; ++i)
+        many += QStringLiteral(R"(%1{"userid":"%2"})").arg(i ? "," : "").arg(13900000000LL + i);
+    many += "]}]}";
+    const std::optional<ContactsDirectoryModel> big = ContactsDirectory::read(object(many.toUtf8().constData()));
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ(big->volist[0].list.size(), 1200);
+    EXPECT_EQ(big->leftOut, 0);
 }
 
 class ContactsScreen : public DeskWindowTest
@@ -239,6 +282,30 @@ TEST_F(ContactsScreen, SearchRunsOverTheWholeDirectoryAndCancelBringsItBack)
     EXPECT_EQ(vc->searchBar()->text(), "");
     EXPECT_EQ(vc->tableView()->numberOfSections(), 7);
     EXPECT_FALSE(vc->searchBar()->field()->hasFocus());
+}
+
+// A building of thousands (an answer read off the UI thread, past the bound
+// of other answers) is listed and searched whole.
+TEST_F(ContactsScreen, ABuildingOfThousandsIsListedAndSearchedWhole)
+{
+    constexpr int kOwners = 3000;
+    std::string answer = R"({"status":0,"volist":[{"balcony":"9栋","list":[)";
+    for (int i = 0; i < kOwners; ++i)
+        answer += (i ? "," : "") + std::string(R"({"userid":")") + std::to_string(13900000000LL + i) +
+                  R"(","address":"9栋2单元)" + std::to_string(i) + R"(","nickname":"业主"})";
+    answer += "]}]}";
+    ASSERT_GT(answer.size(), size_t(ZepHttpRequest::kParseInPlaceBytes));
+    s_service->answer(kGetMember, fake::Reply{200, "application/json", answer});
+    ContactsViewController *vc = open();
+    vc->btnClick02(0);
+    EXPECT_EQ(vc->tableView()->numberOfRows(0), kOwners);
+    EXPECT_EQ(vc->leftOutNote(), nullptr);
+    const QList<QLabel *> labels = vc->tableView()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "共3000户"; }));
+    search(vc, QString::number(13900000000LL + kOwners - 1));
+    ASSERT_TRUE(vc->dicData().has_value());
+    EXPECT_EQ(vc->dicData()->volist.size(), 1);
+    EXPECT_EQ(lastAlert(), "");
 }
 
 TEST_F(ContactsScreen, AFailedLoadKeepsTheListAndASearchBeforeAnyAnswerDoesNothing)

@@ -1,6 +1,7 @@
 #include "viewkit/ScrollView.h"
 #include "device/Ticker.h"
 #include "support/TestSupport.h"
+#include "viewkit/GestureRecognizers.h"
 #include "viewkit/LoadMoreFooter.h"
 #include "viewkit/TableView.h"
 
@@ -9,7 +10,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -250,6 +254,107 @@ TEST_F(ScrollViewTest, ADragAcrossANestedViewMovesTheViewAroundItAndTheWheelTurn
     EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 640) << "no page past the last";
     wheel(pages[2], 120);
     EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
+}
+
+// A press on a tappable view inside a list (a button, a view with a tap
+// recognizer) stays a tap while the finger holds still and becomes a drag of
+// the list once it moves on; a drag the list cannot take stays the view's.
+// Through the window, as Qt routes a finger.
+TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
+{
+    QWidget top;
+    top.resize(320, 300);
+    auto *list = new ScrollView(&top);
+    list->setGeometry(0, 0, 320, 300);
+    list->setContentSize({320, 1000});
+    auto *button = new QPushButton(QStringLiteral("open"));
+    list->addSubview(button, {0, 100, 320, 40});
+    auto *tile = new QWidget;
+    list->addSubview(tile, {0, 200, 320, 40});
+    auto *tap = new TapRecognizer(tile);
+    int clicks = 0, taps = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(tap, &TapRecognizer::tapped, [&] { ++taps; });
+    top.show();
+    QWindow *window = top.windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    struct Case
+    {
+        const char *what;
+        QPoint from;
+        QPoint by;
+        int clicks, taps;
+        double offset; // of the list after the release and its motion
+    };
+    const Case cases[] = {
+        {"button tapped", {160, 120}, {0, 0}, 1, 0, 0},
+        {"button tapped with a shaking finger", {160, 120}, {3, -4}, 1, 0, 0},
+        {"button dragged up", {160, 120}, {0, -80}, 0, 0, 80},
+        {"button dragged sideways: the list cannot", {100, 120}, {60, 0}, 1, 0, 0},
+        {"tile tapped", {160, 220}, {0, 0}, 0, 1, 0},
+        {"tile dragged up", {160, 220}, {0, -60}, 0, 0, 60},
+    };
+    for (const Case &k : cases) {
+        list->setContentOffset({0, 0});
+        clicks = taps = 0;
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, k.from);
+        for (int i = 1; i <= 4; ++i) {
+            Ticker::advance(16);
+            QTest::mouseMove(window, k.from + k.by * i / 4);
+        }
+        // Held still before the release: no flick.
+        Ticker::advance(200);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, k.from + k.by);
+        Ticker::advance(1000);
+        EXPECT_EQ(clicks, k.clicks) << k.what;
+        EXPECT_EQ(taps, k.taps) << k.what;
+        EXPECT_NEAR(list->contentOffset().y(), k.offset, 0.5) << k.what;
+        EXPECT_FALSE(list->isDragging()) << k.what;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << k.what;
+        EXPECT_FALSE(button->isDown()) << k.what;
+    }
+}
+
+// The wheel scrolls to the top and stops there: turning it on is no
+// pull-down. Past the bottom it still pulls (a list's next page).
+TEST_F(ScrollViewTest, TheWheelStopsAtTheTopAndPullsOnlyPastTheBottom)
+{
+    ScrollView sv;
+    sv.resize(320, 300);
+    sv.setContentSize({320, 1000});
+    Counts c;
+    c.watch(&sv);
+    auto wheel = [&](int notches) {
+        QWheelEvent e(QPointF(100, 100), sv.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&sv, &e);
+        Ticker::advance(30);
+    };
+    sv.setContentOffset({0, 41});
+    for (int i = 0; i < 5; ++i) {
+        wheel(1);
+        EXPECT_DOUBLE_EQ(sv.contentOffset().y(), 0) << "notch " << i;
+    }
+    Ticker::advance(1000);
+    EXPECT_EQ(c.began, 0);
+    EXPECT_EQ(c.endedDecel + c.endedStill, 0);
+
+    // Content placed above the top by code (a header loading) stays there.
+    sv.setContentInset({0, 60, 0, 0});
+    sv.setContentOffset({0, -60});
+    wheel(1);
+    EXPECT_DOUBLE_EQ(sv.contentOffset().y(), -60);
+    sv.setContentInset({});
+
+    sv.setContentOffset({0, 700});
+    wheel(-1);
+    EXPECT_TRUE(sv.isDragging());
+    EXPECT_GT(sv.contentOffset().y(), 700);
+    Ticker::advance(1000);
+    EXPECT_EQ(c.began, 1);
+    EXPECT_EQ(c.endedDecel, 1);
+    EXPECT_DOUBLE_EQ(sv.contentOffset().y(), 700);
 }
 
 TEST_F(ScrollViewTest, ShrinkingInsetCarriesRestingContentButNotContentPlacedOutside)
