@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   stress-ng
   fonts-noto-cjk
+  # Emoji beyond the basic set (chat texts, server names) in colour, not as boxes.
+  fonts-noto-color-emoji
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/StartOptions.h"
 #include "device/CameraFeed.h"
 #include "device/LocationService.h"
 #include "device/PushClient.h"
@@ -17,30 +18,6 @@
 namespace {
 
 const QString kSampleNmea = QStringLiteral(":/sample/sample-estate.nmea");
-
-void describeOptions(QCommandLineParser &parser)
-{
-    parser.setApplicationDescription(QStringLiteral("The staff app of the property-management service."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption({QStringLiteral("screen"), QStringLiteral("Phone screen size: 320x568, 375x667 or 414x736."),
-                      QStringLiteral("size"), QStringLiteral("375x667")});
-    parser.addOption({QStringLiteral("push"),
-                      QStringLiteral("Hands one push payload (JSON) to the running app and exits."),
-                      QStringLiteral("json")});
-    parser.addOption({QStringLiteral("push-file"),
-                      QStringLiteral("Hands the push payload in a file to the running app and exits."),
-                      QStringLiteral("path")});
-    parser.addOption({QStringLiteral("nmea"), QStringLiteral("Replays an NMEA log as the phone's position."),
-                      QStringLiteral("file")});
-    parser.addOption({QStringLiteral("location"),
-                      QStringLiteral("Location permission: 0 not determined, 1 restricted, 2 denied, 3 always, "
-                                     "4 when in use (the default), off, or off:<0-4> for services turned off."),
-                      QStringLiteral("state")});
-    parser.addOption({QStringLiteral("camera-feed"),
-                      QStringLiteral("A still picture or a video file that acts as the rear camera."),
-                      QStringLiteral("file")});
-}
 
 void nameApplication()
 {
@@ -70,7 +47,7 @@ int runWithoutWindow(int argc, char **argv)
     QCoreApplication app(argc, argv);
     nameApplication();
     QCommandLineParser parser;
-    describeOptions(parser);
+    StartOptions::describe(parser);
     parser.process(app); // exits here for the usage and the version
     if (!parser.isSet(QStringLiteral("push")) && !parser.isSet(QStringLiteral("push-file")))
         return 0;
@@ -98,7 +75,7 @@ int main(int argc, char **argv)
     StartupProbe::start(StartupProbe::Milestone::HubFilled);
     nameApplication();
     QCommandLineParser parser;
-    describeOptions(parser);
+    StartOptions::describe(parser);
     parser.process(app);
 
     if (!DisplaySize::setSizeFromText(parser.value(QStringLiteral("screen")))) {
@@ -126,6 +103,8 @@ int main(int argc, char **argv)
     // One app per profile: two would share the chat store and the photo cache.
     if (PushClient::askRunningAppToShow()) {
         QTextStream(stdout) << "quorvel is already running: its window was brought forward\n";
+        if (const QString note = StartOptions::notAppliedNote(parser); !note.isEmpty())
+            QTextStream(stderr) << note << '\n';
         return 0;
     }
 

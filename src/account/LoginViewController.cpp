@@ -153,6 +153,8 @@ void LoginViewController::viewDidLoad()
     m_textFieldUserPas =
         addRow(m_content, pasBox, QStringLiteral("密  码"), QStringLiteral("请输入6-20位的数字或者字母"));
     m_textFieldUserPas->setEchoMode(QLineEdit::Password);
+    // Enter in the password does what "登录" does.
+    connect(m_textFieldUserPas, &QLineEdit::returnPressed, this, &LoginViewController::btnClick);
 
     m_loginButton = new PlainButton(m_content);
     FrameQuick::setFrame(m_loginButton, QRectF(10, pasBox.bottom() + 15, w - 20, 50));

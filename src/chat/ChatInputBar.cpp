@@ -120,6 +120,8 @@ void ChatInputBar::setText(const QString &text)
         m_textView->clear();
     else
         m_textView->setPlainText(text);
+    // The next key follows the words, as if they had just been typed.
+    m_textView->moveCursor(QTextCursor::End);
     m_settingText = false;
 }
 

@@ -60,7 +60,7 @@ void GuestCodeReaderViewController::viewWillDisappear(bool animated)
 void GuestCodeReaderViewController::startCamera()
 {
     stopCamera();
-    m_scanner = new CodeScanner(this);
+    m_scanner = new CodeScanner(this, ZbarDecoder::Symbols::Defaults);
     auto *preview = new VideoPreview(this);
     preview->follow(m_scanner->sink());
     m_preview = preview;

@@ -11,7 +11,8 @@ class NavBarView;
 class QLabel;
 
 // The camera reader that visitor verification presents: the rear camera (or
-// the camera feed) reads QR and bar codes; the first code read goes to
+// the camera feed) reads QR and bar codes, all that zbar reads by default
+// (Code 39, Interleaved 2 of 5 and UPC among them); the first code read goes to
 // `didFinishPicking` and reading stops there, the reader staying open until
 // its presenter dismisses it. Its back button ("取消") closes it, telling
 // nobody.

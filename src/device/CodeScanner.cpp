@@ -18,7 +18,7 @@ namespace {
 // no one to tell.
 struct DecodeShared
 {
-    explicit DecodeShared(CodeScanner *scanner) : receiver(scanner) {}
+    DecodeShared(CodeScanner *scanner, ZbarDecoder::Symbols symbols) : receiver(scanner), decoder(symbols) {}
 
     QMutex mutex;
     CodeScanner *receiver = nullptr; // under mutex; cleared by the scanner's destructor
@@ -30,10 +30,10 @@ struct DecodeShared
 class CodeScanner::Private
 {
 public:
-    explicit Private(CodeScanner *owner)
+    Private(CodeScanner *owner, ZbarDecoder::Symbols symbols)
         : q(owner),
           source(new CameraSource(owner)),
-          shared(std::make_shared<DecodeShared>(owner))
+          shared(std::make_shared<DecodeShared>(owner, symbols))
     {}
 
     void onFrame(const CameraFrame &frame);
@@ -106,7 +106,9 @@ void CodeScanner::Private::onDecoded(quint64 taken, const std::optional<QString>
     emit q->codeFound(*text);
 }
 
-CodeScanner::CodeScanner(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
+CodeScanner::CodeScanner(QObject *parent, ZbarDecoder::Symbols symbols)
+    : QObject(parent),
+      d(std::make_unique<Private>(this, symbols))
 {
     connect(d->source->sink(), &CameraSink::frameChanged, this,
             [this](const CameraFrame &frame) { d->onFrame(frame); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CameraFeed.h" // setFeedFile, hasRearCamera, cameraAuthorized
+#include "device/ZbarDecoder.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,7 @@
 class CameraSink;
 class CameraSource;
 
-// Reads QR Code, EAN-13, EAN-8 and Code 128 from the rear camera, or from the
+// Reads the codes of its set (ZbarDecoder::Symbols) from the rear camera, or from the
 // camera feed file when one is named (CameraFeed). Decoding runs off the UI
 // thread, one frame at a time; frames arriving while one is being decoded are
 // dropped, and so are frames larger than ZbarDecoder::kMaxFrameSide. A still
@@ -26,7 +27,7 @@ class CodeScanner : public QObject
 public:
     static constexpr int kRepeatPauseMs = 1500;
 
-    explicit CodeScanner(QObject *parent = nullptr);
+    explicit CodeScanner(QObject *parent = nullptr, ZbarDecoder::Symbols symbols = ZbarDecoder::Symbols::Labels);
     ~CodeScanner() override;
 
     // False (and cameraFailed) when there is no usable camera or feed.

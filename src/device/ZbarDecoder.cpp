@@ -77,15 +77,17 @@ const ZbarFunctions &zbarFunctions()
 
 }
 
-ZbarDecoder::ZbarDecoder()
+ZbarDecoder::ZbarDecoder(Symbols symbols)
 {
     const ZbarFunctions &z = zbarFunctions();
     if (!z.complete)
         return; // logged by the library: every decode finds nothing
     m_scanner = z.scannerCreate();
-    z.scannerSetConfig(m_scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    for (zbar_symbol_type_t type : {ZBAR_QRCODE, ZBAR_EAN13, ZBAR_EAN8, ZBAR_CODE128})
-        z.scannerSetConfig(m_scanner, type, ZBAR_CFG_ENABLE, 1);
+    if (symbols == Symbols::Labels) {
+        z.scannerSetConfig(m_scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+        for (zbar_symbol_type_t type : {ZBAR_QRCODE, ZBAR_EAN13, ZBAR_EAN8, ZBAR_CODE128})
+            z.scannerSetConfig(m_scanner, type, ZBAR_CFG_ENABLE, 1);
+    }
     // zbar guesses a QR code's character set and takes UTF-8 Chinese for
     // Shift JIS; the bytes are read here instead.
     z.scannerSetConfig(m_scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);

@@ -10,15 +10,19 @@ namespace zbar {
 struct zbar_image_scanner_s;
 }
 
-// zbar set to read QR Code, EAN-13, EAN-8 and Code 128 and nothing else.
-// One thread at a time may use a decoder.
+// zbar reading the symbologies of its set. One thread at a time may use a decoder.
 class ZbarDecoder
 {
 public:
     // Camera frames are outside input: larger ones are refused.
     static constexpr int kMaxFrameSide = 4096;
 
-    ZbarDecoder();
+    enum class Symbols {
+        Labels,   // QR Code, EAN-13, EAN-8 and Code 128: the patrol points' labels
+        Defaults, // zbar's own default set: also Code 39, Interleaved 2 of 5, UPC...
+    };
+
+    explicit ZbarDecoder(Symbols symbols = Symbols::Labels);
     ~ZbarDecoder();
     ZbarDecoder(const ZbarDecoder &) = delete;
     ZbarDecoder &operator=(const ZbarDecoder &) = delete;

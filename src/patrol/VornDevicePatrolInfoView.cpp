@@ -33,8 +33,8 @@ VornDevicePatrolInfoView::VornDevicePatrolInfoView(const QRectF &frame,
     const std::optional<QDateTime> day = TarnTool::getDateFromString(currentTime);
     m_timeLabel->setText(QStringLiteral("%1  %2").arg(currentTime, day ? TarnTool::getWeekday(*day) : QString()));
 
-    m_nameLabel = ViewPlacement::plainLabel(m_backView, VornFontHelper::boldFontFor36(),
-                                            VornColorHelper::colorForBlack(), Qt::AlignLeft | Qt::AlignVCenter);
+    m_nameLabel = ViewPlacement::elidedLabel(m_backView, VornFontHelper::boldFontFor36(),
+                                             VornColorHelper::colorForBlack(), Qt::AlignLeft | Qt::AlignVCenter);
     FrameQuick::setFrame(m_nameLabel, QRectF(10 * s, 30 * s, labelW, 20 * s));
     const QString linename = model ? model->linename : QString();
     m_nameLabel->setText(

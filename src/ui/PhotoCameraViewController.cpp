@@ -48,6 +48,8 @@ void PhotoCameraViewController::viewDidLoad()
     const QRectF picture(0, 64, w, h - 64 - kBottomBarHeight);
     m_camera = new CameraSource(this);
     m_preview = new VideoPreview(this);
+    // The whole frame, letterboxed as the still is: what is seen is what is taken.
+    m_preview->setScaling(VideoPreview::Scaling::Fit);
     m_preview->follow(m_camera->sink());
     FrameQuick::setFrame(m_preview, picture);
     m_stillView = new ImageView(this);

@@ -20,20 +20,52 @@ PhotoFolderViewController::PhotoFolderViewController(const QString &current,
       m_chosen(std::move(chosen))
 {}
 
+namespace {
+
+// One name per real folder: links and "." or ".." parts lead to the same one.
+QString realFolder(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+void appendNew(QList<PhotoFolderViewController::Row> &rows, QStringList &seen, const QString &title,
+               const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    const QString real = realFolder(path);
+    if (seen.contains(real))
+        return;
+    seen.append(real);
+    rows.append({title, QDir::cleanPath(path)});
+}
+
+}
+
 QList<PhotoFolderViewController::Row> PhotoFolderViewController::placeRows(const QString &current)
 {
     QList<Row> rows;
-    auto place = [&](const QString &title, const QString &path) {
-        if (!path.isEmpty() && QFileInfo(path).isDir())
-            rows.append({title, QDir::cleanPath(path)});
-    };
-    place(QStringLiteral("图片"), PhotoSource::picturesFolder());
-    place(QStringLiteral("下载"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    place(QStringLiteral("桌面"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    place(QStringLiteral("主目录"), QDir::homePath());
+    QStringList seen;
+    appendNew(rows, seen, QStringLiteral("图片"), PhotoSource::picturesFolder());
+    appendNew(rows, seen, QStringLiteral("下载"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    appendNew(rows, seen, QStringLiteral("桌面"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    appendNew(rows, seen, QStringLiteral("主目录"), QDir::homePath());
     QDir up(current);
     if (up.cdUp())
-        place(QStringLiteral("上一级文件夹"), up.absolutePath());
+        appendNew(rows, seen, QStringLiteral("上一级文件夹"), up.absolutePath());
+    return rows;
+}
+
+QList<PhotoFolderViewController::Row> PhotoFolderViewController::withSubfolders(QList<Row> rows, const QString &current,
+                                                                                const QStringList &names)
+{
+    QStringList seen;
+    for (const Row &row : rows)
+        seen.append(realFolder(row.path));
+    const QDir dir(current);
+    for (const QString &name : names)
+        appendNew(rows, seen, name, dir.absoluteFilePath(name));
     return rows;
 }
 
@@ -51,13 +83,11 @@ void PhotoFolderViewController::viewDidLoad()
 
     m_listing = true;
     const QString current = m_current;
-    OffThread::run<QStringList>(
-        this, [current] { return PhotoSource::subfolders(current); },
-        [this](const QStringList &names) {
+    OffThread::run<QList<Row>>(
+        this, [current, places = m_rows] { return withSubfolders(places, current, PhotoSource::subfolders(current)); },
+        [this](const QList<Row> &rows) {
             m_listing = false;
-            const QDir dir(m_current);
-            for (const QString &name : names)
-                m_rows.append({name, dir.absoluteFilePath(name)});
+            m_rows = rows;
             m_table->reloadData();
         });
 }

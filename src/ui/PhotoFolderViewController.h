@@ -3,6 +3,8 @@
 #include "viewkit/TableView.h"
 #include "viewkit/ViewController.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class NavBarView;
@@ -23,8 +25,11 @@ public:
     PhotoFolderViewController(const QString &current, std::function<void(const QString &)> chosen,
                               QWidget *parent = nullptr);
 
-    // The rows for a current folder; the subfolders are listed apart (off the UI thread).
+    // The rows for a current folder, one per real folder (by its canonical
+    // path); the subfolders are listed apart (off the UI thread) and added
+    // by withSubfolders, leaving out those already named.
     static QList<Row> placeRows(const QString &current);
+    static QList<Row> withSubfolders(QList<Row> rows, const QString &current, const QStringList &names);
     QList<Row> rows() const { return m_rows; }
     bool isListing() const { return m_listing; }
     TableView *tableView() const { return m_table; }

@@ -2,6 +2,7 @@
 
 #include "device/CameraSink.h"
 #include "device/OffThread.h"
+#include "viewkit/ImageView.h"
 
 #include <QPainter>
 
@@ -10,6 +11,12 @@
 VideoPreview::VideoPreview(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void VideoPreview::setScaling(Scaling scaling)
+{
+    m_scaling = scaling;
+    update();
 }
 
 void VideoPreview::follow(CameraSink *sink)
@@ -70,5 +77,11 @@ void VideoPreview::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     painter.setClipRect(rect());
+    if (m_scaling == Scaling::Fit) {
+        // Drawn as the still's ImageView draws the picture taken.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(ImageView::imageRect(QSizeF(m_image.size()), QRectF(rect()), ImageView::AspectFit), m_image);
+        return;
+    }
     painter.drawImage(aspectFillRect(QSizeF(m_image.size()), QRectF(rect())), m_image);
 }

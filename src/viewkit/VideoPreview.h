@@ -9,7 +9,8 @@
 class CameraSink;
 
 // Draws the latest camera frame scaled to fill the widget (aspect-fill: the
-// frame covers the whole widget, its overflow cut off). Until the first frame
+// frame covers the whole widget, its overflow cut off), or whole within it
+// (Fit: where what is shown must be what a still takes). Until the first frame
 // it is black; it keeps the last frame when frames stop. Frames that can be
 // copied anywhere (the camera feed's, most cameras') are copied off the UI
 // thread, one at a time: frames that come meanwhile are skipped but the
@@ -17,7 +18,12 @@ class CameraSink;
 class VideoPreview : public QWidget
 {
 public:
+    enum class Scaling { Fill, Fit };
+
     explicit VideoPreview(QWidget *parent = nullptr);
+
+    void setScaling(Scaling scaling);
+    Scaling scaling() const { return m_scaling; }
 
     // Shows every frame that passes through the sink (a camera source's).
     void follow(CameraSink *sink);
@@ -35,6 +41,7 @@ private:
     void convertNext();
     void show(const QImage &image);
 
+    Scaling m_scaling = Scaling::Fill;
     CameraFrame m_pending;
     bool m_converting = false;
     QImage m_image;

@@ -1,3 +1,4 @@
+#include "support/Code39.h"
 #include "support/TestSupport.h"
 
 #include "CodePictures.h"
@@ -236,6 +237,37 @@ TEST_F(CodeScannerTest, ReadsEachSymbologyFromTheFeed)
         ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }, 10000));
         EXPECT_EQ(found.at(0).at(0).toString(), c.text);
     }
+}
+
+// The patrol labels' set reads its four symbologies and no other; the
+// visitor reader's (zbar's defaults) reads those and Code 39 too.
+TEST(ZbarDecoderSymbols, EachSetReadsItsSymbologies)
+{
+    const struct
+    {
+        const char *name;
+        QImage code;
+        QString text;
+        bool label;
+    } cases[] = {
+        {"QR Code", CodePictures::qrCode(QStringLiteral("135790"), 5), QStringLiteral("135790"), true},
+        {"EAN-13", CodePictures::ean13(QStringLiteral("690123456789")), QStringLiteral("6901234567892"), true},
+        {"EAN-8", CodePictures::ean8(QStringLiteral("9638507")), QStringLiteral("96385074"), true},
+        {"Code 128", CodePictures::code128(QStringLiteral("135790")), QStringLiteral("135790"), true},
+        {"Code 39", testsupport::code39(QStringLiteral("135790")), QStringLiteral("135790"), false},
+        {"Code 39, letters", testsupport::code39(QStringLiteral("FK-2024 A")), QStringLiteral("FK-2024 A"), false},
+    };
+    ZbarDecoder labels(ZbarDecoder::Symbols::Labels);
+    ZbarDecoder defaults(ZbarDecoder::Symbols::Defaults);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.code.isNull());
+        const GreyImage grey =
+            ZbarDecoder::greyFromImage(CodePictures::onPage(c.code, {640, 480}, {(640 - c.code.width()) / 2, 150}));
+        EXPECT_EQ(defaults.decode(grey), std::optional<QString>(c.text));
+        EXPECT_EQ(labels.decode(grey), c.label ? std::optional<QString>(c.text) : std::nullopt);
+    }
+    EXPECT_TRUE(testsupport::code39(QStringLiteral("a*b")).isNull());
 }
 
 // Codes the scanner is not set to read, and paper without a code, report

@@ -567,13 +567,17 @@ TEST(PushCommandLine, ASecondStartBringsTheRunningWindowForwardAndExits)
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
     second.setProcessEnvironment(env);
-    second.start(QString::fromUtf8(QUORVEL_APP_BINARY), {});
+    // Options that would set up a new app are dropped, and said to be.
+    second.start(QString::fromUtf8(QUORVEL_APP_BINARY), {"--screen", "320x568", "--camera-feed", "code.png"});
     ASSERT_TRUE(second.waitForStarted(5000));
     ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << errors.toStdString();
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
               "quorvel is already running: its window was brought forward\n");
+    EXPECT_TRUE(errors.contains("options not applied") && errors.contains("--screen 320x568, --camera-feed code.png"))
+        << errors.toStdString();
     drainEvents();
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(other.isEmpty());

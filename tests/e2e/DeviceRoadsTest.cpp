@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <cstdlib>
+
 // The roads through the phone's devices on a desktop: photos from the album
 // and the camera, and the scanner, at the three phone widths.
 using namespace realtime;
@@ -37,6 +39,22 @@ using namespace realtime;
 namespace {
 
 const QList<QSizeF> kScreens = {{320, 568}, {375, 667}, {414, 736}};
+
+// How far two pictures differ, on average per pixel and channel (0 to 255);
+// 255 when their sizes differ.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
 
 class DeviceRoads : public PatrolRoadsApp
 {
@@ -245,8 +263,12 @@ TEST_F(DeviceRoads, PhotosFromTheAlbumAndTheCameraAtEachWidth)
         auto *camera = waitForScreen<PhotoCameraViewController>();
         ASSERT_NE(camera, nullptr);
         ASSERT_TRUE(spinUntil([&] { return !camera->preview()->image().isNull(); }));
+        QTest::qWait(100);
+        const QImage seen = camera->preview()->grab().toImage();
         finger->tap(camera->shootButton());
         ASSERT_TRUE(spinUntil([&] { return camera->hasStill(); }));
+        // What is taken is what was seen: the whole frame, in the same place.
+        EXPECT_LT(meanDifference(seen, camera->stillView()->grab().toImage()), 2.0);
         EXPECT_TRUE(camera->retakeButton()->isVisible());
         EXPECT_TRUE(camera->useButton()->isVisible());
         EXPECT_FALSE(camera->shootButton()->isVisible());

@@ -11,6 +11,7 @@
 #include "patrol/VornRecordDetailViewController.h"
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/ElidedLabel.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TextRunsLabel.h"
@@ -19,6 +20,7 @@
 #include "ui/VornNotDataView.h"
 #include "viewkit/PlainButton.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -195,6 +197,26 @@ TEST_F(PointList, HeaderCountsAndMissingTexts)
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
     }
+}
+
+// A task title too long for the header ends in "…" on the narrowest phone.
+TEST_F(PointList, ALongTaskTitleEndsInAnEllipsis)
+{
+    ScreenSize size({320, 568});
+    const QString linename = QStringLiteral("东区一号楼至五号楼地下车库及设备机房夜间巡更路线");
+    answer(detailJson({"1"}, {{"linename", linename}}));
+    VornDevicePatrolViewController *list = open(2);
+    VornDevicePatrolInfoView *info = header(list);
+    ASSERT_NE(info, nullptr);
+    auto *name = qobject_cast<ElidedLabel *>(info->nameLabel());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "任务3  " + linename);
+    EXPECT_TRUE(name->shownText().startsWith("任务3  东区")) << name->shownText().toStdString();
+    EXPECT_TRUE(name->shownText().endsWith(u'…')) << name->shownText().toStdString();
+    EXPECT_LE(QFontMetricsF(name->font()).horizontalAdvance(name->shownText()), name->width());
+    saveShot(m_window, QStringLiteral("patrol-point-list-long-title-320"));
+    nav()->popToRootViewControllerAnimated(false);
+    flushDeletes();
 }
 
 TEST_F(PointList, PointStatesByKindWithTheirButtonsAndMarks)

@@ -8,6 +8,7 @@ using testsupport::saveShot;
 #include "ui/AddImgView.h"
 #include "ui/ButtonUserInfo.h"
 #include "ui/FrameQuick.h"
+#include "ui/PhotoFolderViewController.h"
 #include "ui/PhotoGridView.h"
 #include "ui/PhotoPicker.h"
 #include "ui/PhotoShrink.h"
@@ -238,6 +239,47 @@ TEST(PhotoSourceAlbum, ListsPicturesNewestFirstAndFolders)
     EXPECT_EQ(names, QStringList({"d.webp", "b.JPG", "c.jpeg", "a.png"}));
     EXPECT_EQ(PhotoSource::subfolders(dir.path()), QStringList({"apple", "Zoo"}));
     EXPECT_TRUE(PhotoSource::albumPictures(dir.filePath("missing")).isEmpty());
+}
+
+// The folder list names each real folder once: the pictures folder is not
+// listed again as a subfolder of home (nor through a link to it), and the
+// folder above is left out when it is home or the pictures folder.
+TEST(PhotoFolderRows, OneRowPerRealFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath("home");
+    for (const char *folder : {"home/Pictures/假期", "home/Documents", "config"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    ASSERT_TRUE(QFile::link(home + "/Pictures", home + "/pics"));
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    PhotoSource::setPicturesFolderForTesting(home + "/Pictures");
+
+    const struct
+    {
+        QString current;
+        QStringList titles;
+    } cases[] = {
+        {home + "/Pictures", {"图片", "主目录", "假期"}},
+        {home + "/Pictures/假期", {"图片", "主目录"}},
+        {home, {"图片", "主目录", "上一级文件夹", "Documents"}},
+        {home + "/./Documents/..", {"图片", "主目录", "上一级文件夹", "Documents"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        const QList<PhotoFolderViewController::Row> rows = PhotoFolderViewController::withSubfolders(
+            PhotoFolderViewController::placeRows(c.current), c.current, PhotoSource::subfolders(c.current));
+        QStringList titles;
+        for (const auto &row : rows)
+            titles << row.title;
+        EXPECT_EQ(titles, c.titles);
+    }
+
+    PhotoSource::setPicturesFolderForTesting(QString());
+    qputenv("HOME", oldHome);
+    oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 // Picture files are outside bytes: a header claiming a huge picture and a
