@@ -28,6 +28,11 @@ bool NoticeForm::isInputAfter(qsizetype length)
     return length < kLimit;
 }
 
+QString NoticeForm::titleLimitText()
+{
+    return QStringLiteral("标题最多%1个字，多出的部分未输入").arg(kTitleLimit);
+}
+
 QString NoticeForm::signature()
 {
     const QString name = LoginRecord::type() == 0 ? LoginRecord::name() : LoginRecord::ename();

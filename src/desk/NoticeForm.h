@@ -8,8 +8,8 @@
 #include <optional>
 
 // The rules of the notice form, without widgets: the checks before sending,
-// the shared length limit of its two text views, the request and what its
-// answer says.
+// the shared length limit of its two text views, the title's bound, the
+// request and what its answer says.
 namespace NoticeForm {
 
 inline const QString kPath = QStringLiteral("/index.php/Manage/insert");
@@ -23,6 +23,13 @@ inline const QString kPublished = QStringLiteral("发布成功");
 // Both text views stop taking input once the view changed last holds this
 // many UTF-16 units.
 constexpr int kLimit = 160;
+// The title takes this many UTF-16 units; what goes past is refused and
+// said. Far above any real title, and short enough that a line of it is
+// laid out within a frame at each key.
+constexpr int kTitleLimit = 1000;
+// What the screen says when the title refused input.
+QString titleLimitText();
+
 // What "hdsmsCount" carries: the number of SMS a notice takes, which the
 // screen shows as one.
 constexpr int kSmsPerNotice = 1;

@@ -12,19 +12,20 @@
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
+#include "ui/TarnShowView.h"
 #include "ui/TextLimit.h"
 #include "ui/UserInfoButton.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
-#include "viewkit/KeyboardMonitor.h"
+#include "viewkit/KeyboardInset.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScrollView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,13 +33,22 @@
 #include <QMimeData>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QColor kLightGrey(170, 170, 170);
 const QColor kGrey80(80, 80, 80);
 const QColor kGrey100(100, 100, 100);
 const QColor kRed(219, 51, 52);
-// The form's height while a text view is edited: the keyboard's room below it.
-constexpr double kKeyboardRoom = 220;
+
+// The lines `text` takes wrapped at `width`.
+int wrappedLines(const QFont &font, double width, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    return std::max(1, int(std::lround(bounds.height() / metrics.lineSpacing())));
+}
 
 QString rgb(const QColor &c)
 {
@@ -122,8 +132,6 @@ PostNoticeViewController::~PostNoticeViewController()
     for (NoticeTextView *view : {m_textViewContent, m_textViewDX})
         if (view)
             view->setMayInsert({});
-    if (qApp)
-        disconnect(qApp, nullptr, this, nullptr);
 }
 
 void PostNoticeViewController::viewDidLoad()
@@ -146,6 +154,9 @@ void PostNoticeViewController::viewDidLoad()
     m_textFieldTitle->setFrame(false);
     m_textFieldTitle->setStyleSheet(inputStyle("QLineEdit", 5 * s));
     m_textFieldTitle->setText(NoticeForm::kTitlePlaceholder);
+    m_textFieldTitle->setMaxLength(NoticeForm::kTitleLimit);
+    // Also when a paste was taken only in part.
+    connect(m_textFieldTitle, &QLineEdit::inputRejected, this, [this] { tellTitleLimit(); });
     m_textFieldTitle->installEventFilter(this);
     ViewPlacement::place(m_scrollView, m_textFieldTitle, QRectF(10 * s, 10 * s, w - 20 * s, 40 * s));
     const double titleBottom = 50 * s;
@@ -200,9 +211,14 @@ void PostNoticeViewController::viewDidLoad()
     panelLabel(QRectF(73 * s, countTop, 85 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("个字符，将按照"));
     panelLabel(QRectF(158 * s, countTop, 15 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("1"));
     panelLabel(QRectF(173 * s, countTop, 85 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("条短信计费。"));
-    panelLabel(QRectF(0, countTop + 20 * s, panelWidth, 20 * s), kRed, Qt::AlignLeft,
-               QStringLiteral("(系统支持长短信最多160个字。超出字数会导致短信发送失败！)"));
-    const double balanceTop = countTop + 40 * s;
+    // Wrapped where the panel is too narrow for it on one line (320 wide):
+    // the panel grows by a line rather than cut the warning.
+    const QString note = QStringLiteral("(系统支持长短信最多160个字。超出字数会导致短信发送失败！)");
+    const double noteHeight = 20 * s * wrappedLines(VornFontHelper::fontFor24(), panelWidth, note);
+    m_labelLimitNote = panelLabel(QRectF(0, countTop + 20 * s, panelWidth, noteHeight), kRed, Qt::AlignLeft, note);
+    m_labelLimitNote->setWordWrap(true);
+    const double balanceTop = countTop + 20 * s + noteHeight;
+    m_panelHeight = balanceTop + 20 * s;
     panelLabel(QRectF(0, balanceTop, 50 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("账户剩余"));
     m_labelNumDX =
         panelLabel(QRectF(50 * s, balanceTop, 20 * s, 20 * s), kRed, Qt::AlignCenter, LoginRecord::smsaccount());
@@ -231,23 +247,12 @@ void PostNoticeViewController::viewDidLoad()
     m_addImgView = new VornAddImageView(this);
     m_addImgView->setDelegate(this);
 
-    // The bar over the keyboard while any of the three inputs is edited.
-    m_keyboardBar = new QWidget(this);
-    m_keyboardBar->setAutoFillBackground(true);
-    QPalette barPalette = m_keyboardBar->palette();
-    barPalette.setColor(QPalette::Window, Qt::white);
-    m_keyboardBar->setPalette(barPalette);
-    FrameQuick::setFrame(m_keyboardBar, QRectF(0, h - KeyboardMonitor::keyboardHeight(w) - 44, w, 44));
-    m_keyboardDone = new PlainButton(m_keyboardBar);
-    FrameQuick::setFrame(m_keyboardDone, QRectF(w - 72, 4, 60, 36));
-    m_keyboardDone->setTitle(QStringLiteral("确定"));
-    m_keyboardDone->setTitleColor(VornColorHelper::colorForSelect());
-    m_keyboardDone->setCornerRadius(3);
-    connect(m_keyboardDone, &PlainButton::clicked, this, [this] { hiddenKeyBoard(); });
-    m_keyboardBar->hide();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        showKeyboardBar(now && (now == m_textFieldTitle || now == m_textViewContent || now == m_textViewDX));
-    });
+    // The bar over the keyboard while any of the three inputs is edited; the
+    // form keeps the input being typed in above the two.
+    m_keyboardBar = new KeyboardBar(this, {VornColorHelper::colorForSelect(), QColor(), VornFontHelper::fontFor32()});
+    m_keyboardBar->follow(m_scrollView);
+    new KeyboardInset(m_scrollView, KeyboardBar::barHeight());
+    connect(m_keyboardBar, &KeyboardBar::done, this, [this] { hiddenKeyBoard(); });
 }
 
 NoticeTextView *PostNoticeViewController::makeTextView(QWidget *parent, const QRectF &frame, const QString &placeholder)
@@ -293,16 +298,29 @@ bool PostNoticeViewController::eventFilter(QObject *watched, QEvent *event)
     return ViewController::eventFilter(watched, event);
 }
 
+void PostNoticeViewController::tellTitleLimit()
+{
+    // A cut through a two-unit character leaves no half of it.
+    const int cursor = m_textFieldTitle->cursorPosition();
+    const QString title = m_textFieldTitle->text();
+    if (cursor > 0 && title.at(cursor - 1).isHighSurrogate() &&
+        (cursor == title.size() || !title.at(cursor).isLowSurrogate())) {
+        m_textFieldTitle->setSelection(cursor - 1, 1);
+        m_textFieldTitle->del();
+    }
+    // One toast while keys go on being refused.
+    if (m_titleLimitToast)
+        return;
+    QWidget *host = navigationController() ? static_cast<QWidget *>(navigationController()) : this;
+    m_titleLimitToast = TarnShowView::showView(host, NoticeForm::titleLimitText());
+}
+
 void PostNoticeViewController::textViewWillBeginEditing(NoticeTextView *view)
 {
     if (view == m_textViewContent && view->toPlainText() == NoticeForm::kContentPlaceholder)
         setTextQuietly(view, QString());
-    if (view == m_textViewDX) {
-        if (view->toPlainText() == NoticeForm::kSmsPlaceholder)
-            setTextQuietly(view, QString());
-        m_scrollView->setContentOffset(QPointF(0, 300), true);
-    }
-    FrameQuick::setHeight(m_scrollView, DisplaySize::height() - 64 - kKeyboardRoom);
+    if (view == m_textViewDX && view->toPlainText() == NoticeForm::kSmsPlaceholder)
+        setTextQuietly(view, QString());
 }
 
 void PostNoticeViewController::textViewDidChange(NoticeTextView *view)
@@ -312,21 +330,14 @@ void PostNoticeViewController::textViewDidChange(NoticeTextView *view)
     m_labelNumText->setText(QString::number(length));
 }
 
-void PostNoticeViewController::showKeyboardBar(bool shown)
-{
-    m_keyboardBar->setVisible(shown);
-    if (shown)
-        m_keyboardBar->raise();
-}
-
 void PostNoticeViewController::hiddenKeyBoard()
 {
     for (QWidget *input : {static_cast<QWidget *>(m_textFieldTitle), static_cast<QWidget *>(m_textViewContent),
                            static_cast<QWidget *>(m_textViewDX)})
         if (input && input->hasFocus())
             input->clearFocus();
-    showKeyboardBar(false);
-    FrameQuick::setHeight(m_scrollView, DisplaySize::height() - 64);
+    // Also when the focus went on to the password alert's field.
+    m_keyboardBar->hide();
 }
 
 void PostNoticeViewController::mousePressEvent(QMouseEvent *event)
@@ -344,6 +355,11 @@ NoticeForm::Form PostNoticeViewController::form() const
     form.sms = m_btnDX->strUserInfo() == QLatin1String("1");
     form.smsText = m_textViewDX->toPlainText();
     return form;
+}
+
+PlainButton *PostNoticeViewController::keyboardDoneButton() const
+{
+    return m_keyboardBar->doneButton();
 }
 
 bool PostNoticeViewController::isPanelMoving() const
@@ -402,10 +418,9 @@ void PostNoticeViewController::flipSms()
         AlertService::instance().showMessage(QStringLiteral("该账号剩余短信数量不足"));
         return;
     }
-    const double s = designScale();
     if (m_btnDX->strUserInfo() == QLatin1String("0")) {
         setSwitch(m_btnDX, true);
-        moveSmsPanel(kPanelHeight * s, 10, 30);
+        moveSmsPanel(m_panelHeight, 10, 30);
     } else {
         setSwitch(m_btnDX, false);
         moveSmsPanel(0, 0, 10);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/NoticeForm.h"
+#include "ui/KeyboardBar.h"
 #include "ui/VornAddImageView.h"
 #include "viewkit/ViewController.h"
 
@@ -52,8 +53,6 @@ public:
     enum Tag { kTagBack = 0, kTagPicture = 1, kTagComment = 2, kTagSms = 3, kTagPost = 4 };
     static constexpr int kPasswordAlertTag = 999;
     static constexpr int kSuccessAlertTag = 23;
-    // The SMS panel's contents, in design points.
-    static constexpr double kPanelHeight = 165;
     static constexpr int kPanelMs = 250;
 
     explicit PostNoticeViewController(QWidget *parent = nullptr);
@@ -70,11 +69,15 @@ public:
     QWidget *viewDX() const { return m_viewDX; }
     QLabel *labelNumText() const { return m_labelNumText; }
     QLabel *labelNumDX() const { return m_labelNumDX; }
+    QLabel *labelLimitNote() const { return m_labelLimitNote; }
+    // The SMS panel's contents: 165 design points, a line more where the
+    // limit note wraps.
+    double panelHeight() const { return m_panelHeight; }
     QLabel *signatureLabel() const { return m_signatureLabel; }
     PlainButton *postButton() const { return m_btnPost; }
     VornAddImageView *addImgView() const { return m_addImgView; }
-    QWidget *keyboardBar() const { return m_keyboardBar; }
-    PlainButton *keyboardDoneButton() const { return m_keyboardDone; }
+    KeyboardBar *keyboardBar() const { return m_keyboardBar; }
+    PlainButton *keyboardDoneButton() const;
     QImage imgPost() const { return m_imgPost; }
     bool isInput() const { return m_isInput; }
     bool isPanelMoving() const;
@@ -98,11 +101,11 @@ private:
     NoticeTextView *makeTextView(QWidget *parent, const QRectF &frame, const QString &placeholder);
     QLabel *panelLabel(const QRectF &frame, const QColor &color, Qt::Alignment align, const QString &text);
     void textViewWillBeginEditing(NoticeTextView *view);
+    void tellTitleLimit();
     void textViewDidChange(NoticeTextView *view);
     void setTextQuietly(QPlainTextEdit *view, const QString &text);
     void flipSms();
     void moveSmsPanel(double panelHeight, double postGap, double contentGap);
-    void showKeyboardBar(bool shown);
     void send(const QString &picturePath);
 
     NavBarView *m_navBar = nullptr;
@@ -118,10 +121,12 @@ private:
     QLabel *m_signatureLabel = nullptr;
     QLabel *m_labelNumText = nullptr;
     QLabel *m_labelNumDX = nullptr;
+    QLabel *m_labelLimitNote = nullptr;
+    double m_panelHeight = 0;
     PlainButton *m_btnPost = nullptr;
     VornAddImageView *m_addImgView = nullptr;
-    QWidget *m_keyboardBar = nullptr;
-    PlainButton *m_keyboardDone = nullptr;
+    KeyboardBar *m_keyboardBar = nullptr;
+    QPointer<QWidget> m_titleLimitToast;
     bool m_isInput = true;
     bool m_settingText = false;
     quint64 m_panelAnim = 0;

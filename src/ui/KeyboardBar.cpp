@@ -8,6 +8,8 @@
 #include "viewkit/PlainButton.h"
 #include "viewkit/ViewController.h"
 
+#include <QApplication>
+
 double KeyboardBar::barHeight()
 {
     return 35 * designScale();
@@ -32,12 +34,33 @@ KeyboardBar::KeyboardBar(ViewController *screen, const Look &look) : QWidget(scr
     m_done->setCornerRadius(4 * s);
     connect(m_done, &PlainButton::clicked, this, &KeyboardBar::done);
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] {
-        if (m_input && m_input->hasFocus()) {
-            FrameQuick::setTop(this, KeyboardMonitor::barTop(barHeight()));
-            show();
-            raise();
-        }
+        if (serves(QApplication::focusWidget()))
+            showOver();
     });
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillHide, this, [this] { hide(); });
+    // The keyboard stays up while the focus goes from one input to another:
+    // into one of ours the bar comes, to anyone else's it goes.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!KeyboardMonitor::instance().isVisible() || !KeyboardMonitor::isTextInput(now))
+                return;
+            if (serves(now))
+                showOver();
+            else
+                hide();
+        });
+    }
     hide();
+}
+
+bool KeyboardBar::serves(const QWidget *focus) const
+{
+    return m_input && focus && (focus == m_input || m_input->isAncestorOf(focus));
+}
+
+void KeyboardBar::showOver()
+{
+    FrameQuick::setTop(this, KeyboardMonitor::barTop(barHeight()));
+    show();
+    raise();
 }

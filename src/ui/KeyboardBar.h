@@ -23,7 +23,9 @@ public:
     };
     KeyboardBar(ViewController *screen, const Look &look);
     PlainButton *doneButton() const { return m_done; }
-    // The input it serves: shown over the keyboard while that input has it.
+    // The input it serves, or a form whose inputs it all serves: shown over
+    // the keyboard while one of them has it, also when the focus moves on
+    // from one to another with the keyboard up.
     void follow(QWidget *input) { m_input = input; }
     static double barHeight();
 
@@ -31,6 +33,9 @@ signals:
     void done();
 
 private:
+    bool serves(const QWidget *focus) const;
+    void showOver();
+
     PlainButton *m_done;
     QPointer<QWidget> m_input;
 };

@@ -4,15 +4,24 @@
 #include "desk/NoticeForm.h"
 #include "desk/PostNoticeViewController.h"
 #include "device/AppFolders.h"
+#include "support/Toasts.h"
+
 #include "ui/DesignScale.h"
 #include "ui/FrameQuick.h"
+#include "ui/KeyboardBar.h"
 #include "ui/UserInfoButton.h"
+#include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
+#include "viewkit/KeyboardMonitor.h"
+#include "viewkit/NavigationController.h"
 #include "viewkit/ScrollView.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -257,7 +266,7 @@ TEST_F(NoticeScreen, BothTextViewsShareOneLimitOf160Units)
     click(content);
     QTest::keyClicks(content, "e");
     EXPECT_EQ(content->toPlainText().size(), 159);
-    // The title has no limit.
+    // The text views' limit is not the title's.
     click(vc->textFieldTitle());
     QTest::keyClicks(vc->textFieldTitle(), QString(200, u't'));
     EXPECT_EQ(vc->textFieldTitle()->text().size(), 200);
@@ -475,6 +484,169 @@ TEST_F(NoticeScreen, ADoubleTapOnPublishAsksForThePasswordOnce)
     click(vc->postButton());
     click(vc->postButton());
     EXPECT_EQ(AlertService::instance().openAlerts().size(), 1);
+}
+
+// A window of its own at a phone size, with the notice screen on it.
+class NoticeAtSize
+{
+public:
+    explicit NoticeAtSize(QSizeF size)
+    {
+        DisplaySize::setSize(size);
+        m_window = std::make_unique<AppWindow>(new ViewController);
+        m_window->show();
+        m_window->activateWindow();
+        EXPECT_TRUE(spinUntil([&] { return m_window->isActiveWindow(); }, 2000));
+        screen = new PostNoticeViewController;
+        m_window->nav()->pushViewController(screen, false);
+        QCoreApplication::processEvents();
+    }
+    ~NoticeAtSize()
+    {
+        m_window.reset();
+        flushDeletes();
+        DisplaySize::setSize({375, 667});
+    }
+    QRect inWindow(const QWidget *w) const { return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()); }
+    PostNoticeViewController *screen = nullptr;
+
+private:
+    std::unique_ptr<AppWindow> m_window;
+};
+
+// At each width, on a desktop and over the phone's keyboard: the input being
+// typed in stays in sight above the "确定" bar, which rides on the keyboard
+// (the window's bottom on a desktop), and after "确定" the form is back within
+// its ends, where it was on a desktop.
+TEST_F(NoticeScreen, TheInputBeingTypedInStaysAboveTheDoneBarAndTheFormComesBack)
+{
+    for (const bool phone : {false, true}) {
+        for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+            SCOPED_TRACE(std::to_string(int(size.width())) + (phone ? " phone" : " desktop"));
+            testsupport::PhoneKeyboard keyboard(phone);
+            NoticeAtSize at(size);
+            PostNoticeViewController *vc = at.screen;
+            click(vc->dxButton());
+            ASSERT_TRUE(spinUntil([&] { return !vc->isPanelMoving(); }));
+            ScrollView *form = vc->scrollView();
+            const double keyboardTop = size.height() - (phone ? KeyboardMonitor::keyboardHeight(size.width()) : 0);
+            for (QWidget *input :
+                 std::initializer_list<QWidget *>{vc->textFieldTitle(), vc->textViewContent(), vc->textViewDX()}) {
+                const QPointF before = form->contentOffset();
+                // Where a finger lands: a text view's page.
+                auto *area = qobject_cast<QAbstractScrollArea *>(input);
+                click(area ? area->viewport() : input);
+                ASSERT_TRUE(input->hasFocus());
+                ASSERT_TRUE(spinUntil([&] { return !form->isDecelerating(); }));
+                ASSERT_TRUE(vc->keyboardBar()->isVisible());
+                const QRect bar = at.inWindow(vc->keyboardBar());
+                const QRect field = at.inWindow(input);
+                EXPECT_NEAR(bar.top() + bar.height(), keyboardTop, 1);
+                EXPECT_LE(field.top() + field.height(), bar.top());
+                EXPECT_GE(field.top(), 64);
+
+                click(vc->keyboardDoneButton());
+                ASSERT_TRUE(spinUntil([&] { return !form->isDecelerating(); }));
+                EXPECT_FALSE(input->hasFocus());
+                EXPECT_FALSE(vc->keyboardBar()->isVisible());
+                EXPECT_EQ(form->contentInset().bottom(), 0);
+                EXPECT_EQ(form->height(), qRound(size.height() - 64));
+                EXPECT_GE(form->contentOffset().y(), form->minOffset().y());
+                EXPECT_LE(form->contentOffset().y(), form->maxOffset().y());
+                if (!phone) {
+                    EXPECT_EQ(form->contentOffset(), before);
+                }
+            }
+        }
+    }
+}
+
+// The title takes up to its limit however the text comes and says when it
+// refused some; a cut through a two-unit character keeps no half of it.
+TEST_F(NoticeScreen, ATitleIsTakenUpToItsLimitAndACutIsSaid)
+{
+    const int limit = NoticeForm::kTitleLimit;
+    const QString emoji = QStringLiteral("😀");
+    struct Case
+    {
+        const char *name;
+        QString before;
+        QString pasted;
+        QString typed;
+        QString expected;
+        bool said;
+    };
+    const Case cases[] = {
+        {"a paste that fits",
+         QStringLiteral("通知"),
+         QString(limit - 2, u'x'),
+         {},
+         "通知" + QString(limit - 2, u'x'),
+         false},
+        {"ten million characters", {}, QString(10'000'000, u'字'), {}, QString(limit, u'字'), true},
+        {"a character across the limit", QString(limit - 1, u'a'), emoji + "b", {}, QString(limit - 1, u'a'), true},
+        {"a key at the limit", QString(limit, u'a'), {}, QStringLiteral("b"), QString(limit, u'a'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ToastLog toasts;
+        PostNoticeViewController *vc = open();
+        QLineEdit *title = vc->textFieldTitle();
+        click(title);
+        title->setText(c.before);
+        title->end(false);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+        }
+        typeText(title, c.typed);
+        EXPECT_EQ(title->text().size(), c.expected.size());
+        EXPECT_TRUE(title->text() == c.expected);
+        EXPECT_EQ(toasts.texts, c.said ? QStringList{NoticeForm::titleLimitText()} : QStringList());
+        nav()->popToRootViewControllerAnimated(false);
+        flushDeletes();
+    }
+    QApplication::clipboard()->clear();
+}
+
+// The SMS limit note shows whole at each width: on two lines where one is too
+// narrow (320 wide), the lines below it and the panel a line lower.
+TEST_F(NoticeScreen, TheSmsLimitNoteShowsWholeAtEachWidth)
+{
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(int(size.width()));
+        NoticeAtSize at(size);
+        PostNoticeViewController *vc = at.screen;
+        const double s = designScale();
+        QLabel *note = vc->labelLimitNote();
+        const QFontMetricsF metrics(note->font());
+        const double width = metrics.horizontalAdvance(note->text());
+        const int lines = width <= note->width() ? 1 : 2;
+        if (size.width() == 320) {
+            EXPECT_EQ(lines, 2) << "the note fits one line at 320: nothing left to show";
+        }
+        EXPECT_TRUE(note->wordWrap());
+        EXPECT_NEAR(note->height(), 20 * s * lines, 1);
+        const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, note->width(), 1e6), Qt::TextWordWrap, note->text());
+        EXPECT_LE(wrapped.height(), note->height());
+        EXPECT_NEAR(vc->panelHeight(), (145 + 20 * lines) * s, 0.01);
+        // Every line of the panel lies inside it, none over the note.
+        double lowest = 0;
+        for (QLabel *label : vc->viewDX()->findChildren<QLabel *>()) {
+            const QRect r = label->geometry();
+            lowest = std::max(lowest, double(r.top() + r.height()));
+            if (label != note && r.top() >= note->y()) {
+                EXPECT_GE(r.top(), note->y() + note->height() - 1) << label->text().toStdString();
+            }
+        }
+        EXPECT_NEAR(lowest, vc->panelHeight(), 1);
+        const double postTop = FrameQuick::frame(vc->postButton()).top();
+        click(vc->dxButton());
+        ASSERT_TRUE(spinUntil([&] { return !vc->isPanelMoving(); }));
+        EXPECT_NEAR(FrameQuick::frame(vc->viewDX()).height(), vc->panelHeight(), 0.01);
+        EXPECT_NEAR(FrameQuick::frame(vc->postButton()).top(), postTop + vc->panelHeight() + 10, 0.01);
+        saveShot(vc, QStringLiteral("notice-sms-panel-%1").arg(int(size.width())));
+    }
 }
 
 }
