@@ -39,7 +39,7 @@ namespace {
 
 std::string phone(int building, int owner)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "139%02d%06d", building % 100, owner);
     return text;
 }
@@ -82,14 +82,6 @@ long memoryKb(const char *key)
     return 0;
 }
 
-// The peak so far becomes the memory in use now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 int ownersShown(const ContactsViewController *screen)
 {
     int owners = 0;
@@ -117,9 +109,10 @@ std::function<bool()> settled(std::function<bool()> holds)
 struct Steps
 {
     double open = 0, expand = 0, search = 0, cancel = 0, leave = 0;
+    // The longest gap less the time the thread waited for a core (the machine's load).
+    double worstOwn = 0;
     int shown = 0;
     bool found = false;
-    long peakKb = 0;
     double worst() const { return std::max({open, expand, search, cancel, leave}); }
 };
 
@@ -146,12 +139,17 @@ void BM_DirectoryAtEstateSize(benchmark::State &state)
     QCoreApplication::processEvents();
     const QString lastOwner = QString::fromStdString(phone(0, owners - 1));
 
+    const long baselineKb = memoryKb("VmRSS");
     auto walk = [&] {
         Steps steps;
         QPointer<ContactsViewController> screen;
-        const long before = memoryKb("VmRSS");
-        resetPeak();
-        steps.open = bench::longestStall(
+        // Each step's longest gap, in ms; the worst own part kept.
+        const auto stall = [&](const std::function<void()> &start, const std::function<bool()> &done) {
+            const bench::Stalls s = bench::stallsWhile(start, done);
+            steps.worstOwn = std::max(steps.worstOwn, (s.worstOwn.seconds - s.worstOwn.waitingForCore) * 1e3);
+            return s.worst.seconds;
+        };
+        steps.open = stall(
                          [&] {
                              screen = new ContactsViewController;
                              window->nav()->pushViewController(screen, false);
@@ -162,10 +160,10 @@ void BM_DirectoryAtEstateSize(benchmark::State &state)
                          })) *
                      1e3;
         steps.shown = ownersShown(screen);
-        steps.expand = bench::longestStall([&] { screen->btnClick02(0); },
-                                           settled([&] { return screen->tableView()->numberOfRows(0) > 0; })) *
-                       1e3;
-        steps.search = bench::longestStall(
+        steps.expand =
+            stall([&] { screen->btnClick02(0); }, settled([&] { return screen->tableView()->numberOfRows(0) > 0; })) *
+            1e3;
+        steps.search = stall(
                            [&] {
                                screen->searchBar()->setText(lastOwner);
                                screen->searchBarSearchButtonClicked();
@@ -175,20 +173,18 @@ void BM_DirectoryAtEstateSize(benchmark::State &state)
         steps.found = screen->dicData() && !screen->dicData()->volist.isEmpty();
         // A cut directory finds nothing and says so.
         AlertService::instance().closeAllForTesting();
-        steps.cancel =
-            bench::longestStall([&] { screen->searchBarCancelButtonClicked(); }, settled([] { return true; })) * 1e3;
-        steps.leave = bench::longestStall([&] { window->nav()->popToRootViewControllerAnimated(false); },
-                                          settled([&] { return screen.isNull(); })) *
+        steps.cancel = stall([&] { screen->searchBarCancelButtonClicked(); }, settled([] { return true; })) * 1e3;
+        steps.leave = stall([&] { window->nav()->popToRootViewControllerAnimated(false); },
+                            settled([&] { return screen.isNull(); })) *
                       1e3;
-        steps.peakKb = memoryKb("VmHWM") - before;
         // Whatever the screen handed on is let go before the next walk.
         bench::longestStall([] {}, [] { return true; }, 300);
         return steps;
     };
     const Steps cold = walk();
 
-    std::vector<double> open, expand, search, cancel, leave, peak;
-    double worst = 0;
+    std::vector<double> open, expand, search, cancel, leave;
+    double worst = 0, worstOwn = 0;
     Steps last;
     for (auto _ : state) {
         const auto start = bench::Clock::now();
@@ -199,19 +195,24 @@ void BM_DirectoryAtEstateSize(benchmark::State &state)
         search.push_back(last.search);
         cancel.push_back(last.cancel);
         leave.push_back(last.leave);
-        peak.push_back(double(last.peakKb) / 1024);
         worst = std::max(worst, last.worst());
+        worstOwn = std::max(worstOwn, last.worstOwn);
     }
     state.counters["owners_sent"] = double(buildings) * owners;
     state.counters["owners_shown"] = last.shown;
     state.counters["last_found"] = last.found;
-    state.counters["open_ms"] = bench::medianOf(open);
-    state.counters["expand_ms"] = bench::medianOf(expand);
-    state.counters["search_ms"] = bench::medianOf(search);
-    state.counters["cancel_ms"] = bench::medianOf(cancel);
-    state.counters["leave_ms"] = bench::medianOf(leave);
+    // Each step's median and longest stall.
+    const std::pair<const char *, const std::vector<double> *> stepsByName[] = {
+        {"open", &open}, {"expand", &expand}, {"search", &search}, {"cancel", &cancel}, {"leave", &leave}};
+    for (const auto &[name, values] : stepsByName) {
+        state.counters[std::string(name) + "_ms"] = bench::medianOf(*values);
+        state.counters[std::string(name) + "_max_ms"] = *std::max_element(values->begin(), values->end());
+    }
     state.counters["worst_ms"] = worst;
-    state.counters["peak_MB"] = bench::medianOf(peak);
+    state.counters["worst_own_ms"] = worstOwn;
+    // The process's peak over the memory it held before the first walk: a
+    // case of its own per process (--benchmark_filter) gives its own peak.
+    state.counters["peak_MB"] = double(memoryKb("VmHWM") - baselineKb) / 1024;
     state.counters["cold_open_ms"] = cold.open;
     bench::reportRatio("directory " + std::to_string(buildings) + "x" + std::to_string(owners) +
                            (empty ? " empty" : "") + ": longest UI stall / 50 ms",
