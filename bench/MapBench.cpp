@@ -1,30 +1,47 @@
 // Dragging the on-duty staff map frame by frame: the screen's map with 200
-// staff cards against the same map with no annotations, alternating passes in
-// one run; and a map drawn from tiles already in the disk cache without a
-// network request. Tiles come from the sample service's drawn map, warmed
-// before timing so that each frame is the drag step and a full render.
+// staff cards (each with a photo) against the same map with no annotations,
+// alternating passes in one run, the press inside the first frame; the whole
+// estate (1,000 staff with photos) against one staff member: press to first
+// frame, the UI thread's longest stall while opening, dragging and zooming,
+// and the memory the cards take; and a map drawn from tiles already in the
+// disk cache without a network request. Tiles come from the sample service's
+// drawn map, warmed before timing so that each frame is the drag step and a
+// full render. Photos come from an image host on the build's image address,
+// each staff member's own address, a 2048 x 1536 JPEG.
 //
 // As in the list benchmark, a position's cost is its median over the passes
 // (the host pauses the vCPU now and then); the raw worst frame is reported too.
 #include "BenchRatios.h"
+#include "UiStall.h"
 
 #include "core/UserData.h"
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "device/MapTileSource.h"
+#include "device/NetworkAccess.h"
 #include "fakeservice/FakeService.h"
 #include "viewkit/MapView.h"
+
+#include "quorvel_config.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -34,18 +51,70 @@ constexpr int kFrames = 60;
 constexpr double kStep = 6; // pixels per frame
 const QSize kView(375, 603);
 
-std::string staffJson()
+std::string staffJson(int count = kStaff, bool photos = true)
 {
     std::string list;
-    for (int i = 0; i < kStaff; ++i) {
+    for (int i = 0; i < count; ++i) {
         // Spread over about a kilometre around the sample estate.
-        const double lat = 31.2231 + std::sin(i * 2.399) * 0.0045 * std::sqrt(double(i) / kStaff);
-        const double lng = 121.445 + std::cos(i * 2.399) * 0.0052 * std::sqrt(double(i) / kStaff);
+        const double lat = 31.2231 + std::sin(i * 2.399) * 0.0045 * std::sqrt(double(i) / count);
+        const double lng = 121.445 + std::cos(i * 2.399) * 0.0052 * std::sqrt(double(i) / count);
+        const std::string photo = photos ? "staff/" + std::to_string(i) + ".jpg" : "";
         list += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(1000 + i) + "\",\"name\":\"员工" +
                 std::to_string(i) + "\",\"job\":\"保安\",\"phone\":\"13800" + std::to_string(100000 + i) +
-                "\",\"picurl\":\"\",\"lat\":\"" + std::to_string(lat) + "\",\"lng\":" + std::to_string(lng) + "}";
+                "\",\"picurl\":\"" + photo + "\",\"lat\":\"" + std::to_string(lat) +
+                "\",\"lng\":" + std::to_string(lng) + "}";
     }
     return "{\"code\":200,\"message\":\"\",\"data\":[" + list + "]}";
+}
+
+// A phone photo: 2048 x 1536, with enough detail that it does not compress to
+// nothing. QUORVEL_BENCH_PHOTO_WIDTH makes it narrower (a build that keeps every
+// photo at full size would need 12 GB for the estate).
+std::string photoJpeg()
+{
+    const int width = qEnvironmentVariableIntValue("QUORVEL_BENCH_PHOTO_WIDTH") > 0
+                          ? std::min(2048, qEnvironmentVariableIntValue("QUORVEL_BENCH_PHOTO_WIDTH"))
+                          : 2048;
+    QImage image(width, width * 3 / 4, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, width, width * 3 / 4);
+    g.setColorAt(0, QColor(90, 120, 160));
+    g.setColorAt(1, QColor(200, 170, 130));
+    p.fillRect(image.rect(), g);
+    for (int i = 0; i < 400; ++i)
+        p.fillRect(QRect((i * 397) % width, (i * 211) % (width * 3 / 4), 40 + i % 60, 30 + i % 50),
+                   QColor::fromHsv(i % 360, 120, 200));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes.toStdString();
+}
+
+// The image host on the build's image address (a loopback port in bench builds).
+std::unique_ptr<fake::FakeService> photoHost()
+{
+    const QUrl base(QString::fromUtf8(QuorvelConfig::kImageBase));
+    auto host = std::make_unique<fake::FakeService>();
+    const std::string jpeg = photoJpeg();
+    host->handlePrefix("staff/", [jpeg](const fake::RecordedRequest &) {
+        return fake::Reply{200, "image/jpeg", jpeg};
+    });
+    if (!NetworkAccess::isLoopbackHost(base.host()) || host->start(base.port()) < 0)
+        return nullptr;
+    return host;
+}
+
+qint64 residentKib()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 bool spin(const std::function<bool()> &done, int ms = 15000)
@@ -64,22 +133,47 @@ void send(QWidget *w, QEvent::Type type, QPointF pos)
     QApplication::sendEvent(w, &e);
 }
 
-// One drag right and back left; each frame is a move and a full render.
+// One drag right and back left; each frame is a move and a full render, the
+// press inside the first.
 std::vector<double> dragPass(MapView *map)
 {
     static QImage frame(kView, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     const QPointF start(300, 300);
+    auto begin = bench::Clock::now();
     send(map, QEvent::MouseButtonPress, start);
     for (int i = 1; i <= kFrames; ++i) {
         const double dx = (i <= kFrames / 2 ? i : kFrames - i) * -kStep;
-        const auto begin = bench::Clock::now();
+        if (i > 1)
+            begin = bench::Clock::now();
         send(map, QEvent::MouseMove, start + QPointF(dx, dx / 3));
         map->render(&frame);
         times.push_back(bench::secondsSince(begin));
     }
     send(map, QEvent::MouseButtonRelease, start);
     return times;
+}
+
+// The press and the first frame of a drag.
+double pressToFirstFrame(MapView *map)
+{
+    static QImage frame(kView, QImage::Format_ARGB32_Premultiplied);
+    const QPointF start(200, 300);
+    const auto begin = bench::Clock::now();
+    send(map, QEvent::MouseButtonPress, start);
+    send(map, QEvent::MouseMove, start + QPointF(-kStep, -kStep));
+    map->render(&frame);
+    const double took = bench::secondsSince(begin);
+    send(map, QEvent::MouseButtonRelease, start + QPointF(-kStep, -kStep));
+    return took;
+}
+
+void wheel(MapView *map, int notches)
+{
+    const QPointF at(map->width() / 2.0, map->height() / 2.0);
+    QWheelEvent e(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map, &e);
 }
 
 double median(std::vector<double> v)
@@ -124,6 +218,11 @@ void BM_DragStaffMap(benchmark::State &state)
         QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())),
         cache.path());
 
+    const std::unique_ptr<fake::FakeService> photos = photoHost();
+    if (!photos) {
+        state.SkipWithError("the image host's port is taken");
+        return;
+    }
     VornOnjobPersonnelViewController screen;
     screen.setTileSourceForTesting(&tiles);
     screen.resize(375, 667);
@@ -172,10 +271,116 @@ void BM_DragStaffMap(benchmark::State &state)
     state.counters["annotation_views"] = double(staffMap->findChildren<MapAnnotationView *>().size());
     state.counters["frames"] = double(all.size());
     bench::reportRatio("map drag frame median: 200 staff / no staff", medians, 2.0);
+    bench::reportRatio("map drag first frame (press inside) median, 200 staff / 16 ms",
+                       median([&] {
+                           std::vector<double> firsts;
+                           for (const auto &p : withStaff)
+                               firsts.push_back(p.front());
+                           return firsts;
+                       }()) /
+                           0.016,
+                       1.0);
     bench::reportRatio("map drag frame worst: 200 staff / no staff", worsts, 2.0);
     bench::reportRatio("map drag worst frame / 16 ms", staffWorst / 0.016, 1.0);
 }
 BENCHMARK(BM_DragStaffMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole estate: 1,000 staff with photos against one staff member with his.
+void BM_StaffEstate(benchmark::State &state)
+{
+    constexpr int kEstate = 1000;
+    fake::FakeService service;
+    service.loadSampleData();
+    std::atomic<int> staffCount{kEstate};
+    service.handle("index.php/Home/Managenew/get_user_list", [&](const fake::RecordedRequest &) {
+        return fake::Reply{200, "application/json", staffJson(staffCount)};
+    });
+    if (service.start(0) < 0) {
+        state.SkipWithError("fake service cannot listen");
+        return;
+    }
+    UserData::useHostForTesting(QString::fromStdString(service.hostPort()));
+    const std::unique_ptr<fake::FakeService> photos = photoHost();
+    if (!photos) {
+        state.SkipWithError("the image host's port is taken");
+        return;
+    }
+    QTemporaryDir cache;
+    MapTileSource tiles(
+        QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())),
+        cache.path());
+
+    // Open until the markers are placed and every photo was asked for and had time to arrive.
+    auto open = [&](VornOnjobPersonnelViewController &screen, int count) {
+        staffCount = count;
+        photos->clearRequests();
+        QElapsedTimer settled;
+        return bench::stallsWhile(
+            [&] {
+                screen.setTileSourceForTesting(&tiles);
+                screen.resize(375, 667);
+                screen.loadViewIfNeeded();
+                screen.show();
+                screen.mapView()->viewWillAppear();
+            },
+            [&] {
+                if (screen.mapShowArray().size() != count || screen.mapView()->isAnimating() ||
+                    int(photos->requests().size()) < count)
+                    return false;
+                if (!settled.isValid())
+                    settled.start();
+                return settled.elapsed() > 1500 && tiles.isIdle();
+            },
+            120000, 50);
+    };
+    const qint64 rssBefore = residentKib();
+    VornOnjobPersonnelViewController one;
+    const bench::Stalls openOne = open(one, 1);
+    const qint64 rssOne = residentKib();
+    VornOnjobPersonnelViewController estate;
+    const bench::Stalls openEstate = open(estate, kEstate);
+    const qint64 rssEstate = residentKib();
+    if (estate.mapShowArray().size() != kEstate) {
+        state.SkipWithError("the estate did not load");
+        return;
+    }
+    MapView *big = estate.mapView();
+    MapView *small = one.mapView();
+    pressToFirstFrame(big);
+    pressToFirstFrame(small);
+    bench::Pairs press;
+    double dragWorst = 0, zoomWorst = 0;
+    static QImage frame(kView, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        press.run([&] { return pressToFirstFrame(big); }, [&] { return pressToFirstFrame(small); });
+        const std::vector<double> drag = dragPass(big);
+        dragWorst = std::max(dragWorst, *std::max_element(drag.begin(), drag.end()));
+        for (int notches : {-1, 1}) {
+            const auto begin = bench::Clock::now();
+            wheel(big, notches);
+            big->render(&frame);
+            zoomWorst = std::max(zoomWorst, bench::secondsSince(begin));
+        }
+        state.SetIterationTime(drag.front());
+    }
+    state.counters["open_one_worst_ms"] = openOne.worst.seconds * 1e3;
+    state.counters["open_estate_worst_ms"] = openEstate.worst.seconds * 1e3;
+    state.counters["open_estate_worst_own_ms"] =
+        (openEstate.worstOwn.seconds - openEstate.worstOwn.waitingForCore) * 1e3;
+    state.counters["open_estate_over_50ms"] = openEstate.over;
+    state.counters["press_estate_ms"] = press.oursMedian() * 1e3;
+    state.counters["press_one_ms"] = press.theirsMedian() * 1e3;
+    state.counters["drag_worst_ms"] = dragWorst * 1e3;
+    state.counters["zoom_worst_ms"] = zoomWorst * 1e3;
+    state.counters["rss_before_mib"] = double(rssBefore) / 1024;
+    state.counters["rss_one_mib"] = double(rssOne) / 1024;
+    state.counters["rss_estate_mib"] = double(rssEstate) / 1024;
+    bench::reportRatio("estate press to first frame: 1000 staff with photos / 1 staff", press, 2.0);
+    bench::reportRatio("estate open longest stall / 50 ms", openEstate.worst.seconds / 0.05, 1.0);
+    bench::reportRatio("estate drag worst frame / 50 ms", dragWorst / 0.05, 1.0);
+    bench::reportRatio("estate zoom worst frame / 50 ms", zoomWorst / 0.05, 1.0);
+}
+BENCHMARK(BM_StaffEstate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_MapFromDiskCache(benchmark::State &state)
 {
