@@ -87,7 +87,9 @@ public:
 // (a plain grid where one is missing), annotations with their views, a
 // region set at once or animated, dragging with the mouse and zooming with
 // the wheel. Tiles are asked for only while the map's screen is on screen
-// and the map itself is shown.
+// and the map itself is shown, and only for what will be looked at: none
+// before the map is first given a place (a centre, a region, or a drag or
+// zoom), and during an animated region only those of its end.
 class MapView : public QWidget
 {
     Q_OBJECT
@@ -172,7 +174,9 @@ private:
     void placeViews();
     void placeView(const Entry &entry);
     void recycle(MapAnnotationView *view);
+    // Many moves in one turn of the event loop (a region per marker) ask once.
     void requestTiles();
+    void sendTileRequest();
     void tileArrived(const MapTile &tile, const QImage &image);
     static void drawGrid(class QPainter &p, const QRectF &rect);
 
@@ -186,7 +190,11 @@ private:
     QCache<MapTile, QPixmap> m_pixmaps;
     QList<MapTile> m_requested;
     bool m_onScreen = false;
+    bool m_placed = false;
+    bool m_tilesDue = false;
     Ticker::Handle m_animation = 0;
+    QPointF m_animationCenter;
+    double m_animationZoom = 0;
     // Annotation views sit on this layer. A drag moves every view by the same
     // amount: while it runs the layer is hidden and drawn from one snapshot
     // taken at the press, so a frame costs one picture, not every view.
