@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +52,20 @@ QString templateOf(const fake::FakeService &service)
     return QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort()));
 }
 
+// The sample estate's size: 30 staff within about 300 m of its centre.
+std::string staffJson()
+{
+    std::string list;
+    for (int i = 0; i < 30; ++i) {
+        const double lat = 31.2231 + std::sin(i * 1.7) * 0.0027 * (i % 7) / 7;
+        const double lng = 121.445 + std::cos(i * 1.3) * 0.0031 * (i % 5) / 5;
+        list += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(1000 + i) + "\",\"name\":\"员工" +
+                std::to_string(i) + "\",\"job\":\"保安\",\"phone\":\"13800" + std::to_string(100000 + i) +
+                "\",\"picurl\":\"\",\"lat\":\"" + std::to_string(lat) + "\",\"lng\":" + std::to_string(lng) + "}";
+    }
+    return "{\"code\":200,\"message\":\"\",\"data\":[" + list + "]}";
+}
+
 bool allDrawn(MapView &map)
 {
     map.grab();
@@ -72,6 +88,7 @@ void BM_StaffMapTilesPerOpen(benchmark::State &state)
 {
     fake::FakeService service;
     service.loadSampleData();
+    service.answerJson("index.php/Home/Managenew/get_user_list", staffJson());
     if (service.start(0) < 0) {
         state.SkipWithError("fake service cannot listen");
         return;
