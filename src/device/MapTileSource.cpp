@@ -3,10 +3,13 @@
 #include "device/AppFolders.h"
 #include "device/ImageDownloader.h"
 #include "device/NetworkAccess.h"
+#include "device/OffThread.h"
 #include "quorvel_config.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,18 @@ ImageLimits tileLimits()
     limits.maxDecodedSide = MapTileSource::kMaxTileSide;
     return limits;
 }
+
+// On the pool. In the format a pixmap keeps, so that the UI thread only copies it.
+QImage decodeTile(const QByteArray &bytes)
+{
+    QImage image = ImageDownloader::decode(bytes, tileLimits());
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+constexpr int kMemoryKb = 64 * 1024;
+constexpr qint64 kDiskBytes = 200 * 1024 * 1024;
 
 }
 
@@ -50,8 +65,11 @@ void MapTileSource::useTemplateForTesting(const QString &urlTemplate)
 MapTileSource::MapTileSource(const QString &urlTemplate, const QString &cacheDir, QObject *parent)
     : QObject(parent),
       m_template(urlTemplate),
-      m_downloader(new ImageDownloader(cacheDir, this, tileLimits()))
-{}
+      m_cacheDir(cacheDir)
+{
+    AppFolders::ensurePrivateDir(cacheDir);
+    m_memory.setMaxCost(kMemoryKb);
+}
 
 MapTileSource::~MapTileSource() = default;
 
@@ -70,52 +88,135 @@ QUrl MapTileSource::tileUrl(const QString &urlTemplate, const MapTile &tile)
     return url;
 }
 
-QImage MapTileSource::cachedTile(const MapTile &tile)
+PictureStore *MapTileSource::store()
 {
-    const QUrl url = tileUrl(m_template, tile);
-    if (url.isEmpty())
-        return {};
-    return m_downloader->cachedImage(url);
+    // Opened with the network module, on first use; only tiles that decoded are kept.
+    if (!m_storeOpened) {
+        m_storeOpened = true;
+        if (NetworkBackend *backend = NetworkAccess::backend())
+            m_store = backend->openPictureStore(m_cacheDir, kDiskBytes);
+    }
+    return m_store.get();
 }
 
-void MapTileSource::request(const QList<MapTile> &tiles)
+void MapTileSource::request(const QList<MapTile> &tiles, const QObject *from)
 {
+    m_asker = from;
+    m_wanted = QSet<MapTile>(tiles.begin(), tiles.end());
+    // A tile that left the view gives its place on the network to those in it.
+    for (auto it = m_onNetwork.begin(); it != m_onNetwork.end();) {
+        if (m_wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        QObject *token = it.value();
+        it = m_onNetwork.erase(it);
+        delete token;
+        ++m_stopped;
+    }
     m_waiting.clear();
+    QList<QPair<MapTile, QImage>> now;
     for (const MapTile &tile : tiles) {
-        if (!m_inFlight.contains(tile) && !m_failed.contains(tile) && !m_waiting.contains(tile))
-            m_waiting.append(tile);
+        if (m_failed.contains(tile) || m_onNetwork.contains(tile) || m_decoding.contains(tile) ||
+            m_waiting.contains(tile))
+            continue;
+        if (const QImage *kept = m_memory.object(tile)) {
+            now.append({tile, *kept});
+            continue;
+        }
+        const QUrl url = tileUrl(m_template, tile);
+        if (url.isEmpty()) {
+            m_failed.insert(tile);
+            now.append({tile, QImage()});
+            continue;
+        }
+        // A small file read here; its decoding goes to the pool.
+        PictureStore *disk = store();
+        if (const std::optional<QByteArray> bytes = disk ? disk->read(url, kMaxTileBytes + 1) : std::nullopt) {
+            decode(tile, url, *bytes, true, false);
+            continue;
+        }
+        m_waiting.append(tile);
     }
     pump();
+    for (const auto &[tile, image] : now)
+        emit tileArrived(tile, image);
 }
 
-void MapTileSource::cancelWaiting()
+void MapTileSource::withdraw(const QObject *from)
 {
-    m_waiting.clear();
-}
-
-int MapTileSource::networkRequestCount() const
-{
-    return m_downloader->networkRequestCount();
+    if (from == m_asker)
+        request({}, from);
 }
 
 void MapTileSource::pump()
 {
-    while (m_inFlight.size() < kInFlight && !m_waiting.isEmpty()) {
+    while (m_onNetwork.size() < kInFlight && !m_waiting.isEmpty()) {
         const MapTile tile = m_waiting.takeFirst();
-        const QUrl url = tileUrl(m_template, tile);
-        if (url.isEmpty()) {
+        fetch(tile, tileUrl(m_template, tile));
+    }
+}
+
+void MapTileSource::fetch(const MapTile &tile, const QUrl &url)
+{
+    auto *token = new QObject(this);
+    m_onNetwork.insert(tile, token);
+    ++m_requests;
+    HttpCall call;
+    call.url = url;
+    call.alwaysNetwork = true;
+    call.transferTimeoutMs = kDeadlineMs;
+    call.limits = {kMaxTileBytes, kDeadlineMs};
+    call.owner = token;
+    // Called only while the token lives, and so the source.
+    NetworkAccess::send(call, [this, tile, url, token](const HttpAnswer &answer) {
+        if (m_onNetwork.value(tile) == token)
+            m_onNetwork.remove(tile);
+        token->deleteLater();
+        // A redirect stays on the origin asked (the request's policy; checked
+        // again here), and a tile another address gave is shown but never
+        // kept under this one.
+        if (answer.result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(answer.url, url)) {
+            decode(tile, url, answer.result.body, false, NetworkAccess::mayKeepUnder(answer, url));
+        } else {
             m_failed.insert(tile);
             emit tileArrived(tile, QImage());
-            continue;
         }
-        m_inFlight.insert(tile);
-        // Answered at once when memory or disk holds it.
-        m_downloader->load(url, this, [this, tile](const QImage &image) {
-            m_inFlight.remove(tile);
-            if (image.isNull())
-                m_failed.insert(tile);
-            emit tileArrived(tile, image);
-            pump();
+        pump();
+    });
+}
+
+void MapTileSource::decode(const MapTile &tile, const QUrl &url, const QByteArray &bytes, bool fromDisk, bool keep)
+{
+    m_decoding.insert(tile);
+    OffThread::run<QImage>(
+        this, [bytes] { return decodeTile(bytes); },
+        [this, tile, url, bytes, fromDisk, keep](const QImage &image) {
+            decoded(tile, url, bytes, fromDisk, keep, image);
         });
+}
+
+void MapTileSource::decoded(const MapTile &tile, const QUrl &url, const QByteArray &bytes, bool fromDisk, bool keep,
+                            const QImage &image)
+{
+    m_decoding.remove(tile);
+    if (image.isNull() && fromDisk) {
+        // Kept by an earlier version, or damaged: fetched again if still wanted.
+        if (PictureStore *disk = store())
+            disk->remove(url);
+        if (m_wanted.contains(tile) && !m_waiting.contains(tile) && !m_onNetwork.contains(tile))
+            m_waiting.prepend(tile);
+        pump();
+        return;
     }
+    if (image.isNull()) {
+        m_failed.insert(tile);
+    } else {
+        m_memory.insert(tile, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+        PictureStore *disk = keep ? store() : nullptr;
+        if (disk && !disk->contains(url))
+            disk->store(url, bytes);
+    }
+    emit tileArrived(tile, image);
+    pump();
 }

@@ -64,7 +64,11 @@ void NetworkAccess::send(const HttpCall &call, std::function<void(const HttpAnsw
     answer.errorString = answer.result.reason;
     answer.networkError = NetworkError::UnknownNetwork;
     answer.url = call.url;
-    QTimer::singleShot(0, [answer, done = std::move(done)] { done(answer); });
+    auto fail = [answer, done = std::move(done)] { done(answer); };
+    if (call.owner)
+        QTimer::singleShot(0, call.owner, std::move(fail));
+    else
+        QTimer::singleShot(0, std::move(fail));
 }
 
 bool NetworkAccess::isLoopbackHost(const QString &host)

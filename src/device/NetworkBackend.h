@@ -50,6 +50,10 @@ struct HttpCall
     // Pictures: never answered from Qt's own cache.
     bool alwaysNetwork = false;
     BoundedReply::Limits limits;
+    // When set, destroying it stops the request on its way (its connection
+    // is freed for the next one) and done is never called. It must live on
+    // the sending thread and outlive the call to send.
+    QObject *owner = nullptr;
 };
 
 // What came back; the body only when result.outcome is Complete.

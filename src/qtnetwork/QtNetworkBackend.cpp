@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <memory>
+
 static_assert(NetworkError::None == QNetworkReply::NoError);
 static_assert(NetworkError::HostNotFound == QNetworkReply::HostNotFoundError);
 static_assert(NetworkError::Timeout == QNetworkReply::TimeoutError);
@@ -131,9 +133,21 @@ void QtNetworkBackend::send(const HttpCall &call, std::function<void(const HttpA
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkAccessManager *m = threadManager();
     QNetworkReply *reply = call.post ? m->post(request, call.body) : m->get(request);
+    // Stopped by its owner: the abort finishes the reply, and nobody is told.
+    auto stopped = std::make_shared<bool>(false);
+    auto ownerGone = std::make_shared<QMetaObject::Connection>();
+    if (call.owner)
+        *ownerGone = QObject::connect(call.owner, &QObject::destroyed, reply, [reply, stopped] {
+            *stopped = true;
+            reply->abort();
+        });
     BoundedReply::watch(
         reply, call.limits,
-        [done = std::move(done)](QNetworkReply *r, const BoundedReply::Result &result) { done(answerOf(r, result)); });
+        [done = std::move(done), stopped, ownerGone](QNetworkReply *r, const BoundedReply::Result &result) {
+            QObject::disconnect(*ownerGone);
+            if (!*stopped)
+                done(answerOf(r, result));
+        });
 }
 
 bool QtNetworkBackend::systemReportsDisconnected()

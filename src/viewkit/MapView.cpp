@@ -82,6 +82,7 @@ void MapView::setCenterCoordinate(const MapCoordinate &center)
 {
     if (const std::optional<QPointF> world = MapGeometry::worldPoint(center)) {
         Ticker::cancel(m_animation);
+        m_placed = true;
         moveTo(*world, m_zoom);
     }
 }
@@ -105,16 +106,21 @@ void MapView::setRegion(const MapRegion &region, bool animated)
     const double zoom = MapGeometry::clampZoom(*fit, m_maxZoom);
     Ticker::cancel(m_animation);
     m_animation = 0;
+    m_placed = true;
     if (!animated || !m_onScreen) {
         moveTo(*target, zoom);
         return;
     }
     const QPointF fromCenter = m_center;
     const double fromZoom = m_zoom;
-    const QPointF toCenter = *target;
+    const QPointF toCenter(std::clamp(target->x(), 0.0, 1.0), std::clamp(target->y(), 0.0, 1.0));
+    m_animationCenter = toCenter;
+    m_animationZoom = zoom;
     m_animation = Ticker::animate(this, kAnimationMs, [this, fromCenter, fromZoom, toCenter, zoom](double t) {
         moveTo(fromCenter + (toCenter - fromCenter) * t, fromZoom + (zoom - fromZoom) * t);
     });
+    // The frames on the way show what is at hand; only the end is fetched.
+    requestTiles();
 }
 
 void MapView::moveTo(const QPointF &center, double zoom)
@@ -381,23 +387,40 @@ void MapView::viewWillDisappear()
 {
     m_onScreen = false;
     m_requested.clear();
-    m_tiles->cancelWaiting();
+    m_tiles->withdraw(this);
 }
 
 void MapView::requestTiles()
 {
-    if (!m_onScreen || !isVisible() || width() <= 0 || height() <= 0)
+    if (m_tilesDue)
         return;
-    const int tileZoom = MapGeometry::tileZoomFor(m_zoom);
+    m_tilesDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_tilesDue = false;
+            sendTileRequest();
+        },
+        Qt::QueuedConnection);
+}
+
+void MapView::sendTileRequest()
+{
+    if (!m_placed || !m_onScreen || !isVisible() || width() <= 0 || height() <= 0)
+        return;
+    const bool animating = isAnimating();
+    const QPointF center = animating ? m_animationCenter : m_center;
+    const double zoom = animating ? m_animationZoom : m_zoom;
+    const int tileZoom = MapGeometry::tileZoomFor(zoom);
     QList<MapTile> missing;
-    for (const MapGeometry::PlacedTile &placed : MapGeometry::visibleTiles(m_center, m_zoom, QSizeF(size()), tileZoom))
+    for (const MapGeometry::PlacedTile &placed : MapGeometry::visibleTiles(center, zoom, QSizeF(size()), tileZoom))
         if (!m_pixmaps.contains(placed.tile) && !m_tiles->hasFailed(placed.tile))
             missing.append(placed.tile);
     // A drag asks again only when the tiles it lacks change.
     if (missing == m_requested)
         return;
     m_requested = missing;
-    m_tiles->request(missing);
+    m_tiles->request(missing, this);
 }
 
 void MapView::tileArrived(const MapTile &tile, const QImage &image)
@@ -466,6 +489,9 @@ void MapView::hideEvent(QHideEvent *)
 {
     m_dragging = false;
     restoreLayer();
+    // Tiles no longer on screen give their place to others.
+    m_requested.clear();
+    m_tiles->withdraw(this);
 }
 
 void MapView::showEvent(QShowEvent *)
@@ -481,6 +507,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
         return;
     }
     Ticker::cancel(m_animation);
+    m_placed = true;
     m_dragging = true;
     m_dragStart = event->position();
     m_dragStartCenter = m_center;
@@ -554,6 +581,7 @@ void MapView::wheelEvent(QWheelEvent *event)
         return;
     }
     Ticker::cancel(m_animation);
+    m_placed = true;
     // The place under the pointer stays under it.
     const QPointF offset = event->position() - QPointF(width() / 2.0, height() / 2.0);
     const QPointF anchor = m_center + offset / MapGeometry::worldSize(m_zoom);

@@ -92,7 +92,9 @@ public:
 // (a plain grid where one is missing), annotations with their views, a
 // region set at once or animated, dragging with the mouse and zooming with
 // the wheel. Tiles are asked for only while the map's screen is on screen
-// and the map itself is shown.
+// and the map itself is shown, and only for what will be looked at: none
+// before the map is first given a place (a centre, a region, or a drag or
+// zoom), and during an animated region only those of its end.
 class MapView : public QWidget
 {
     Q_OBJECT
@@ -197,7 +199,9 @@ private:
     // painting: an estate's cards pile up, and each one painted costs.
     void skipCovered();
     void recycle(MapAnnotationView *view);
+    // Many moves in one turn of the event loop (a region per marker) ask once.
     void requestTiles();
+    void sendTileRequest();
     void tileArrived(const MapTile &tile, const QImage &image);
     static void drawGrid(class QPainter &p, const QRectF &rect);
 
@@ -213,7 +217,11 @@ private:
     bool m_onScreen = false;
     // Views are being added or taken away together; what covers what is worked out after.
     bool m_batching = false;
+    bool m_placed = false;
+    bool m_tilesDue = false;
     Ticker::Handle m_animation = 0;
+    QPointF m_animationCenter;
+    double m_animationZoom = 0;
     Ticker::Handle m_attaching = 0;
     // Annotation views sit on this layer, which reaches kShotMargin past each
     // edge. A drag moves every view by the same amount: while it runs the

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -183,14 +184,137 @@ TEST_F(MapViewTest, TilesOnDiskAreDrawnWithoutTheNetwork)
     m_map->setCenterCoordinate(kEstate);
     m_map->show();
     m_map->viewWillAppear();
-    m_map->grab();
     int good = 0;
     for (const auto &t : MapGeometry::visibleTiles(m_map->centerWorldPoint(), 16, QSizeF(375, 603), 16))
         good += isGood(t.tile);
-    EXPECT_EQ(m_map->lastDrawnTiles() - m_map->lastMissingTiles(), good) << "every good tile at once, from disk";
+    // Decoded on the pool, so they come a moment later.
+    ASSERT_TRUE(spinUntil([&] {
+        m_map->grab();
+        return m_map->lastDrawnTiles() - m_map->lastMissingTiles() == good;
+    }));
     // Only the tiles that failed before are asked for again.
     ASSERT_TRUE(spinUntil([&] { return m_tiles->isIdle(); }));
     EXPECT_EQ(m_tiles->networkRequestCount(), int(fetched) - good);
+
+    // Held in memory, a tile comes back before the request returns.
+    const MapTile kept = [&] {
+        for (const auto &t : MapGeometry::visibleTiles(m_map->centerWorldPoint(), 16, QSizeF(375, 603), 16))
+            if (isGood(t.tile))
+                return t.tile;
+        return MapTile{};
+    }();
+    QList<MapTile> arrived;
+    const auto seen =
+        QObject::connect(m_tiles.get(), &MapTileSource::tileArrived, [&](const MapTile &tile, const QImage &image) {
+            if (!image.isNull())
+                arrived.append(tile);
+        });
+    m_tiles->request({kept});
+    EXPECT_EQ(arrived, QList<MapTile>{kept});
+    QObject::disconnect(seen);
+}
+
+// A tile server that answers some tiles only a byte at a time: the map's
+// first view lies there, and the map then moves to where tiles come at once.
+TEST_F(MapViewTest, SlowTilesThatLeftTheViewAreStoppedAndNeverHoldBackTheVisibleOnes)
+{
+    s_service->handlePrefix("slowtiles/", [](const fake::RecordedRequest &r) {
+        int z = 0, x = 0, y = 0;
+        if (std::sscanf(r.path.c_str(), "/slowtiles/%d/%d/%d.png", &z, &x, &y) != 3)
+            return fake::Reply{404, "text/plain", "no"};
+        if (x < (1 << (z - 1)) + (1 << (z - 3))) {
+            fake::Reply slow{200, "image/png", ""};
+            slow.streamBytes = 100000;
+            slow.pieceBytes = 16;
+            slow.trickleMs = 100;
+            return slow;
+        }
+        return fake::Reply{200, "image/png", pngOf(256, 256, Qt::green).toStdString()};
+    });
+    const auto slowRequests = [] {
+        std::size_t n = 0;
+        for (const auto &r : s_service->requests())
+            n += r.path.rfind("/slowtiles/", 0) == 0;
+        return n;
+    };
+    m_map.reset();
+    m_tiles = std::make_unique<MapTileSource>(url("slowtiles/{z}/{x}/{y}.png"), m_cache.path());
+    m_map = std::make_unique<MapView>(nullptr, m_tiles.get());
+    m_map->resize(375, 603);
+    m_map->setZoomLevel(16);
+    m_map->setCenterCoordinate({0, 0});
+    m_map->show();
+    m_map->viewWillAppear();
+    ASSERT_TRUE(spinUntil([&] { return slowRequests() == std::size_t(MapTileSource::kInFlight); }));
+    EXPECT_EQ(m_tiles->onNetworkCount(), MapTileSource::kInFlight);
+    EXPECT_GT(m_tiles->waitingCount(), 0) << "more tiles on screen than places on the network";
+
+    // Away from them: all six give up their place at once.
+    QElapsedTimer clock;
+    clock.start();
+    m_map->setCenterCoordinate(kEstate);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_tiles->stoppedCount(), MapTileSource::kInFlight);
+    const auto visible = MapGeometry::visibleTiles(m_map->centerWorldPoint(), 16, QSizeF(375, 603), 16);
+    ASSERT_TRUE(spinUntil([&] {
+        m_map->grab();
+        return m_tiles->isIdle() && m_map->lastMissingTiles() == 0;
+    }));
+    EXPECT_LT(clock.elapsed(), 5000) << "the visible tiles waited for the slow ones";
+    EXPECT_EQ(m_map->lastDrawnTiles(), int(visible.size()));
+    EXPECT_EQ(slowRequests(), std::size_t(MapTileSource::kInFlight + visible.size()));
+    EXPECT_EQ(m_map->grab().toImage().pixelColor(187, 301), QColor(Qt::green));
+
+    // Off screen, what is on its way stops too.
+    m_map->setCenterCoordinate({0, 0});
+    ASSERT_TRUE(spinUntil([&] { return m_tiles->onNetworkCount() == MapTileSource::kInFlight; }));
+    const int stopped = m_tiles->stoppedCount();
+    m_map->viewWillDisappear();
+    EXPECT_EQ(m_tiles->stoppedCount(), stopped + MapTileSource::kInFlight);
+    EXPECT_TRUE(m_tiles->isIdle());
+}
+
+// As the staff screen opens: a map made at zoom 19 with no place yet, then
+// one animated region per marker, the last one kept.
+TEST_F(MapViewTest, NoTilesBeforeTheFirstPlaceAndOnlyTheEndOfAFlight)
+{
+    m_map.reset();
+    m_tiles = std::make_unique<MapTileSource>(url("tiles/{z}/{x}/{y}.png"), m_cache.path());
+    m_map = std::make_unique<MapView>(nullptr, m_tiles.get());
+    m_map->resize(375, 603);
+    m_map->setZoomLevel(19);
+    m_map->setMaxZoomLevel(19);
+    m_map->show();
+    m_map->viewWillAppear();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(tileRequests(), 0u) << "the view before the first place";
+    m_map->grab();
+    EXPECT_EQ(m_map->lastMissingTiles(), m_map->lastDrawnTiles());
+
+    for (int i = 30; i >= 0; --i) {
+        const MapCoordinate c{kEstate.latitude + std::sin(i) * 0.003 * (i > 0),
+                              kEstate.longitude + std::cos(i) * 0.003 * (i > 0)};
+        m_map->setRegion(m_map->regionThatFits(*MapGeometry::regionWithDistance(c, 1000, 1000)), true);
+    }
+    ASSERT_TRUE(m_map->isAnimating());
+    ASSERT_TRUE(spinUntil([&] { return !m_map->isAnimating() && m_tiles->isIdle(); }));
+    EXPECT_NEAR(m_map->centerCoordinate().latitude, kEstate.latitude, 1e-9);
+    const double zoom = m_map->zoomLevel();
+    const int tileZoom = MapGeometry::tileZoomFor(zoom);
+    QSet<MapTile> end;
+    for (const auto &t : MapGeometry::visibleTiles(m_map->centerWorldPoint(), zoom, QSizeF(375, 603), tileZoom))
+        end.insert(t.tile);
+    QList<MapTile> asked;
+    for (const auto &r : s_service->requests()) {
+        MapTile t;
+        ASSERT_EQ(std::sscanf(r.path.c_str(), "/tiles/%d/%d/%d.png", &t.z, &t.x, &t.y), 3) << r.path;
+        asked.append(t);
+    }
+    EXPECT_EQ(asked.size(), end.size()) << "each tile of the end once, nothing on the way";
+    EXPECT_EQ(QSet<MapTile>(asked.begin(), asked.end()), end);
 }
 
 TEST_F(MapViewTest, AnnotationViewsComeFromTheQueueByIdentifier)
