@@ -244,7 +244,11 @@ void AppDelegate::tagsAliasCallback(int rescode, const QStringList &tags, const 
     defaults.synchronize();
     const QString tagsText =
         tags.isEmpty() ? QStringLiteral("(null)") : QStringLiteral("(%1)").arg(tags.join(QStringLiteral(", ")));
-    Log::line(QStringLiteral("rescode: %1, \ntags: %2, \nalias: %3\n").arg(rescode).arg(tagsText, alias));
+    // The text's own line breaks, one line each: a line's control characters are escaped when written.
+    Log::line(QStringLiteral("rescode: %1, ").arg(rescode));
+    Log::line(QStringLiteral("tags: %1, ").arg(tagsText));
+    Log::line(QStringLiteral("alias: %1").arg(alias));
+    Log::line(QString());
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QJsonObject &notification,

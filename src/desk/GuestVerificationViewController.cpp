@@ -117,8 +117,7 @@ void GuestVerificationViewController::btnClick(PlainButton *sender)
     case kTagCall: {
         const QString number = GuestVerification::verifiedOwner(m_dicData).value_or(GuestVerificationModel{}).userid;
         // Only a telephone number goes to the dialer, after the person confirms.
-        if (!Dialer::call(number))
-            AlertService::instance().showMessage(QStringLiteral("电话号码不正确"));
+        Dialer::callOrSayRefused(number);
         break;
     }
     default:

@@ -181,6 +181,9 @@ void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,
             m_listArray = answer->data;
             m_listShowArray = m_listArray;
             m_tableView->reloadData();
+            // An overlay put up while the list was empty would stand over these rows.
+            if (m_showNoDataView && !m_listShowArray.isEmpty())
+                hideNoDataView();
             setAnnotionsWithList(m_listArray);
             break;
         case VornOnjobPersonnelAnswer::NoMoreData:
@@ -342,8 +345,8 @@ void VornOnjobPersonnelViewController::callClick(PlainButton *sender)
 
 void VornOnjobPersonnelViewController::callEntry(const VornOnjobPersonnelModel &entry)
 {
-    // The dialer asks the person first and refuses anything that is not a number.
-    Dialer::call(entry.phone);
+    // The dialer asks the person first; a refused number is told, as on the visitor page.
+    Dialer::callOrSayRefused(entry.phone);
 }
 
 int VornOnjobPersonnelViewController::numberOfSections(TableView *)

@@ -26,7 +26,7 @@ bool handOver(const QUrl &url)
 
 bool Dialer::isTelephoneNumber(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9]+(-[0-9]+)*$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A\\+?[0-9]+(?:-[0-9]+)*\\z"));
     return !text.isEmpty() && text.size() <= kMaxLength && pattern.match(text).hasMatch();
 }
 
@@ -50,6 +50,14 @@ bool Dialer::call(const QString &number)
     };
     AlertService::instance().show(alert);
     return true;
+}
+
+bool Dialer::callOrSayRefused(const QString &number)
+{
+    if (call(number))
+        return true;
+    AlertService::instance().showMessage(kRefused);
+    return false;
 }
 
 bool Dialer::openTelUrl(const QUrl &url)

@@ -9,11 +9,16 @@
 // user confirms each call before the link is handed to the desktop.
 namespace Dialer {
 
+// The one check of every call: the whole text is the number, nothing before
+// or after it (not even a final line break).
 bool isTelephoneNumber(const QString &text);
 
 // Asks to call `number`; true when the confirmation was shown. Anything that
 // is not a telephone number is refused and logged.
 bool call(const QString &number);
+// The same, and a refused number is told to the person with kRefused.
+bool callOrSayRefused(const QString &number);
+inline const QString kRefused = QStringLiteral("电话号码不正确");
 // The same for a whole "tel:" link.
 bool openTelUrl(const QUrl &url);
 

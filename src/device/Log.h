@@ -6,8 +6,14 @@
 #include <functional>
 
 // Diagnostics are plain console lines. Tests can watch them through a sink.
+// A line is written with its control characters escaped, whoever logged it:
+// outside text in a line can neither start a forged line nor send the
+// terminal an escape sequence.
 namespace Log {
 void line(const QString &text);
+// `text` with every control character as a visible escape ("\n", "\x1b",
+// "\u202e"); the rest, backslashes included, as it is.
+QString escaped(const QString &text);
 // Replaces the sink (nullptr restores stderr); returns the previous one.
 using Sink = std::function<void(const QString &)>;
 Sink setSink(Sink sink);

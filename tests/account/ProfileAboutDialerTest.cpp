@@ -146,6 +146,17 @@ TEST_F(DialerTest, OnlyTelephoneNumbersAreDialledAndOnlyAfterConfirmation)
         {"javascript:alert(1)", false},
         {"１２３", false} /* full-width digits */,
         {QString(40, '1'), false},
+        // Nothing before or after the number, not even a line break.
+        {"13800138000", true},
+        {"13800138000\n", false},
+        {"13800138000\r", false},
+        {"13800138000\r\n", false},
+        {"\n13800138000", false},
+        {QString::fromUtf16(u"138\u000000138000", 12), false},
+        {"138\x1b[2J00138000", false},
+        {" 13800138000", false},
+        {"13800138000 ", false},
+        {"转 8021", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
@@ -170,7 +181,25 @@ TEST_F(DialerTest, OnlyTelephoneNumbersAreDialledAndOnlyAfterConfirmation)
 
     EXPECT_FALSE(Dialer::openTelUrl(QUrl("http://example.invalid/4000000000")));
     EXPECT_FALSE(Dialer::openTelUrl(QUrl("tel:123;ext=abc")));
+    EXPECT_FALSE(Dialer::openTelUrl(QUrl("tel:13800138000%0A")));
     EXPECT_TRUE(Dialer::openTelUrl(QUrl("tel:+8613800000000")));
+}
+
+TEST_F(DialerTest, ARefusedNumberIsToldWhereTheScreenAsksForIt)
+{
+    for (const QString &number : {QStringLiteral("13800138000\n"), QStringLiteral("转 8021"), QString()}) {
+        SCOPED_TRACE(number.toStdString());
+        AlertService::instance().closeAllForTesting();
+        EXPECT_FALSE(Dialer::callOrSayRefused(number));
+        const AlertService::Open *told = AlertService::instance().lastOpen();
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->alert.message, QStringLiteral("电话号码不正确"));
+    }
+    AlertService::instance().closeAllForTesting();
+    EXPECT_TRUE(Dialer::callOrSayRefused(QStringLiteral("13800138000")));
+    ASSERT_NE(AlertService::instance().lastOpen(), nullptr);
+    EXPECT_EQ(AlertService::instance().lastOpen()->alert.title, QStringLiteral("13800138000"));
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(DialerTest, AboutAndProfileCallTheServiceNumberEachTap)

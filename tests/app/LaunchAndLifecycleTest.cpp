@@ -128,7 +128,7 @@ TEST_F(DelegateFixture, LaunchWithALoginRecordSetsTheAliasAndStoresTheRegistrati
     ASSERT_TRUE(runUntil([] { return UserDefaults::standard().contains(QStringLiteral("devToken")); }));
     EXPECT_EQ(push.alias(), QStringLiteral("101"));
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID());
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("rescode: 0, \ntags: (null), \nalias: 101\n")));
+    EXPECT_TRUE(log.lines.join('\n').contains(QStringLiteral("rescode: 0, \ntags: (null), \nalias: 101\n")));
 }
 
 TEST_F(DelegateFixture, LaunchWithoutALoginRecordAsksForNoAlias)
@@ -150,7 +150,7 @@ TEST_F(DelegateFixture, AliasCallbackStoresTheRegistrationIdAndLogsTheAnswer)
     UserDefaults::resetForTesting();
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID())
         << "written to disk";
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("rescode: 1, \ntags: (a, b), \nalias: \n")});
+    EXPECT_EQ(log.lines.join('\n'), QStringLiteral("rescode: 1, \ntags: (a, b), \nalias: \n"));
 }
 
 TEST_F(DelegateFixture, ActivationAndBackgroundCancelOnlyTheNewOrderSeries)

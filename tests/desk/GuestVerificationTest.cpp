@@ -280,6 +280,7 @@ TEST_F(GuestScreen, TheCallGoesOnlyToATelephoneNumberAfterConfirming)
         {"021-62345678", "021-62345678/取消,呼叫", "tel:021-62345678"},
         {"400-800 转 6", "提示/电话号码不正确/确定", nullptr},
         {"13912345678;reboot", "提示/电话号码不正确/确定", nullptr},
+        {"13912345678\n", "提示/电话号码不正确/确定", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.userid);

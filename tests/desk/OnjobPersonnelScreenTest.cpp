@@ -507,11 +507,75 @@ TEST_F(OnjobScreen, SwitchingPutsUpAndTakesDownTheEmptyOverlay)
     EXPECT_TRUE(screen->mapView()->isVisible());
 }
 
+// The overlay is put up by the switch and the search; an answer with rows
+// takes it away, else it would stand over the rows.
+TEST_F(OnjobScreen, AnAnswerWithRowsTakesTheOverlayAway)
+{
+    const QJsonArray rows{staff("1", "张伟", "31.2231", "121.445"), staff("2", "王强", "", "")};
+    struct Case
+    {
+        const char *how;
+        bool early;        // the list shown before the first answer is applied
+        QJsonArray first;  // the first answer
+        QString typed;     // searched for on the list, "" for none
+        QJsonArray second; // answered to a pull-down, when not early
+        QString before;    // the overlay before the answer is applied
+        QString after;
+    } cases[] = {
+        {"the list shown before the first answer", true, rows, "", {}, OnjobPersonnelLook::kEmptyList, ""},
+        {"a pull-down on the empty list", false, {}, "", rows, OnjobPersonnelLook::kEmptyList, ""},
+        {"a pull-down during a search for nobody", false, rows, "赵", rows, OnjobPersonnelLook::kNoMatch, ""},
+        {"an empty answer leaves it",
+         false,
+         {},
+         "",
+         {},
+         OnjobPersonnelLook::kEmptyList,
+         OnjobPersonnelLook::kEmptyList},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        s_service->answer(kUserList, listReply(c.first));
+        auto *screen = push<VornOnjobPersonnelViewController>();
+        if (!c.early) {
+            runHeaderPull();
+            ASSERT_TRUE(waitIdle(screen));
+        }
+        QTest::mouseClick(screen->navBar()->btnRight(), Qt::LeftButton);
+        ASSERT_TRUE(screen->isShowingList());
+        if (!c.typed.isEmpty()) {
+            screen->searchBar()->textField()->setFocus();
+            QCoreApplication::processEvents();
+            typeText(screen->searchBar()->textField(), c.typed);
+        }
+        EXPECT_EQ(overlayTitle(screen), c.before);
+        if (c.early) {
+            runHeaderPull();
+            ASSERT_TRUE(waitIdle(screen));
+        } else {
+            s_service->answer(kUserList, listReply(c.second));
+            pullDown(screen->tableView());
+            Ticker::advance(400);
+            ASSERT_TRUE(spinUntil([&] { return requestCount(kUserList) >= 2; }));
+            ASSERT_TRUE(waitIdle(screen));
+        }
+        const qsizetype shown = c.after.isEmpty() ? rows.size() : 0;
+        EXPECT_EQ(screen->tableView()->numberOfSections(), shown);
+        EXPECT_EQ(screen->showNoDataView(), !c.after.isEmpty());
+        EXPECT_EQ(overlayTitle(screen), c.after);
+        saveShot(m_window, "onjob-overlay");
+        nav()->popViewControllerAnimated(false);
+        QCoreApplication::processEvents();
+        s_service->clearRequests();
+    }
+}
+
 TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
 {
     s_service->answer(kUserList, listReply({staff("1", "张伟", "31.2231", "121.445", "13812345678"),
                                             staff("2", "吴磊", "31.2241", "121.446", "转 8021"),
-                                            staff("3", "孙浩", "31.2251", "121.447", "138-1234-0000")}));
+                                            staff("3", "孙浩", "31.2251", "121.447", "138-1234-0000"),
+                                            staff("4", "钱坤", "31.2261", "121.448", "13800138000\n\x1b[2J")}));
     auto *screen = open();
     Ticker::advance(MapView::kAnimationMs);
     QTest::mouseClick(screen->navBar()->btnRight(), Qt::LeftButton);
@@ -552,9 +616,11 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
          "138-1234-0000//取消,呼叫",
          true,
          {"tel:138-1234-0000"}},
-        {"a row with no number: refused", rowButton(1), "", false, {}},
+        {"a row with no number: refused", rowButton(1), "提示/电话号码不正确/确定", false, {}},
+        {"a row whose number runs on: refused", rowButton(3), "提示/电话号码不正确/确定", false, {}},
         {"a card's button", card(0), "13812345678//取消,呼叫", true, {"tel:13812345678"}},
-        {"a card with no number: refused", card(1), "", false, {}},
+        {"a card with no number: refused", card(1), "提示/电话号码不正确/确定", false, {}},
+        {"a card whose number runs on: refused", card(3), "提示/电话号码不正确/确定", false, {}},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.how);
@@ -569,6 +635,10 @@ TEST_F(OnjobScreen, CallsAreConfirmedAndOnlyTelephoneNumbersDialled)
         EXPECT_EQ(dialled, c.dialled);
     }
     EXPECT_TRUE(logged(QStringLiteral("电话号码：  13812345678")));
+    // The card's log line keeps the number it was given, escaped: one line, no terminal sequence.
+    EXPECT_TRUE(logged(QStringLiteral("电话号码：  13800138000\\n\\x1b[2J")));
+    for (const QString &line : std::as_const(m_log))
+        EXPECT_FALSE(line.contains(QChar(u'\n')) || line.contains(QChar(0x1b))) << line.toStdString();
     // Out of range: nothing.
     PlainButton stray;
     stray.setTag(99);
