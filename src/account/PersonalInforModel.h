@@ -18,9 +18,9 @@ struct PersonalInforModel
     {
         static const auto s =
             JsonModel::Schema<PersonalInforModel>{
-                JSON_FIELD(PersonalInforModel, name),   JSON_FIELD(PersonalInforModel, phone),
-                JSON_FIELD(PersonalInforModel, job),    JSON_FIELD(PersonalInforModel, ename),
-                JSON_FIELD(PersonalInforModel, picurl),
+                JSON_FIELD(PersonalInforModel, name),       JSON_FIELD(PersonalInforModel, phone),
+                JSON_FIELD(PersonalInforModel, job),        JSON_FIELD(PersonalInforModel, ename),
+                JSON_LONG_TEXT(PersonalInforModel, picurl),
             }
                 .keyRenames({{"name", "info.name"},
                              {"phone", "info.phone"},

@@ -17,9 +17,9 @@ struct VornFirstViewInfoModel
     static const JsonModel::Schema<VornFirstViewInfoModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornFirstViewInfoModel>{
-            JSON_FIELD(VornFirstViewInfoModel, picurl), JSON_FIELD(VornFirstViewInfoModel, job),
-            JSON_FIELD(VornFirstViewInfoModel, name),   JSON_FIELD(VornFirstViewInfoModel, account),
-            JSON_FIELD(VornFirstViewInfoModel, ename),  JSON_FIELD(VornFirstViewInfoModel, eid),
+            JSON_LONG_TEXT(VornFirstViewInfoModel, picurl), JSON_FIELD(VornFirstViewInfoModel, job),
+            JSON_FIELD(VornFirstViewInfoModel, name),       JSON_FIELD(VornFirstViewInfoModel, account),
+            JSON_FIELD(VornFirstViewInfoModel, ename),      JSON_FIELD(VornFirstViewInfoModel, eid),
         };
         return s;
     }

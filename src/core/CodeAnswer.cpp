@@ -1,6 +1,7 @@
 #include "core/CodeAnswer.h"
 
 #include "core/JsonConvert.h"
+#include "device/TextBound.h"
 
 int CodeAnswer::code() const
 {
@@ -10,7 +11,7 @@ int CodeAnswer::code() const
 QString CodeAnswer::message() const
 {
     const QString text = JsonConvert::toText(m_answer.value(QStringLiteral("message")));
-    return text.isNull() ? QStringLiteral("") : text;
+    return text.isNull() ? QStringLiteral("") : TextBound::cut(text, TextBound::kShort);
 }
 
 int CodeAnswer::timeInterval() const

@@ -18,6 +18,7 @@ public:
     int code() const;
     bool isSuccess() const { return code() == kSuccess; }
     QJsonValue data() const { return m_answer.value(QStringLiteral("data")); }
+    // Cut at TextBound::kShort: it goes into an alert.
     QString message() const;
     int timeInterval() const;
     const QJsonObject &object() const { return m_answer; }

@@ -2,6 +2,7 @@
 
 #include "core/JsonConvert.h"
 #include "device/Log.h"
+#include "device/TextBound.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -48,6 +49,13 @@
 //   Nullable<T>        as T, and isNull tells a JSON null from a missing key
 // JSON null, a missing key or a value of the wrong kind leaves the member as
 // it was (empty); keys without a member are ignored.
+//
+// Texts are cut as they are read (TextBound::cut), so that no screen lays
+// out a hostile megabyte: a QString, each text of a QStringList and a
+// QJsonValue holding a text, at TextBound::kShort for JSON_FIELD, at
+// TextBound::kLong for JSON_LONG_TEXT (bodies, picture addresses), not at
+// all for JSON_DATA (data that is never shown as text, such as a base64
+// voice note: the answer's size limit bounds it).
 namespace JsonModel {
 
 // For screens that keep what they show when the server sends null but clear
@@ -95,14 +103,14 @@ struct IsNullable<Nullable<T>> : std::true_type
 {};
 
 template <class T>
-void assignPlain(T &target, const QJsonValue &value)
+void assignPlain(T &target, const QJsonValue &value, qsizetype maxChars)
 {
     if (value.isNull() || value.isUndefined())
         return;
     if constexpr (std::is_same_v<T, QString>) {
         const QString text = JsonConvert::toText(value);
         if (!text.isNull())
-            target = text;
+            target = TextBound::cut(text, maxChars);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (value.isBool() || value.isDouble() || value.isString())
             target = JsonConvert::toInt(value) != 0;
@@ -119,7 +127,8 @@ void assignPlain(T &target, const QJsonValue &value)
                 target = T(d);
         }
     } else if constexpr (std::is_same_v<T, QJsonValue>) {
-        target = value;
+        const QString text = value.isString() && maxChars >= 0 ? value.toString() : QString();
+        target = maxChars >= 0 && text.size() > maxChars ? QJsonValue(TextBound::cut(text, maxChars)) : value;
     } else if constexpr (std::is_same_v<T, QJsonObject>) {
         if (value.isObject())
             target = value.toObject();
@@ -132,7 +141,7 @@ void assignPlain(T &target, const QJsonValue &value)
             for (const QJsonValue &v : value.toArray()) {
                 const QString text = JsonConvert::toText(v);
                 if (!text.isNull())
-                    list.append(text);
+                    list.append(TextBound::cut(text, maxChars));
             }
             target = list;
         }
@@ -154,13 +163,13 @@ void assignPlain(T &target, const QJsonValue &value)
 }
 
 template <class T>
-void assign(T &target, const QJsonValue &value)
+void assign(T &target, const QJsonValue &value, qsizetype maxChars)
 {
     if constexpr (IsNullable<T>::value) {
         target.isNull = value.isNull();
-        assignPlain(target.value, value);
+        assignPlain(target.value, value, maxChars);
     } else {
-        assignPlain(target, value);
+        assignPlain(target, value, maxChars);
     }
 }
 }
@@ -172,11 +181,15 @@ struct Field
     std::function<void(M &, const QJsonValue &)> assign;
 };
 
+// For JSON_DATA: a text kept whole.
+inline constexpr qsizetype kUnbounded = -1;
+
 template <class M, class T>
-Field<M> field(const char *name, T M::*member)
+Field<M> field(const char *name, T M::*member, qsizetype maxChars = TextBound::kShort)
 {
-    return Field<M>{QString::fromLatin1(name),
-                    [member](M &model, const QJsonValue &value) { detail::assign(model.*member, value); }};
+    return Field<M>{QString::fromLatin1(name), [member, maxChars](M &model, const QJsonValue &value) {
+                        detail::assign(model.*member, value, maxChars);
+                    }};
 }
 
 template <class M>
@@ -248,3 +261,5 @@ QList<M> listFromJson(const QJsonArray &array)
 }
 
 #define JSON_FIELD(Model, member) ::JsonModel::field(#member, &Model::member)
+#define JSON_LONG_TEXT(Model, member) ::JsonModel::field(#member, &Model::member, ::TextBound::kLong)
+#define JSON_DATA(Model, member) ::JsonModel::field(#member, &Model::member, ::JsonModel::kUnbounded)

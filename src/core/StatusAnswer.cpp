@@ -1,6 +1,7 @@
 #include "core/StatusAnswer.h"
 
 #include "core/JsonConvert.h"
+#include "device/TextBound.h"
 
 int StatusAnswer::status() const
 {
@@ -10,7 +11,7 @@ int StatusAnswer::status() const
 QString StatusAnswer::msg() const
 {
     const QString text = JsonConvert::toText(m_answer.value(QStringLiteral("msg")));
-    return text.isNull() ? QStringLiteral("") : text;
+    return text.isNull() ? QStringLiteral("") : TextBound::cut(text, TextBound::kShort);
 }
 
 bool StatusAnswer::succeeded(const std::optional<QJsonObject> &answer)

@@ -15,6 +15,7 @@ public:
 
     int status() const;
     bool isSuccess() const { return status() == 0; }
+    // Cut at TextBound::kShort: it goes into an alert.
     QString msg() const;
     QJsonValue payload(const QString &key) const { return m_answer.value(key); }
     const QJsonObject &object() const { return m_answer; }

@@ -24,7 +24,7 @@ struct ContactsMemberModel
             JSON_FIELD(ContactsMemberModel, userid),
             JSON_FIELD(ContactsMemberModel, address),
             JSON_FIELD(ContactsMemberModel, nickname),
-            JSON_FIELD(ContactsMemberModel, m_comface),
+            JSON_LONG_TEXT(ContactsMemberModel, m_comface),
         };
         return s;
     }

@@ -22,9 +22,9 @@ struct VornOnjobPersonnelModel
     static const JsonModel::Schema<VornOnjobPersonnelModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornOnjobPersonnelModel>{
-            JSON_FIELD(VornOnjobPersonnelModel, id),     JSON_FIELD(VornOnjobPersonnelModel, name),
-            JSON_FIELD(VornOnjobPersonnelModel, job),    JSON_FIELD(VornOnjobPersonnelModel, phone),
-            JSON_FIELD(VornOnjobPersonnelModel, picurl), JSON_FIELD(VornOnjobPersonnelModel, lat),
+            JSON_FIELD(VornOnjobPersonnelModel, id),         JSON_FIELD(VornOnjobPersonnelModel, name),
+            JSON_FIELD(VornOnjobPersonnelModel, job),        JSON_FIELD(VornOnjobPersonnelModel, phone),
+            JSON_LONG_TEXT(VornOnjobPersonnelModel, picurl), JSON_FIELD(VornOnjobPersonnelModel, lat),
             JSON_FIELD(VornOnjobPersonnelModel, lng),
         };
         return s;

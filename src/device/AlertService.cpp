@@ -1,13 +1,20 @@
 #include "device/AlertService.h"
 
+#include "device/TextBound.h"
+
 AlertService &AlertService::instance()
 {
     static AlertService service;
     return service;
 }
 
-int AlertService::show(const Alert &alert)
+int AlertService::show(const Alert &given)
 {
+    // Whatever brought it (a server's message, a push), an alert's texts
+    // are cut where every alert passes: one of megabytes hung the app.
+    Alert alert = given;
+    alert.title = TextBound::cut(alert.title, kMaxTitle);
+    alert.message = TextBound::cut(alert.message, TextBound::kShort);
     // The same alert waiting already (forty identical pushes) is one alert:
     // a person answers it once. One like the alert on screen still waits
     // behind it, so what came after that was seen is not lost.

@@ -37,9 +37,12 @@ public:
     };
 
     static AlertService &instance();
+    static constexpr qsizetype kMaxTitle = 100;
 
     // An alert like one waiting already (same texts, buttons and tag, no
     // text field) is not queued again: the waiting one's id comes back.
+    // Its title is cut at kMaxTitle, its message at TextBound::kShort: the
+    // drawing scrolls the message, and the title stays a few lines high.
     int show(const Alert &alert);
     // The common form: "提示", the message, one button "确定".
     int showMessage(const QString &message, const QString &title = QStringLiteral("提示"));

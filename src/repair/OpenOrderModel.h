@@ -27,7 +27,7 @@ struct OpenOrderModel
         static const auto s = JsonModel::Schema<OpenOrderModel>{
             JSON_FIELD(OpenOrderModel, id),         JSON_FIELD(OpenOrderModel, type),
             JSON_FIELD(OpenOrderModel, bxname),     JSON_FIELD(OpenOrderModel, ordertime),
-            JSON_FIELD(OpenOrderModel, serviceadd), JSON_FIELD(OpenOrderModel, content),
+            JSON_FIELD(OpenOrderModel, serviceadd), JSON_LONG_TEXT(OpenOrderModel, content),
         };
         return s;
     }

@@ -36,10 +36,10 @@ struct VornListDetailReplyModel
     static const JsonModel::Schema<VornListDetailReplyModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornListDetailReplyModel>{
-            JSON_FIELD(VornListDetailReplyModel, s_comface),
+            JSON_LONG_TEXT(VornListDetailReplyModel, s_comface),
             JSON_FIELD(VornListDetailReplyModel, nickname),
             JSON_FIELD(VornListDetailReplyModel, ctime),
-            JSON_FIELD(VornListDetailReplyModel, content),
+            JSON_LONG_TEXT(VornListDetailReplyModel, content),
         };
         return s;
     }
@@ -67,13 +67,13 @@ struct VornListDetailModel
     static const JsonModel::Schema<VornListDetailModel> &schema()
     {
         static const auto s = JsonModel::Schema<VornListDetailModel>{
-            JSON_FIELD(VornListDetailModel, type),       JSON_FIELD(VornListDetailModel, ser_status),
-            JSON_FIELD(VornListDetailModel, ctime),      JSON_FIELD(VornListDetailModel, price),
-            JSON_FIELD(VornListDetailModel, uinfo),      JSON_FIELD(VornListDetailModel, ordertime),
-            JSON_FIELD(VornListDetailModel, serviceadd), JSON_FIELD(VornListDetailModel, bxname),
-            JSON_FIELD(VornListDetailModel, content),    JSON_FIELD(VornListDetailModel, img1),
-            JSON_FIELD(VornListDetailModel, img2),       JSON_FIELD(VornListDetailModel, img3),
-            JSON_FIELD(VornListDetailModel, vod),        JSON_FIELD(VornListDetailModel, checkid),
+            JSON_FIELD(VornListDetailModel, type),        JSON_FIELD(VornListDetailModel, ser_status),
+            JSON_FIELD(VornListDetailModel, ctime),       JSON_FIELD(VornListDetailModel, price),
+            JSON_FIELD(VornListDetailModel, uinfo),       JSON_FIELD(VornListDetailModel, ordertime),
+            JSON_FIELD(VornListDetailModel, serviceadd),  JSON_FIELD(VornListDetailModel, bxname),
+            JSON_LONG_TEXT(VornListDetailModel, content), JSON_LONG_TEXT(VornListDetailModel, img1),
+            JSON_LONG_TEXT(VornListDetailModel, img2),    JSON_LONG_TEXT(VornListDetailModel, img3),
+            JSON_DATA(VornListDetailModel, vod),          JSON_FIELD(VornListDetailModel, checkid),
             JSON_FIELD(VornListDetailModel, reply_list),
         };
         return s;

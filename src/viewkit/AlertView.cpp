@@ -11,7 +11,70 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A title or message: wraps at words, and anywhere within a run too long
+// for a line (a server's unbroken text), so that all of it is in the card.
+class MessageLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        QTextLayout layout;
+        return int(std::ceil(layOut(layout, width - m.left() - m.right()))) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : 200;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect();
+        QTextLayout layout;
+        layOut(layout, r.width());
+        layout.draw(&p, r.topLeft());
+    }
+
+private:
+    double layOut(QTextLayout &layout, double width) const
+    {
+        QString text = this->text();
+        text.replace(u'\n', QChar::LineSeparator);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setText(text);
+        layout.setFont(font());
+        layout.setTextOption(option);
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+};
+
+}
 
 AlertService::Presenter AlertView::presenter()
 {
@@ -36,17 +99,17 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
     host->installEventFilter(this);
 
     auto *card = new QWidget(this);
+    m_card = card;
     card->setObjectName("alertCard");
     card->setStyleSheet("#alertCard { background: white; border-radius: 12px; }"
+                        "QScrollArea, #alertMessage { background: transparent; border: none; }"
                         "QPushButton { border: none; border-top: 1px solid #dddddd; padding: 10px;"
                         " color: #1a73e8; font-size: 16px; background: transparent; }");
     auto *box = new QVBoxLayout(card);
     box->setContentsMargins(0, 16, 0, 0);
     box->setSpacing(8);
-    auto addLabel = [&](const QString &text, bool bold) {
-        if (text.isEmpty())
-            return;
-        auto *label = new QLabel(card);
+    auto makeLabel = [&](const QString &text, bool bold, QWidget *parent) -> QLabel * {
+        auto *label = new MessageLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
         label->setWordWrap(true);
@@ -56,10 +119,23 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
         f.setPixelSize(bold ? 17 : 14);
         f.setBold(bold);
         label->setFont(f);
-        box->addWidget(label);
+        return label;
     };
-    addLabel(alert.title, true);
-    addLabel(alert.message, false);
+    if (!alert.title.isEmpty())
+        box->addWidget(makeLabel(alert.title, true, card));
+    if (!alert.message.isEmpty()) {
+        // The message scrolls when the host has no room for all of it: the
+        // buttons stay on the window.
+        m_messageArea = new QScrollArea(card);
+        m_messageArea->setFrameShape(QFrame::NoFrame);
+        m_messageArea->setWidgetResizable(true);
+        m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_messageArea->viewport()->setAutoFillBackground(false);
+        m_message = makeLabel(alert.message, false, nullptr);
+        m_message->setObjectName("alertMessage");
+        m_messageArea->setWidget(m_message);
+        box->addWidget(m_messageArea);
+    }
     if (alert.hasTextField) {
         m_field = new QLineEdit(card);
         m_field->setPlaceholderText(alert.textPlaceholder);
@@ -85,10 +161,16 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
     }
     box->addLayout(buttons);
 
-    const int w = qMin(270, host->width() - 40);
-    card->setFixedWidth(w);
-    card->adjustSize();
-    card->move((width() - w) / 2, (height() - card->height()) / 2);
+    // A press anywhere on the alert (a button it does not take yet, the
+    // message, the backdrop) takes the focus to the alert itself, which
+    // hands it to its field: typing goes on in the field.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w != m_field && !(m_field && m_field->isAncestorOf(w)))
+            w->setFocusPolicy(Qt::NoFocus);
+    }
+    if (m_field)
+        setFocusProxy(m_field);
+    layoutCard();
 
     connect(&AlertService::instance(), &AlertService::alertClosed, this, [this](int closed) {
         if (closed != m_id)
@@ -103,6 +185,35 @@ AlertView::AlertView(int id, const Alert &alert, QWidget *host)
         m_field->setFocus();
     else
         setFocus();
+}
+
+double AlertView::messageAreaHeight(double messageHeight, double restHeight, double hostHeight, double lineHeight)
+{
+    const double room = hostHeight - 2 * kEdge - restHeight;
+    return std::max(std::min(messageHeight, room), std::min(messageHeight, lineHeight));
+}
+
+void AlertView::layoutCard()
+{
+    const QWidget *host = parentWidget();
+    const double width = std::min(270.0, host->width() - 2.0 * kEdge);
+    m_card->setFixedWidth(int(std::lround(width)));
+    if (m_messageArea) {
+        m_message->ensurePolished();
+        const double messageHeight = m_message->heightForWidth(m_card->width());
+        m_messageArea->setFixedHeight(0);
+        m_card->adjustSize();
+        const double rest = m_card->height();
+        const int area = int(std::lround(
+            messageAreaHeight(messageHeight, rest, host->height(), m_message->fontMetrics().lineSpacing())));
+        // A message that fits shows no scroll bar, one that does not always does.
+        m_messageArea->setVerticalScrollBarPolicy(area >= messageHeight ? Qt::ScrollBarAlwaysOff
+                                                                        : Qt::ScrollBarAlwaysOn);
+        m_messageArea->setFixedHeight(area);
+    }
+    m_card->adjustSize();
+    m_card->move(int(std::lround((host->width() - m_card->width()) / 2.0)),
+                 int(std::lround((host->height() - m_card->height()) / 2.0)));
 }
 
 AlertView *AlertView::holding(QWidget *widget)
@@ -170,8 +281,10 @@ bool AlertView::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_field && event->type() == QEvent::KeyPress && answerKey(static_cast<QKeyEvent *>(event)->key()))
         return true;
-    if (watched == parent() && event->type() == QEvent::Resize)
+    if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        layoutCard();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

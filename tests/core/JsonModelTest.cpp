@@ -226,3 +226,85 @@ TEST(JsonModel, ListsTakeABoundedNumberOfRowsAndDropItemsWithoutAUsableId)
     EXPECT_EQ(JsonModel::listFromJson<PointModel>(QJsonArray{QJsonObject{}, QJsonObject{{"id", QJsonObject{}}}}).size(),
               2);
 }
+
+namespace {
+
+struct BoundedModel
+{
+    QString name;
+    JsonModel::Nullable<QString> job;
+    QJsonValue building;
+    QStringList phones;
+    QString body;
+    QString voice;
+    PointModel point;
+
+    static const JsonModel::Schema<BoundedModel> &schema()
+    {
+        static const auto s = JsonModel::Schema<BoundedModel>{
+            JSON_FIELD(BoundedModel, name),   JSON_FIELD(BoundedModel, job),      JSON_FIELD(BoundedModel, building),
+            JSON_FIELD(BoundedModel, phones), JSON_LONG_TEXT(BoundedModel, body), JSON_DATA(BoundedModel, voice),
+            JSON_FIELD(BoundedModel, point),
+        };
+        return s;
+    }
+};
+
+// A hostile server's 10 MB texts are cut as the answer is read, whatever
+// kind of member takes them; a long body has a larger bound, data none;
+// texts at the bound, numbers and short texts are kept as they are.
+TEST(JsonModel, TextsAreCutAsTheyAreRead)
+{
+    const QString huge(10 * 1000 * 1000, QChar(u'楼'));
+    const QString atBound(TextBound::kShort, QChar(u'a'));
+    const QJsonObject answer{
+        {"name", huge},
+        {"job", huge},
+        {"building", huge},
+        {"phones", QJsonArray{huge, "13800138000", 42}},
+        {"body", huge},
+        {"voice", huge},
+        {"point", QJsonObject{{"id", atBound}, {"name", huge}}},
+    };
+    const QString shortCut = huge.left(TextBound::kShort) + QChar(0x2026);
+    const auto m = JsonModel::fromJson<BoundedModel>(answer);
+    EXPECT_EQ(m.name, shortCut);
+    EXPECT_EQ(m.job.value, shortCut);
+    EXPECT_FALSE(m.job.isNull);
+    EXPECT_EQ(m.building, QJsonValue(shortCut));
+    EXPECT_EQ(m.phones, (QStringList{shortCut, "13800138000", "42"}));
+    EXPECT_EQ(m.body, huge.left(TextBound::kLong) + QChar(0x2026));
+    EXPECT_EQ(m.voice.size(), huge.size());
+    EXPECT_EQ(m.point.point_id, atBound);
+    EXPECT_EQ(m.point.name, shortCut);
+
+    // A number or a short building name stays a number or the text.
+    const auto plain = JsonModel::fromJson<BoundedModel>(parse(R"({"building":7,"name":"张伟"})"));
+    EXPECT_EQ(plain.building, QJsonValue(7));
+    EXPECT_EQ(plain.name, "张伟");
+}
+
+TEST(TextBound, CutsAfterWholeCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    struct Case
+    {
+        QString text;
+        qsizetype max;
+        QString cut;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, QStringLiteral("abc…")},
+        {"ab" + emoji, 3, QStringLiteral("ab…")},
+        {"ab" + emoji, 4, "ab" + emoji},
+        {"a" + emoji + "b", 3, "a" + emoji + QStringLiteral("…")},
+        {"abc", 0, QStringLiteral("…")},
+        {"abc", JsonModel::kUnbounded, "abc"},
+        {QString(), 3, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextBound::cut(c.text, c.max), c.cut) << c.text.toStdString() << " at " << c.max;
+}
+
+}

@@ -1,5 +1,6 @@
 #include "viewkit/AlertView.h"
 #include "device/AlertService.h"
+#include "device/TextBound.h"
 #include "device/Ticker.h"
 #include "support/TestSupport.h"
 #include "viewkit/ScreenTransition.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -362,6 +365,114 @@ TEST(AlertViewTest, WaitingAlertsKeepTheirTurn)
     EXPECT_EQ(calls, (QStringList{"B", "A", "C", "D"}));
     EXPECT_FALSE(alerts.answerLast(0));
     alerts.setHost(nullptr);
+}
+
+// The field of an alert keeps the focus whatever is pressed inside the alert
+// (the second click of the double click that brought it lands anywhere on
+// it): on the backdrop, the message, a button that takes no press yet, a
+// button that does. What is typed afterwards lands in the field.
+TEST(AlertViewTest, PressesInsideTheAlertLeaveTheFocusInItsField)
+{
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return host.isActiveWindow(); }, 2000));
+    AlertService::instance().setHost(&host, AlertView::presenter());
+    QString typed;
+    Alert alert;
+    alert.title = QStringLiteral("信息");
+    alert.message = QStringLiteral("请输入您账号的密码，以保证安全！");
+    alert.buttons = {QStringLiteral("取消"), QStringLiteral("确定")};
+    alert.hasTextField = true;
+    alert.secureTextEntry = true;
+    alert.callback = [&](int, const QString &text) { typed = text; };
+    AlertService::instance().show(alert);
+    auto *view = host.findChild<AlertView *>();
+    ASSERT_TRUE(view);
+    auto *field = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->hasFocus());
+
+    QWindow *window = host.windowHandle();
+    const auto at = [&](QWidget *w) { return w->mapTo(&host, w->rect().center()); };
+    const QPoint presses[] = {
+        QPoint(5, 5),                                                     // the backdrop
+        at(view->messageArea()),                                          // the message
+        at(buttonOf(view, QStringLiteral("取消"))),                       // a button in its first moment
+        view->card()->mapTo(&host, QPoint(view->card()->width() / 2, 4)), // the card above the title
+    };
+    QString expected;
+    for (const QPoint &p : presses) {
+        SCOPED_TRACE(std::to_string(p.x()) + "," + std::to_string(p.y()));
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClick(window, 'a');
+        expected += "a";
+        EXPECT_EQ(field->text(), expected);
+    }
+    EXPECT_TRUE(AlertService::instance().lastOpen()) << "no press answered it";
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(typed, expected);
+    testsupport::flushDeletes();
+    AlertService::instance().setHost(nullptr);
+}
+
+// The message's area takes what the host leaves, at least a line, never
+// more than the message.
+TEST(AlertViewTest, TheMessageGetsTheRoomLeft)
+{
+    struct Case
+    {
+        double message, rest, host, line, area;
+    };
+    const Case cases[] = {
+        {40, 120, 568, 20, 40},     // fits
+        {60000, 120, 568, 20, 408}, // 568 - 2 * 20 - 120
+        {60000, 520, 568, 20, 20},  // no room: one line, scrolled
+        {10, 520, 568, 20, 10},     // a short message whole
+        {60000, 120, 736, 20, 576},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(AlertView::messageAreaHeight(c.message, c.rest, c.host, c.line), c.area) << c.message;
+}
+
+// A server's message of thousands of lines or megabytes: the alert keeps a
+// bounded start of it, the card stays within the window at the smallest
+// phone size (also after the window grows), and its buttons are on it.
+TEST(AlertViewTest, AHugeMessageKeepsTheButtonsOnTheWindow)
+{
+    QString lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += QStringLiteral("第%1行\n").arg(i + 1);
+    const QString cases[] = {lines, QString(10 * 1000 * 1000, QChar(u'x')), QString(10 * 1000 * 1000, QChar(u'楼'))};
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+    AlertService::instance().setHost(&host, AlertView::presenter());
+    for (const QString &message : cases) {
+        host.resize(320, 568);
+        const int id = AlertService::instance().showMessage(message);
+        ASSERT_EQ(AlertService::instance().lastOpen()->id, id);
+        EXPECT_EQ(AlertService::instance().lastOpen()->alert.message, message.left(TextBound::kShort) + QChar(0x2026));
+        auto *view = host.findChild<AlertView *>();
+        ASSERT_TRUE(view);
+        for (const QSize size : {QSize(320, 568), QSize(414, 736), QSize(320, 480)}) {
+            host.resize(size);
+            const QRect card(view->card()->mapTo(&host, QPoint(0, 0)), view->card()->size());
+            EXPECT_TRUE(host.rect().adjusted(19, 19, -19, -19).contains(card))
+                << size.height() << ": " << card.y() << "+" << card.height();
+            QPushButton *ok = buttonOf(view, QStringLiteral("确定"));
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(host.rect().contains(QRect(ok->mapTo(&host, QPoint(0, 0)), ok->size())));
+        }
+        host.resize(320, 568);
+        testsupport::saveShot(&host, QStringLiteral("alert-huge-%1").arg(message.size() > 20000 ? "mb" : "lines"));
+        EXPECT_GT(view->messageArea()->verticalScrollBar()->maximum(), 0);
+        AlertService::instance().answer(id, 0);
+        testsupport::flushDeletes();
+    }
+    AlertService::instance().setHost(nullptr);
 }
 
 } // namespace
