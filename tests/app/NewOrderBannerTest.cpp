@@ -110,10 +110,13 @@ TEST_F(DelegateFixture, OrderAlreadyTakenShowsTheToastAndOtherAnswersNothing)
         service.answerJson("index.php/Repair/getRepairList", c.answer);
         delegate->loadPushListData();
         ASSERT_TRUE(runUntil([&] { return !service.requestsTo("index.php/Repair/getRepairList").empty(); }));
-        // The answer is handled on the main thread once it has arrived.
+        // The answer is handled on the main thread once it has arrived; with
+        // no banner expected, a moment shows that none comes.
         QElapsedTimer t;
         t.start();
-        runUntil([&] { return !delegate->nav()->findChildren<TarnShowView *>().isEmpty() || t.elapsed() > 150; });
+        runUntil([&] {
+            return !delegate->nav()->findChildren<TarnShowView *>().isEmpty() || (!c.toast && t.elapsed() > 150);
+        });
         const auto toasts = delegate->nav()->findChildren<TarnShowView *>();
         EXPECT_EQ(toasts.size(), c.toast ? 1 : 0) << c.answer;
         if (c.toast) {

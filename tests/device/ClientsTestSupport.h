@@ -15,7 +15,7 @@ using LogLines = testsupport::LogCapture;
 
 // Runs the event loop until done() holds or timeoutMs pass; the timeout is
 // a safety net for real I/O, not a wait.
-inline bool runUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+inline bool runUntil(const std::function<bool()> &done, int timeoutMs = testsupport::kWaitGuardMs)
 {
     QElapsedTimer t;
     t.start();

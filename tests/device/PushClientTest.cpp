@@ -421,7 +421,7 @@ TEST_F(PushSocket, ReceiverAnswersEachPayloadOnItsConnection)
         received.clear();
         QLocalSocket s;
         s.connectToServer(name);
-        ASSERT_TRUE(s.waitForConnected(1000));
+        ASSERT_TRUE(s.waitForConnected(testsupport::kWaitGuardMs));
         s.write(c.bytes);
         QByteArray answer;
         ASSERT_TRUE(runUntil([&] {
@@ -441,10 +441,10 @@ TEST_F(PushSocket, IdleClientIsDroppedSoon)
     LogLines log;
     QLocalSocket idle;
     idle.connectToServer(name);
-    ASSERT_TRUE(idle.waitForConnected(1000));
+    ASSERT_TRUE(idle.waitForConnected(testsupport::kWaitGuardMs));
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(runUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_GE(t.elapsed(), PushTransport::kIdleTimeoutMs - 100);
     EXPECT_LT(t.elapsed(), PushTransport::kIdleTimeoutMs + 1000);
     EXPECT_TRUE(log.any("push: connection dropped: nothing sent"));
@@ -515,12 +515,11 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         env.insert("QUORVEL_PUSH_SOCKET", name);
         sender.setProcessEnvironment(env);
         sender.start(QString::fromUtf8(QUORVEL_APP_BINARY), c.args);
-        ASSERT_TRUE(sender.waitForStarted(30000)) << "the built app did not start";
+        ASSERT_TRUE(sender.waitForStarted(testsupport::kWaitGuardMs)) << "the built app did not start";
         // The receiver lives in this process: its event loop runs meanwhile.
         // The sender gives up by itself after its own limit; starting an
         // instrumented app on a loaded machine takes the rest.
-        ASSERT_TRUE(runUntil([&] { return sender.state() == QProcess::NotRunning; }, 90000))
-            << "the sender did not end";
+        ASSERT_TRUE(runUntil([&] { return sender.state() == QProcess::NotRunning; })) << "the sender did not end";
         const QString out = QString::fromUtf8(sender.readAllStandardOutput());
         const QString err = QString::fromUtf8(sender.readAllStandardError());
         EXPECT_EQ(sender.exitStatus(), QProcess::NormalExit);
@@ -568,8 +567,8 @@ TEST(PushCommandLine, ASecondStartBringsTheRunningWindowForwardAndExits)
     env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
     second.setProcessEnvironment(env);
     second.start(QString::fromUtf8(QUORVEL_APP_BINARY), {});
-    ASSERT_TRUE(second.waitForStarted(5000));
-    ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(second.waitForStarted(testsupport::kWaitGuardMs));
+    ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),

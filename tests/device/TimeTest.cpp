@@ -164,7 +164,7 @@ protected:
             Ticker::advance(ms);
             return done();
         }
-        return runUntil(done, ms + 5000);
+        return runUntil(done);
     }
     // Lets ms pass with nothing expected.
     void idle(int ms)

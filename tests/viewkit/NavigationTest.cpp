@@ -67,7 +67,7 @@ public:
     using Detail::Detail;
 };
 
-void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
+void spinUntil(const std::function<bool()> &done, int timeoutMs = testsupport::kWaitGuardMs)
 {
     QElapsedTimer t;
     t.start();

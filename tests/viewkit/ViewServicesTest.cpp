@@ -93,7 +93,7 @@ public:
 };
 
 // Waits for network answers (real time, bounded), not for a fixed period.
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
+bool waitFor(const std::function<bool()> &done, int ms = testsupport::kWaitGuardMs)
 {
     QEventLoop loop;
     QTimer poll, limit;
