@@ -30,7 +30,7 @@
 namespace app_test {
 
 using clients_test::LogLines;
-using clients_test::runUntil;
+using clients_test::spinUntil;
 
 // The login record of a staff member with every right.
 inline void signIn(const QString &staffId = QStringLiteral("101"))
@@ -120,7 +120,7 @@ protected:
         delegate = std::make_unique<AppDelegate>(services);
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
         // The clients start once the window's first frame is drawn.
-        ASSERT_TRUE(runUntil([this] { return delegate->launchFinished(); }));
+        ASSERT_TRUE(spinUntil([this] { return delegate->launchFinished(); }));
         QCoreApplication::processEvents();
     }
 

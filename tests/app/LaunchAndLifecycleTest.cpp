@@ -17,7 +17,7 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
     LogLines log;
     launch();
     ASSERT_TRUE(
-        runUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
+        spinUntil([&] { return log.lines.contains(QStringLiteral("登录成功 is PushNetworkDidLoginNotification")); }));
 
     EXPECT_EQ(notifications.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(analytics.isStarted());
@@ -46,7 +46,7 @@ TEST_F(DelegateFixture, LaunchStartsTheClientsInOrderAndLogsTheirEvents)
 
     // A custom message (no "aps") and the closing of the connection are only logged.
     ASSERT_TRUE(PushClient::sendPayload(R"({"title":"hello"})", nullptr, push.socketName()));
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(spinUntil(
         [&] { return log.lines.contains(QStringLiteral("收到消息 is PushNetworkDidReceiveMessageNotification")); }));
     push.stop();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("关闭连接 is PushNetworkDidCloseNotification")));
@@ -94,7 +94,7 @@ TEST_F(DelegateFixture, TheClientsStartOnlyOnceTheFirstFrameIsDrawn)
     EXPECT_FALSE(push.isReceiving());
     EXPECT_FALSE(delegate->mapManager().isStarted());
 
-    ASSERT_TRUE(runUntil([&] { return delegate->launchFinished(); }));
+    ASSERT_TRUE(spinUntil([&] { return delegate->launchFinished(); }));
     EXPECT_TRUE(push.isReceiving());
     const qsizetype frame = seen.entries.indexOf(FrameAndLog::kFrame);
     ASSERT_GE(frame, 0) << seen.entries.join(u'|').toStdString();
@@ -125,7 +125,7 @@ TEST_F(DelegateFixture, LaunchWithALoginRecordSetsTheAliasAndStoresTheRegistrati
 {
     LogLines log;
     launch();
-    ASSERT_TRUE(runUntil([] { return UserDefaults::standard().contains(QStringLiteral("devToken")); }));
+    ASSERT_TRUE(spinUntil([] { return UserDefaults::standard().contains(QStringLiteral("devToken")); }));
     EXPECT_EQ(push.alias(), QStringLiteral("101"));
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("devToken")), push.registrationID());
     EXPECT_TRUE(log.lines.join('\n').contains(QStringLiteral("rescode: 0, \ntags: (null), \nalias: 101\n")));
@@ -135,7 +135,7 @@ TEST_F(DelegateFixture, LaunchWithoutALoginRecordAsksForNoAlias)
 {
     signOut();
     launch();
-    ASSERT_TRUE(runUntil([&] { return push.isReceiving(); }));
+    ASSERT_TRUE(spinUntil([&] { return push.isReceiving(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(push.alias().isEmpty());
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("devToken")));

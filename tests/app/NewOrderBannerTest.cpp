@@ -48,13 +48,13 @@ TEST_F(DelegateFixture, PushedNewOrderWhileTheHubIsOnTopShowsTheBanner)
     service.loadSampleData();
     services.makeRootViewController = {}; // the real hub
     launch();
-    ASSERT_TRUE(runUntil([&] { return push.isReceiving(); }));
+    ASSERT_TRUE(spinUntil([&] { return push.isReceiving(); }));
     ASSERT_TRUE(delegate->nav()->topIs<VornFirstViewController>());
 
     QString error;
     const QByteArray payload = R"({"aps":{"alert":"您有新的订单","sound":"default"},"pjson":"{\"type\":2,\"tag\":0}"})";
     ASSERT_TRUE(PushClient::sendPayload(payload, &error, push.socketName())) << error.toStdString();
-    ASSERT_TRUE(runUntil([&] { return delegate->topView() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return delegate->topView() != nullptr; }));
 
     ApnsTopView *banner = delegate->topView();
     EXPECT_EQ(banner->parentWidget(), delegate->window());
@@ -79,10 +79,10 @@ TEST_F(DelegateFixture, ASecondNewOrderReplacesTheBanner)
     service.answerJson("index.php/Repair/getRepairList", R"({"status":0,"list":[]})");
     launch();
     delegate->loadPushListData();
-    ASSERT_TRUE(runUntil([&] { return delegate->topView() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return delegate->topView() != nullptr; }));
     QPointer<ApnsTopView> first = delegate->topView();
     delegate->loadPushListData();
-    ASSERT_TRUE(runUntil([&] { return delegate->topView() != first; }));
+    ASSERT_TRUE(spinUntil([&] { return delegate->topView() != first; }));
     EXPECT_EQ(bannersOn(delegate->window()), QList<ApnsTopView *>{delegate->topView()});
 
     // Thirty seconds later the banner closes itself.
@@ -109,11 +109,14 @@ TEST_F(DelegateFixture, OrderAlreadyTakenShowsTheToastAndOtherAnswersNothing)
         service.clearRequests();
         service.answerJson("index.php/Repair/getRepairList", c.answer);
         delegate->loadPushListData();
-        ASSERT_TRUE(runUntil([&] { return !service.requestsTo("index.php/Repair/getRepairList").empty(); }));
-        // The answer is handled on the main thread once it has arrived.
+        ASSERT_TRUE(spinUntil([&] { return !service.requestsTo("index.php/Repair/getRepairList").empty(); }));
+        // The answer is handled on the main thread once it has arrived; with
+        // no banner expected, a moment shows that none comes.
         QElapsedTimer t;
         t.start();
-        runUntil([&] { return !delegate->nav()->findChildren<TarnShowView *>().isEmpty() || t.elapsed() > 150; });
+        spinUntil([&] {
+            return !delegate->nav()->findChildren<TarnShowView *>().isEmpty() || (!c.toast && t.elapsed() > 150);
+        });
         const auto toasts = delegate->nav()->findChildren<TarnShowView *>();
         EXPECT_EQ(toasts.size(), c.toast ? 1 : 0) << c.answer;
         if (c.toast) {

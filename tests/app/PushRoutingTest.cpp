@@ -304,7 +304,7 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
     }
 
     if (c.loadsOpenOrders) {
-        ASSERT_TRUE(runUntil([&] { return delegate->topView() != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] { return delegate->topView() != nullptr; }));
         const auto requests = service.requestsTo("index.php/Repair/getRepairList");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].field("mid"), "101");
@@ -318,7 +318,7 @@ TEST_P(PushRouting, SoundsNotificationsEventsAlertsAndRequests)
         // A repair home on top reloads the open orders itself, on the event.
         const bool homeReloads =
             !c.events.isEmpty() && c.events[0].name == QStringLiteral("OwnersRepairViewController");
-        runUntil([&] {
+        spinUntil([&] {
             return t.elapsed() > 100 && (!homeReloads || !service.requestsTo("index.php/Repair/getRepairList").empty());
         });
         EXPECT_EQ(service.requestsTo("index.php/Repair/getRepairList").size(), homeReloads ? 1u : 0u);
@@ -427,7 +427,7 @@ TEST_F(DelegateFixture, EveryOrderListTabReloadsAfterACancelledOrder)
     ASSERT_EQ(
         NotificationCenter::defaultCenter().observerCount(QStringLiteral("MyListOrderViewControllerNotification")), 3);
     delegate->nav()->popViewControllerAnimated(false);
-    runUntil([] {
+    spinUntil([] {
         return NotificationCenter::defaultCenter().observerCount(
                    QStringLiteral("MyListOrderViewControllerNotification")) == 0;
     });

@@ -39,7 +39,7 @@ struct Outcome
 using testsupport::spinUntil;
 
 // Starts the request and waits for its callback.
-inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request, int guardMs = 15000)
+inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request)
 {
     auto outcome = std::make_shared<Outcome>();
     QThread *mainThread = QCoreApplication::instance()->thread();
@@ -53,7 +53,7 @@ inline std::shared_ptr<Outcome> runRequest(const ZepHttpRequest &request, int gu
             ++outcome->failedCalls;
             outcome->onMainThread = outcome->onMainThread && QThread::currentThread() == mainThread;
         });
-    spinUntil([&] { return outcome->done(); }, guardMs);
+    spinUntil([&] { return outcome->done(); });
     // Anything queued right behind the callback (a second call would be a fault) gets its chance.
     QCoreApplication::processEvents();
     return outcome;

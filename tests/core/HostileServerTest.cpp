@@ -87,7 +87,7 @@ TEST_F(HostileServer, AnswersOutsideTheRulesAreFailuresAndNothingLeavesForAnothe
         request.setPostValue("e10adc3949ba59abbe56e057f20f883e", "password");
         QElapsedTimer clock;
         clock.start();
-        const auto outcome = runRequest(request, 20000);
+        const auto outcome = runRequest(request);
         EXPECT_LT(clock.elapsed(), c.withinMs);
         EXPECT_TRUE(m_elsewhere.requests().empty()) << "the form reached the redirect target";
         if (c.answered) {
@@ -123,7 +123,7 @@ TEST_F(HostileServer, ABusyUiThreadIsHandedTheBodyInSmallPieces)
     BoundedReply::watch(reply, {16 * 1024 * 1024, 60000},
                         [&result](QNetworkReply *, const BoundedReply::Result &r) { result = r; });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [] { QThread::msleep(400); });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
     ASSERT_EQ(result->outcome, BoundedReply::Outcome::Complete) << result->reason.toStdString();
     EXPECT_EQ(result->body.size(), qsizetype(big.streamBytes));
     EXPECT_LE(most, 4 * BoundedReply::kReadBufferBytes);

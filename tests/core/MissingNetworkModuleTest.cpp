@@ -27,7 +27,7 @@ TEST(MissingNetworkModule, ARequestFailsOnceAndAPictureComesBackEmpty)
     QObject receiver;
     std::optional<QImage> image;
     pictures.load(QUrl("http://127.0.0.1:1/photo.png"), &receiver, [&](const QImage &i) { image = i; });
-    ASSERT_TRUE(spinUntil([&] { return image.has_value(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return image.has_value(); }));
     EXPECT_TRUE(image->isNull());
 
     EXPECT_EQ(log.lines.filter("device module").size(), 1) << log.lines.join('\n').toStdString();

@@ -186,7 +186,7 @@ TEST_F(ZepHttpRequestTest, CallbacksRunInTheOrderTheAnswersCame)
     ZepHttpRequest(url("index.php/large")).startAsynchronousWithFinished(record("large"), [&order] {
         order.push_back("large failed");
     });
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }, 60000));
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"large", "refused"}));
     EXPECT_EQ(ZepHttpRequest::requestsOnTheirWay(), 0);
 }
@@ -299,7 +299,7 @@ TEST_F(ZepHttpRequestTest, SelfSignedHttpsServerIsRefused)
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });
-    ASSERT_TRUE(spinUntil([&] { return server.is_running(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return server.is_running(); }));
 
     const auto outcome = runRequest(ZepHttpRequest(QStringLiteral("https://127.0.0.1:%1/index.php/x").arg(port)));
     server.stop();

@@ -183,7 +183,7 @@ TEST_F(CodeScannerTest, QrPictureFeedReportsItsTextOnce)
 
     ASSERT_TRUE(scanner.start());
     EXPECT_TRUE(scanner.isRunning());
-    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }));
     QTest::qWait(kQuietMs);
     ASSERT_EQ(found.count(), 1);
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("XG-001"));
@@ -234,7 +234,7 @@ TEST_F(CodeScannerTest, ReadsEachSymbologyFromTheFeed)
         CodeScanner scanner;
         QSignalSpy found(&scanner, &CodeScanner::codeFound);
         ASSERT_TRUE(scanner.start());
-        ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }, 10000));
+        ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }));
         EXPECT_EQ(found.at(0).at(0).toString(), c.text);
     }
 }
@@ -445,7 +445,7 @@ TEST_F(CodeScannerTest, LargeStillIsScaledToTheFrameLimit)
     CodeScanner scanner;
     QSignalSpy found(&scanner, &CodeScanner::codeFound);
     ASSERT_TRUE(scanner.start());
-    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }));
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("XG-006"));
 }
 
@@ -470,12 +470,10 @@ TEST_F(CodeScannerTest, OversizedFramesAreRefused)
         << qPrintable(log.lines.join('\n'));
 
     const QImage fair = qrScene(QStringLiteral("XG-002"));
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            scanner.sink()->setFrame(CameraFrame::fromImage(fair));
-            return found.count() > 0;
-        },
-        10000));
+    ASSERT_TRUE(spinUntil([&] {
+        scanner.sink()->setFrame(CameraFrame::fromImage(fair));
+        return found.count() > 0;
+    }));
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("XG-002"));
 
     // The decoder keeps its own limit too.
@@ -502,12 +500,10 @@ TEST_F(CodeScannerTest, FramesArrivingDuringADecodeAreDropped)
     EXPECT_EQ(found.count(), 0);
 
     // The same picture, when nothing is being decoded, is read.
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            scanner.sink()->setFrame(CameraFrame::fromImage(code));
-            return found.count() > 0;
-        },
-        10000));
+    ASSERT_TRUE(spinUntil([&] {
+        scanner.sink()->setFrame(CameraFrame::fromImage(code));
+        return found.count() > 0;
+    }));
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("dropped"));
 }
 
@@ -528,13 +524,13 @@ TEST_F(CodeScannerTest, VideoFeedIsReadAndLoops)
     int frames = 0;
     QObject::connect(scanner.sink(), &CameraSink::frameChanged, &scanner, [&] { ++frames; });
     ASSERT_TRUE(scanner.start());
-    if (!spinUntil([&] { return frames > 0 || !failed.isEmpty(); }, 10000) || !failed.isEmpty())
+    if (!spinUntil([&] { return frames > 0 || !failed.isEmpty(); }) || !failed.isEmpty())
         GTEST_SKIP() << "this machine's media back end plays no Motion-JPEG AVI: "
                      << qPrintable(failed.isEmpty() ? QString() : failed.first().first().toString());
-    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return found.count() > 0; }));
     EXPECT_EQ(found.at(0).at(0).toString(), QStringLiteral("SB-005"));
     // Six frames at 15 a second: more than twelve frames means it looped.
-    ASSERT_TRUE(spinUntil([&] { return frames > 14; }, 10000)) << frames;
+    ASSERT_TRUE(spinUntil([&] { return frames > 14; })) << frames;
     // The loop's code is out of sight for a fifth of a second each turn:
     // too short to be read again.
     scanner.resume();
@@ -549,7 +545,7 @@ TEST_F(CodeScannerTest, VideoFeedIsReadAndLoops)
     CodeScanner broken;
     QSignalSpy brokenFailed(&broken, &CodeScanner::cameraFailed);
     broken.start();
-    ASSERT_TRUE(spinUntil([&] { return !brokenFailed.isEmpty(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !brokenFailed.isEmpty(); }));
     EXPECT_FALSE(broken.isRunning());
 }
 

@@ -44,7 +44,7 @@ TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
     CameraSource camera;
     QSignalSpy failed(&camera, &CameraSource::failed);
     EXPECT_TRUE(camera.start()); // the camera opens after the tap's event
-    ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed.first().first().toString(), QStringLiteral("no camera"));
     EXPECT_FALSE(camera.isRunning());
 
@@ -66,7 +66,7 @@ TEST_F(DeviceModuleTest, AMissingPositionModuleIsNoPositionSource)
         service.setNmeaFile(nmea);
         QSignalSpy failed(&service, &LocationService::didFailToLocate);
         service.start();
-        ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }, 10000));
+        ASSERT_TRUE(spinUntil([&] { return !failed.isEmpty(); }));
         EXPECT_FALSE(service.isRunning());
     }
     EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));

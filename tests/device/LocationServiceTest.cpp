@@ -63,7 +63,7 @@ TEST(LocationService, ReplaysTheSampleLogFromItsTopOnEachStart)
 
     service.start();
     // The replay keeps the log's own pace (1 s apart); the timeout is only a net.
-    ASSERT_TRUE(runUntil([&] { return fixes->size() >= 2; }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return fixes->size() >= 2; }));
     EXPECT_NEAR((*fixes)[0].lat, kEstateLat, 1e-6);
     EXPECT_NEAR((*fixes)[0].lng, kEstateLng, 1e-6);
     EXPECT_GT((*fixes)[1].lat, (*fixes)[0].lat);
@@ -73,7 +73,7 @@ TEST(LocationService, ReplaysTheSampleLogFromItsTopOnEachStart)
     service.stop();
     const qsizetype before = fixes->size();
     service.start();
-    ASSERT_TRUE(runUntil([&] { return fixes->size() > before; }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return fixes->size() > before; }));
     EXPECT_NEAR((*fixes)[before].lat, kEstateLat, 1e-6);
     service.stop();
 }

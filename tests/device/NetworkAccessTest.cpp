@@ -1,4 +1,5 @@
 #include "device/NetworkAccess.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ TEST(NetworkAccess, EveryTcpConnectionSendsWithoutNaglesDelay)
         }
         QTcpSocket socket;
         socket.connectToHost(host, server.serverPort());
-        ASSERT_TRUE(socket.waitForConnected(10000)) << host.toString().toStdString();
+        ASSERT_TRUE(socket.waitForConnected(testsupport::kWaitGuardMs)) << host.toString().toStdString();
         EXPECT_EQ(socket.socketOption(QAbstractSocket::LowDelayOption).toInt(), 1) << host.toString().toStdString();
         // The server's side keeps the system's default.
-        ASSERT_TRUE(server.waitForNewConnection(10000));
+        ASSERT_TRUE(server.waitForNewConnection(testsupport::kWaitGuardMs));
         QTcpSocket *accepted = server.nextPendingConnection();
         EXPECT_EQ(accepted->socketOption(QAbstractSocket::LowDelayOption).toInt(), 0);
     }

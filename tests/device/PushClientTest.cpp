@@ -109,7 +109,7 @@ TEST_F(PushSocket, PayloadFromTheCommandLineArrivesAsOneSignal)
 {
     QString error;
     ASSERT_TRUE(PushClient::sendPayload(compact(newOrderPayload()), &error, name)) << error.toStdString();
-    ASSERT_TRUE(runUntil([&] { return !received.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.size(), 1);
     EXPECT_EQ(received.first(), newOrderPayload());
     EXPECT_TRUE(messages.isEmpty());
@@ -121,7 +121,7 @@ TEST_F(PushSocket, PayloadFromTheCommandLineArrivesAsOneSignal)
     f.write(QJsonDocument(chat).toJson());
     f.close();
     ASSERT_TRUE(PushClient::sendPayloadFile(f.fileName(), &error, name)) << error.toStdString();
-    ASSERT_TRUE(runUntil([&] { return received.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received.last(), chat);
 }
 
@@ -129,7 +129,7 @@ TEST_F(PushSocket, ObjectWithoutApsIsACustomMessage)
 {
     QJsonObject message{{"content", "hello"}, {"aps", "not an object"}};
     ASSERT_TRUE(PushClient::sendPayload(compact(message), nullptr, name));
-    ASSERT_TRUE(runUntil([&] { return !messages.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages.first(), message);
     EXPECT_TRUE(received.isEmpty());
 }
@@ -155,7 +155,7 @@ TEST_F(PushSocket, HostileBytesAreRejectedAndTheServerKeepsServing)
         SCOPED_TRACE(c.what);
         LogLines log;
         sendRaw(name, c.bytes);
-        EXPECT_TRUE(runUntil([&] { return log.any("push: payload rejected"); }));
+        EXPECT_TRUE(spinUntil([&] { return log.any("push: payload rejected"); }));
         EXPECT_TRUE(log.any(c.logPart)) << log.lines.join('\n').toStdString();
         EXPECT_TRUE(received.isEmpty());
         EXPECT_TRUE(messages.isEmpty());
@@ -165,14 +165,14 @@ TEST_F(PushSocket, HostileBytesAreRejectedAndTheServerKeepsServing)
     const QByteArray atBound = objectOfSize(PushTransport::kMaxPayloadBytes);
     ASSERT_EQ(atBound.size(), PushTransport::kMaxPayloadBytes);
     sendRaw(name, atBound);
-    ASSERT_TRUE(runUntil([&] { return !received.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.first().value("pad").toString().size(), atBound.size() - 19);
 
     // An empty connection (another instance checking for this one) is dropped quietly.
     LogLines log;
     sendRaw(name, "");
     sendRaw(name, compact(newOrderPayload()));
-    ASSERT_TRUE(runUntil([&] { return received.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return received.size() == 2; }));
     EXPECT_FALSE(log.any("rejected"));
 }
 
@@ -365,7 +365,7 @@ TEST(PushSender, ResultAndReasonForEachReceiver)
         if (c.receiver == Receiver::FullOfUnfinishedPayloads)
             squatters = std::make_unique<Squatters>(name, R"({"aps":{"alert":")");
         if (squatters) {
-            ASSERT_TRUE(runUntil([&] { return squatters->settled(); }));
+            ASSERT_TRUE(spinUntil([&] { return squatters->settled(); }));
         }
         drainEvents();
 
@@ -421,15 +421,16 @@ TEST_F(PushSocket, ReceiverAnswersEachPayloadOnItsConnection)
         received.clear();
         QLocalSocket s;
         s.connectToServer(name);
-        ASSERT_TRUE(s.waitForConnected(1000));
+        ASSERT_TRUE(s.waitForConnected(testsupport::kWaitGuardMs));
         s.write(c.bytes);
         QByteArray answer;
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(spinUntil([&] {
             answer += s.readAll();
             return answer.contains('\n') || s.state() == QLocalSocket::UnconnectedState;
         }));
         EXPECT_TRUE(answer.trimmed().startsWith(c.answer)) << answer.toStdString();
-        EXPECT_TRUE(runUntil([&] { return s.state() == QLocalSocket::UnconnectedState; })) << "closed after the answer";
+        EXPECT_TRUE(spinUntil([&] { return s.state() == QLocalSocket::UnconnectedState; }))
+            << "closed after the answer";
         EXPECT_EQ(received.size(), c.received);
     }
 }
@@ -441,10 +442,10 @@ TEST_F(PushSocket, IdleClientIsDroppedSoon)
     LogLines log;
     QLocalSocket idle;
     idle.connectToServer(name);
-    ASSERT_TRUE(idle.waitForConnected(1000));
+    ASSERT_TRUE(idle.waitForConnected(testsupport::kWaitGuardMs));
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(runUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_GE(t.elapsed(), PushTransport::kIdleTimeoutMs - 100);
     EXPECT_LT(t.elapsed(), PushTransport::kIdleTimeoutMs + 1000);
     EXPECT_TRUE(log.any("push: connection dropped: nothing sent"));
@@ -506,7 +507,7 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         if (c.receiver == Receiver::FullOfUnfinishedPayloads)
             squatters = std::make_unique<Squatters>(name, R"({"aps":{"alert":")");
         if (squatters) {
-            ASSERT_TRUE(runUntil([&] { return squatters->settled(); }));
+            ASSERT_TRUE(spinUntil([&] { return squatters->settled(); }));
         }
         drainEvents();
 
@@ -515,12 +516,11 @@ TEST(PushCommandLine, ExitStatusAndMessageOfTheBuiltApp)
         env.insert("QUORVEL_PUSH_SOCKET", name);
         sender.setProcessEnvironment(env);
         sender.start(QString::fromUtf8(QUORVEL_APP_BINARY), c.args);
-        ASSERT_TRUE(sender.waitForStarted(30000)) << "the built app did not start";
+        ASSERT_TRUE(sender.waitForStarted(testsupport::kWaitGuardMs)) << "the built app did not start";
         // The receiver lives in this process: its event loop runs meanwhile.
         // The sender gives up by itself after its own limit; starting an
         // instrumented app on a loaded machine takes the rest.
-        ASSERT_TRUE(runUntil([&] { return sender.state() == QProcess::NotRunning; }, 90000))
-            << "the sender did not end";
+        ASSERT_TRUE(spinUntil([&] { return sender.state() == QProcess::NotRunning; })) << "the sender did not end";
         const QString out = QString::fromUtf8(sender.readAllStandardOutput());
         const QString err = QString::fromUtf8(sender.readAllStandardError());
         EXPECT_EQ(sender.exitStatus(), QProcess::NormalExit);
@@ -569,8 +569,8 @@ TEST(PushCommandLine, ASecondStartBringsTheRunningWindowForwardAndExits)
     second.setProcessEnvironment(env);
     // Options that would set up a new app are dropped, and said to be.
     second.start(QString::fromUtf8(QUORVEL_APP_BINARY), {"--screen", "320x568", "--camera-feed", "code.png"});
-    ASSERT_TRUE(second.waitForStarted(5000));
-    ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(second.waitForStarted(testsupport::kWaitGuardMs));
+    ASSERT_TRUE(spinUntil([&] { return second.state() == QProcess::NotRunning; }));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << errors.toStdString();
@@ -662,7 +662,7 @@ TEST(PushClientStart, TakesOverTheSocketFileOfACrashedRun)
     QObject::connect(&client, &PushClient::remoteNotificationReceived, &client,
                      [&](const QJsonObject &o) { received << o; });
     ASSERT_TRUE(PushClient::sendPayload(compact(newOrderPayload()), nullptr, path));
-    EXPECT_TRUE(runUntil([&] { return !received.isEmpty(); }));
+    EXPECT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
 }
 
 TEST(PushClientRegistration, IdIsStablePerInstallAndRepairedWhenDamaged)

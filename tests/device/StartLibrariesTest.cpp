@@ -45,17 +45,19 @@ QStringList librariesAtFirstFrame(QString *error)
 
 }
 
-// What only the code scanner's decoder, the password verifier and the
-// requests use is opened when they first need it, and the login reads its
+// What only the code scanner's decoder, the password verifier, the requests,
+// the position fixes, the chat store and the voice codec use is opened when
+// they first need it, as is every module file, and the login reads its
 // pictures without asking the image-format plug-ins: what those map (and pull
 // in) costs every start memory and time.
-TEST(AppStart, TheLoginsFirstFrameMapsNeitherTheDecoderNorTheHashLibraryNorImagePluginsNorQtNetwork)
+TEST(AppStart, TheLoginsFirstFrameMapsNoLibraryThatOnlyLaterWorkNeeds)
 {
     QString error;
     const QStringList libraries = librariesAtFirstFrame(&error);
     ASSERT_FALSE(libraries.isEmpty()) << error.toStdString();
     EXPECT_TRUE(libraries.filter("libQt6Widgets").size() == 1) << libraries.join('\n').toStdString();
     for (const char *name : {"/libzbar.", "/libcrypto.", "/libssl.", "/libgst", "/imageformats/", "/libjpeg.",
-                             "/libQt6Network.", "/libquorvel_qtnetwork.", "/libgssapi_krb5.", "/libproxy."})
+                             "/libQt6Network.", "/libgssapi_krb5.", "/libproxy.", "/libQt6Positioning.", "/libsqlite3.",
+                             "/libopencore-amrnb.", "/libquorvel_qt"})
         EXPECT_TRUE(libraries.filter(QLatin1String(name)).isEmpty()) << name << " is mapped at start";
 }

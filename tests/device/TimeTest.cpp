@@ -144,7 +144,7 @@ TEST(Ticker, RealTimeFiresOnTheEventLoopAndNotAfterItsOwner)
     const auto cancelled = Ticker::after(&owner, 0, [&] { fired += 1000; });
     Ticker::cancel(cancelled);
     EXPECT_EQ(fired, 0) << "nothing fires inside after()";
-    EXPECT_TRUE(runUntil([&] { return fired > 0; }));
+    EXPECT_TRUE(spinUntil([&] { return fired > 0; }));
     drainEvents();
     EXPECT_EQ(fired, 1);
 }
@@ -164,7 +164,7 @@ protected:
             Ticker::advance(ms);
             return done();
         }
-        return runUntil(done, ms + 5000);
+        return spinUntil(done);
     }
     // Lets ms pass with nothing expected.
     void idle(int ms)
@@ -172,7 +172,7 @@ protected:
         if (Ticker::isManual())
             Ticker::advance(ms);
         else
-            runUntil([] { return false; }, ms);
+            spinUntil([] { return false; }, ms);
     }
 };
 

@@ -175,7 +175,7 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     const std::size_t lists = requestCount(kUserList);
     for (int i = 0; i < 6 && requestCount(kUserList) == lists; ++i) {
         finger->drag(low, low - QPoint(0, 420), 14);
-        spinUntil([&] { return settled(screen); }, 3000);
+        spinUntil([&] { return settled(screen); });
     }
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->listArray().size() == 6; }));
     EXPECT_EQ(service.requestsTo(kUserList).back().field("page"), "1");
@@ -184,7 +184,7 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     const qsizetype toastsBefore = toastsShown().size();
     for (int i = 0; i < 6 && requestCount(kUserList) == more; ++i) {
         finger->drag(low, low - QPoint(0, 420), 14);
-        spinUntil([&] { return settled(screen); }, 3000);
+        spinUntil([&] { return settled(screen); });
     }
     ASSERT_TRUE(spinUntil([&] { return toastsShown().mid(toastsBefore).contains(QStringLiteral("没有更多数据了")); }));
     EXPECT_EQ(screen->listArray().size(), 6);
@@ -194,7 +194,7 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     const std::size_t pulled = requestCount(kUserList);
     for (int i = 0; i < 8 && requestCount(kUserList) == pulled; ++i) {
         finger->drag(high, high + QPoint(0, 400), 20);
-        spinUntil([&] { return settled(screen); }, 3000);
+        spinUntil([&] { return settled(screen); });
     }
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->listArray().size() == 24; }));
     EXPECT_EQ(service.requestsTo(kUserList).back().field("page"), "0");

@@ -131,7 +131,7 @@ TEST_F(PatrolReportRoads, ACheckInFromScanToThePointListAndAnUncheckablePointRep
     auto *result = waitForScreen<VornCheckSuccessViewController>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->placeLabel()->text(), "签到点: 中心花园凉亭");
-    EXPECT_TRUE(spinUntil([&] { return result->coordinateLabel()->text().startsWith("经纬度："); }, 15000))
+    EXPECT_TRUE(spinUntil([&] { return result->coordinateLabel()->text().startsWith("经纬度："); }))
         << result->coordinateLabel()->text().toStdString();
     EXPECT_EQ(result->coordinateLabel()->text(), "经纬度：121.44°E-31.22°N");
 

@@ -298,7 +298,7 @@ protected:
     {
         AlertView *view = AlertView::holding(inAlert);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return view->takesPresses(); }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return view->takesPresses(); }));
     }
 
     // The newest alert's drawn card; its button with `text` is tapped.

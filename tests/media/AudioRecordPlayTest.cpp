@@ -227,7 +227,7 @@ TEST_F(Recording, AMicrophoneLostOrNeverOpenedEndsItAndKeepsNothing)
 TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
 {
     AudioRecord record;
-    ASSERT_TRUE(testsupport::spinUntil([] { return SoundServer::reached(); }, 20000));
+    ASSERT_TRUE(testsupport::spinUntil([] { return SoundServer::reached(); }));
     if (!QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "this machine has a microphone";
     EXPECT_EQ(record.start(), RecordFault::NoMicrophone);

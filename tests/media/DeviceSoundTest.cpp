@@ -60,7 +60,7 @@ protected:
     {
         ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
         SoundServer::reach();
-        ASSERT_TRUE(spinUntil([] { return SoundServer::reached(); }, 20000));
+        ASSERT_TRUE(spinUntil([] { return SoundServer::reached(); }));
         // Qt Multimedia keeps the first sound server it reached for the process.
         if (QMediaDevices::defaultAudioInput().id() != fake::PrivateSoundServer::microphoneName().toUtf8())
             GTEST_SKIP() << "another sound server was reached first: this suite needs a process of its own";
@@ -108,7 +108,7 @@ TEST_F(DeviceSound, MicrophoneBatchesComeOnTheCallingThreadAndNoneAfterStop)
         ASSERT_TRUE(start(*input, heard));
         // The stream opens on the sound thread; nothing is handed back from inside start().
         EXPECT_EQ(heard->batches, 0);
-        ASSERT_TRUE(spinUntil([&] { return heard->bytes >= 8000; }, 20000)) << "no half second of samples came";
+        ASSERT_TRUE(spinUntil([&] { return heard->bytes >= 8000; })) << "no half second of samples came";
         EXPECT_EQ(heard->offThread, 0);
         input->stop();
         const int batches = heard->batches;
@@ -127,7 +127,7 @@ TEST_F(DeviceSound, MicrophoneGoneWhileOpeningOrCapturingCallsNothingMore)
         auto input = makeDeviceAudioInput();
         ASSERT_TRUE(start(*input, heard));
         if (capturing) {
-            ASSERT_TRUE(spinUntil([&] { return heard->batches > 0; }, 20000));
+            ASSERT_TRUE(spinUntil([&] { return heard->batches > 0; }));
         }
         const int batches = heard->batches;
         input.reset();
@@ -151,9 +151,9 @@ TEST_F(DeviceSound, SpeakerPlaysANoteInRealTimeAndEndsItOnTheCallingThread)
         ASSERT_TRUE(play(*output, second, heard, &error)) << error.toStdString();
         EXPECT_TRUE(output->isPlaying());
         EXPECT_EQ(heard->finished, 0) << "ended from inside play()";
-        EXPECT_TRUE(spinUntil([&] { return s_server->sinkState(fake::PrivateSoundServer::speakerName()) == "RUNNING"; },
-                              20000));
-        ASSERT_TRUE(spinUntil([&] { return heard->finished > 0; }, 20000));
+        EXPECT_TRUE(
+            spinUntil([&] { return s_server->sinkState(fake::PrivateSoundServer::speakerName()) == "RUNNING"; }));
+        ASSERT_TRUE(spinUntil([&] { return heard->finished > 0; }));
         EXPECT_GE(playing.elapsed(), 1000 - 50) << "ended before its length had played";
         EXPECT_FALSE(output->isPlaying());
         EXPECT_EQ(heard->finished, 1);
@@ -206,7 +206,7 @@ protected:
         server.close();
         for (QLocalSocket *socket : server.findChildren<QLocalSocket *>())
             socket->abort();
-        EXPECT_TRUE(spinUntil([] { return SoundServer::reached(); }, 20000));
+        EXPECT_TRUE(spinUntil([] { return SoundServer::reached(); }));
     }
     QString path() const { return dir.path() + "/native"; }
 
@@ -220,9 +220,9 @@ TEST_F(SilentSoundServer, PressingAndPlayingSayThereIsNoDeviceAtOnce)
 {
     AudioRecord record;
     AudioPlay player;
-    ASSERT_TRUE(spinUntil(
-        [&] { return server.hasPendingConnections() || server.findChildren<QLocalSocket *>().size(); }, 20000))
-        << "the sound thread did not reach the server";
+    ASSERT_TRUE(spinUntil([&] {
+        return server.hasPendingConnections() || server.findChildren<QLocalSocket *>().size();
+    })) << "the sound thread did not reach the server";
     const QByteArray note = pcmWavHeader(8000, 1, 16, 16000) + speechLikePcm(8000);
     // A person presses and taps while the server says nothing: the UI thread
     // does not wait for it.
@@ -254,7 +254,7 @@ TEST(MissingDeviceModule, NothingRecordsOrPlaysAndItIsSaidOnce)
     {
         AudioRecord record;
         AudioPlay player;
-        ASSERT_TRUE(spinUntil([] { return SoundServer::reached(); }, 20000));
+        ASSERT_TRUE(spinUntil([] { return SoundServer::reached(); }));
         const QByteArray note = pcmWavHeader(8000, 1, 16, 16000) + speechLikePcm(8000);
         for (int round = 0; round < 2; ++round) {
             EXPECT_EQ(record.start(), RecordFault::NoMicrophone);

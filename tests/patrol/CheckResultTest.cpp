@@ -615,7 +615,7 @@ TEST_F(CheckResult, TheFieldBeingTypedInStaysAboveTheKeyboardBarAndNothingStaysS
                 AppWindow window(new ViewController);
                 window.show();
                 window.activateWindow();
-                ASSERT_TRUE(spinUntil([&] { return window.isActiveWindow(); }, 2000));
+                ASSERT_TRUE(spinUntil([&] { return window.isActiveWindow(); }));
                 VornCheckResultForm *form = nullptr;
                 if (kind == 1)
                     form = new VornCheckDeviceSucceedViewController;

@@ -38,7 +38,7 @@ protected:
         LocationService::setInjectionOnlyForTesting(true);
         LocationService::setPermission({true, LocationService::AuthorizedWhenInUse});
         m_window->activateWindow();
-        spinUntil([this] { return m_window->isActiveWindow(); }, 2000);
+        spinUntil([this] { return m_window->isActiveWindow(); });
     }
     void TearDown() override
     {

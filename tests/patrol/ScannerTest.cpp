@@ -61,7 +61,7 @@ protected:
 
     // Lets the feed run (its frames come with manual time) until `done`.
     template <class Done>
-    static bool runCameraUntil(Done done, int guardMs = 10000)
+    static bool runCameraUntil(Done done, int guardMs = testsupport::kWaitGuardMs)
     {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -191,7 +191,7 @@ TEST_F(Scanner, BarCodesAreReadToo)
         open(1, "304");
         ASSERT_TRUE(runCameraUntil([&] { return requestCount(kReadDevice) >= 1; }));
         EXPECT_EQ(lastRequest(kReadDevice).field("label_id"), c.text.toStdString());
-        spinUntil([] { return AlertService::instance().lastOpen() != nullptr; }, 3000);
+        spinUntil([] { return AlertService::instance().lastOpen() != nullptr; });
         AlertService::instance().closeAllForTesting();
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();

@@ -36,11 +36,13 @@ protected:
         Ticker::advance(300);
         return detail;
     }
-    // Waits for the toast that an answer shows; "" waits a moment for nothing.
-    QStringList toastAfter(VornListDetailViewController *detail, const std::string &path, std::size_t n)
+    // Waits for the toast that an answer shows; without one expected, a
+    // moment shows that none comes.
+    QStringList toastAfter(VornListDetailViewController *detail, const std::string &path, std::size_t n,
+                           bool expected = true)
     {
         EXPECT_TRUE(waitForRequests(path, n));
-        spinUntil([&] { return !toasts(detail).isEmpty(); }, 500);
+        spinUntil([&] { return !toasts(detail).isEmpty(); }, expected ? testsupport::kWaitGuardMs : 500);
         const QStringList shown = toasts(detail);
         Ticker::advance(2100);
         flushDeletes();
@@ -75,7 +77,7 @@ TEST_F(OrderActions, ReplyFieldsAndEveryAnswer)
         const std::size_t n = requestCount(kReply);
         detail->replyWithContent("下午到");
         EXPECT_FALSE(overlayShown(detail)) << "no overlay for a reply";
-        EXPECT_EQ(toastAfter(detail, kReply, n + 1),
+        EXPECT_EQ(toastAfter(detail, kReply, n + 1, c.toast[0] != 0),
                   c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
         const fake::RecordedRequest r = lastRequest(kReply);
         EXPECT_EQ(r.path, "/index.php/Repair/reply");
@@ -311,7 +313,7 @@ TEST_F(OrderActions, HandledAsksFirstAndEveryAnswer)
         detail->Tap(VornListDetailViewController::kTagHandled);
         AlertService::instance().answerLast(1);
         EXPECT_FALSE(overlayShown(detail));
-        EXPECT_EQ(toastAfter(detail, kFinish, n + 1),
+        EXPECT_EQ(toastAfter(detail, kFinish, n + 1, c.toast[0] != 0),
                   c.toast[0] ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
         EXPECT_EQ(lastRequest(kFinish).field("id"), "1001");
         EXPECT_EQ(nav()->topViewController(), detail);

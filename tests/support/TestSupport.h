@@ -32,11 +32,15 @@ inline void PrintTo(const QString &text, std::ostream *os)
 // Helpers every test folder shares.
 namespace testsupport {
 
+// How long a wait for something that must happen may take before it counts as
+// a failure. It only bounds a failure: it holds for work such as a sign-in's
+// key derivation on a machine that other work keeps busy. A shorter window is
+// for a case that checks that something does not happen.
+inline constexpr int kWaitGuardMs = 90000;
+
 // Spins the event loop until done() or the guard runs out; never a fixed sleep.
-// The guard only bounds a failure: it holds for work such as a sign-in's key
-// derivation on a two-core machine that other work keeps busy.
 template <class Done>
-bool spinUntil(Done done, int guardMs = 90000)
+bool spinUntil(Done done, int guardMs = kWaitGuardMs)
 {
     if (done())
         return true;

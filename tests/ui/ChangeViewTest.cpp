@@ -136,13 +136,15 @@ TEST_F(Strip, ADelegateScreenThatIsGoneIsNotCalled)
 {
     struct ScreenOwner : QObject, ChangeViewDelegate
     {
-        int calls = 0;
-        void viewDidEndDecelerating(int, ViewController *) override { ++calls; }
+        int *calls = nullptr;
+        void viewDidEndDecelerating(int, ViewController *) override { ++*calls; }
     };
+    int calls = 0;
     auto *o = new ScreenOwner;
+    o->calls = &calls;
     view->setDelegate(o);
     delete o;
     view->arrBtnTitle()[1]->click();
     Ticker::advance(1000);
-    SUCCEED();
+    EXPECT_EQ(calls, 0);
 }

@@ -57,8 +57,20 @@ namespace {
 struct Screenful : QWidget, VornAddImageViewDelegate, AddImgDelegate
 {
     QList<QImage> got, gotChat;
-    void addImageViewSelectImage(const QImage &image) override { got << image; }
-    void addImgViewSelectImg(const QImage &image) override { gotChat << image; }
+    // Counts here too, where a case outlives the screen.
+    int *photosAfter = nullptr;
+    void addImageViewSelectImage(const QImage &image) override
+    {
+        got << image;
+        if (photosAfter)
+            ++*photosAfter;
+    }
+    void addImgViewSelectImg(const QImage &image) override
+    {
+        gotChat << image;
+        if (photosAfter)
+            ++*photosAfter;
+    }
 };
 
 class Sheets : public ::testing::Test
@@ -179,7 +191,9 @@ TEST_F(Sheets, AMissingCameraClosesTheSheetAndSaysSo)
 
 TEST_F(Sheets, APhotoForAScreenThatIsGoneIsDropped)
 {
+    int photos = 0;
     auto *screen = new Screenful;
+    screen->photosAfter = &photos;
     auto *sheet = new VornAddImageView(screen);
     sheet->setDelegate(screen);
     std::function<void(const QImage &)> later;
@@ -190,7 +204,7 @@ TEST_F(Sheets, APhotoForAScreenThatIsGoneIsDropped)
     ASSERT_TRUE(later);
     QImage photo(10, 10, QImage::Format_RGB32);
     later(photo); // must not touch the gone sheet or screen
-    SUCCEED();
+    EXPECT_EQ(photos, 0);
 }
 
 TEST(UserInfoButton, KeepsOnlyTheLastTextAndNoneAtFirst)

@@ -238,7 +238,14 @@ namespace {
 struct Delegate : QObject, RefreshViewDelegate
 {
     int calls = 0;
-    void refreshViewDidCallBack() override { ++calls; }
+    // Counts here too, where a case outlives the delegate.
+    int *callsAfter = nullptr;
+    void refreshViewDidCallBack() override
+    {
+        ++calls;
+        if (callsAfter)
+            ++*callsAfter;
+    }
 };
 }
 
@@ -290,11 +297,13 @@ TEST_F(OlderRefresh, CallsTheDelegateFromSixtyPointsAndReturnsToTheTop)
 TEST_F(OlderRefresh, ADelegateScreenThatIsGoneIsNotCalled)
 {
     auto *header = new RefreshView;
+    int calls = 0;
     auto *d = new Delegate;
+    d->callsAfter = &calls;
     header->setupWithOwner(&table, d);
     delete d;
     pullTo(80);
     table.endDrag();
     Ticker::advance(1000);
-    SUCCEED();
+    EXPECT_EQ(calls, 0);
 }

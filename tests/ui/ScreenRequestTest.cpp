@@ -140,7 +140,7 @@ TEST_F(ScreenRequestForms, AScreenGoneWhileItsLargeAnswerIsReadIsNotCalledBack)
                 screen.get(), request(), [&](const std::optional<QJsonObject> &) { ++calledBack; },
                 [&] { ++calledBack; }, options);
         }
-        ASSERT_TRUE(spinUntil([&] { return answered; }, 60000));
+        ASSERT_TRUE(spinUntil([&] { return answered; }));
         EXPECT_FALSE(screen);
         EXPECT_EQ(calledBack, 0);
         EXPECT_EQ(ZepHttpRequest::requestsOnTheirWay(), 0);

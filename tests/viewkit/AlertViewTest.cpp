@@ -23,7 +23,7 @@ void clickWhenItTakes(QPushButton *button)
 {
     AlertView *view = AlertView::holding(button);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return view->takesPresses(); }, 5000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return view->takesPresses(); }));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -82,7 +82,7 @@ TEST(AlertViewTest, EnterAndEscapeAnswerAndTheFocusGoesBack)
     auto *typing = new QLineEdit(&host);
     host.show();
     host.activateWindow();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return host.isActiveWindow(); }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return host.isActiveWindow(); }));
     AlertService::instance().setHost(&host, AlertView::presenter());
 
     struct Case

@@ -54,7 +54,7 @@ TEST_F(KeyboardInsetTest, KeepsTheFieldInSightAndLeavesNothingShifted)
     new KeyboardInset(scroll, 35);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return window.isActiveWindow(); }, 2000));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window.isActiveWindow(); }));
 
     field->setFocus();
     ASSERT_TRUE(KeyboardMonitor::instance().isVisible());

@@ -67,18 +67,8 @@ public:
     using Detail::Detail;
 };
 
-void spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 using testsupport::flushDeletes;
+using testsupport::spinUntil;
 
 void waitForTransitions()
 {

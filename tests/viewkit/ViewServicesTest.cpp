@@ -27,6 +27,7 @@
 namespace {
 using testsupport::ManualTime;
 using testsupport::mouse;
+using testsupport::spinUntil;
 
 QByteArray png(int w, int h, QColor c)
 {
@@ -92,22 +93,6 @@ public:
     }
 };
 
-// Waits for network answers (real time, bounded), not for a fixed period.
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(5);
-    limit.start(ms);
-    if (!done())
-        loop.exec();
-    return done();
-}
 }
 
 using GestureTest = ManualTime;
@@ -221,7 +206,7 @@ TEST(ImageDownloader, CachedPicturesComeWithoutTheNetwork)
             answered = true;
         });
         first.load(host.url("/ok.png"), &receiver, [&](const QImage &) {}); // joins the same download
-        ASSERT_TRUE(waitFor([&] { return answered; }));
+        ASSERT_TRUE(spinUntil([&] { return answered; }));
         EXPECT_EQ(got.size(), QSize(40, 30));
         EXPECT_EQ(host.requests, 1);
         EXPECT_EQ(first.networkRequestCount(), 1);
@@ -252,7 +237,7 @@ TEST(ImageDownloader, FailuresKeepThePlaceholderAndNothingHostileGetsThrough)
             got = img;
             answered = true;
         });
-        ASSERT_TRUE(waitFor([&] { return answered; })) << path.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return answered; })) << path.toStdString();
         EXPECT_TRUE(got.isNull());
     }
     for (const QString &bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y.png"), QString()}) {
@@ -288,7 +273,7 @@ TEST(ImageDownloader, RedirectsStayOnTheirOriginAndAreNeverKeptUnderTheFirstAddr
                 got = img;
                 answered = true;
             });
-            ASSERT_TRUE(waitFor([&] { return answered; }));
+            ASSERT_TRUE(spinUntil([&] { return answered; }));
             EXPECT_EQ(got.isNull(), !c.shown);
             EXPECT_FALSE(dl.pictureStore()->contains(url)) << "kept under the address asked";
             EXPECT_TRUE(dl.cachedImage(url).isNull());
@@ -376,7 +361,7 @@ TEST(ImageDownloader, PicturesDecodeAtABoundedSizeOrNotAtAll)
         got = img;
         answered = true;
     });
-    ASSERT_TRUE(waitFor([&] { return answered; }));
+    ASSERT_TRUE(spinUntil([&] { return answered; }));
     EXPECT_TRUE(got.isNull());
     EXPECT_FALSE(dl.pictureStore()->contains(host.url("/bomb.png")));
 }
@@ -392,9 +377,9 @@ TEST(ImageDownloader, ImageViewShowsPlaceholderUntilThePictureArrives)
     QCoreApplication::processEvents();
     ImageView ok;
     ok.setImageUrl(host.url("/ok.png"), placeholder);
-    ASSERT_TRUE(waitFor([&] { return ok.image().size() == QSize(40, 30); }));
-    ASSERT_TRUE(waitFor([&] { return host.requests >= 2; }));
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(spinUntil([&] { return ok.image().size() == QSize(40, 30); }));
+    ASSERT_TRUE(spinUntil([&] { return host.requests >= 2; }));
+    spinUntil([] { return false; }, 100);
     EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
 }
 
@@ -407,7 +392,7 @@ TEST(ImageDownloader, AViewGoneBeforeItsPictureIsNeverTouched)
     bool later = false;
     QObject receiver;
     ImageDownloader::shared().load(host.url("/slow.png"), &receiver, [&](const QImage &) { later = true; });
-    EXPECT_TRUE(waitFor([&] { return later; }));
+    EXPECT_TRUE(spinUntil([&] { return later; }));
 }
 
 using ImageViewFrames = ManualTime;
