@@ -154,7 +154,7 @@ public:
     // The snapshot reaches this far past each edge of the view.
     static constexpr int kShotMargin = 256;
     // Views made at once; an estate's are made over several turns of the event loop.
-    static constexpr int kViewsPerTurn = 25;
+    static constexpr int kViewsPerTurn = 200;
     // Zoom levels one notch of the wheel moves.
     static constexpr double kWheelZoomStep = 1.0;
 
