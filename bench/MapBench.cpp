@@ -325,7 +325,7 @@ void BM_StaffEstate(benchmark::State &state)
             },
             [&] {
                 if (screen.mapShowArray().size() != count || screen.mapView()->isAnimating() ||
-                    int(photos->requests().size()) < count)
+                    int(photos->requestCount()) < count)
                     return false;
                 if (!settled.isValid())
                     settled.start();

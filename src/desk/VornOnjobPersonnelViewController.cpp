@@ -209,11 +209,14 @@ void VornOnjobPersonnelViewController::setAnnotionsWithList(const QList<VornOnjo
         m_mapShowArray.append(list.at(index));
     QList<MapAnnotation *> markers;
     markers.reserve(m_mapShowArray.size() * 2);
+    // Each member placed would centre the map on itself and the last one
+    // wins: the map is moved once, to where the last placed one leaves it.
+    std::optional<MapRegion> lastRegion;
     for (int i = 0; i < m_mapShowArray.size(); ++i) {
         const VornOnjobPersonnelModel &entry = m_mapShowArray.at(i);
         const MapCoordinate c = *OL::position(entry);
         if (const auto region = MapGeometry::regionWithDistance(c, OL::kRegionMetres, OL::kRegionMetres))
-            m_mapView->setRegion(m_mapView->regionThatFits(*region), true);
+            lastRegion = *region;
         auto *marker = new VornMapAnnotation(c.latitude, c.longitude);
         marker->nameString = entry.name;
         marker->pulString = entry.picurl;
@@ -222,6 +225,8 @@ void VornOnjobPersonnelViewController::setAnnotionsWithList(const QList<VornOnjo
         markers.append(marker);
         markers.append(new VornMapPoinAnnotation(c.latitude, c.longitude));
     }
+    if (lastRegion)
+        m_mapView->setRegion(m_mapView->regionThatFits(*lastRegion), true);
     m_mapView->addAnnotations(markers);
 }
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImageReader>
 
 namespace {
@@ -238,14 +239,11 @@ void ImageDownloader::loadDrawn(const QUrl &url, const QSize &pixels, QObject *r
     list.append({receiver, std::move(done)});
     if (list.size() > 1)
         return;
-    QPointer<ImageDownloader> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, url, key, pixels] {
-            if (self)
-                self->fetchDrawn(url, key, pixels);
-        },
-        Qt::QueuedConnection);
+    DrawnStep step;
+    step.url = url;
+    step.key = key;
+    step.pixels = pixels;
+    queueDrawn(std::move(step));
 }
 
 void ImageDownloader::fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels)
@@ -287,19 +285,78 @@ void ImageDownloader::decodeDrawn(const QByteArray &bytes, const QUrl &url, cons
 {
     ImageLimits limits = m_limits;
     limits.cover = pixels;
+    DrawnStep step{url, key, pixels, true, {}, bytes, keep, fromDisk};
     OffThread::run<QImage>(
         this, [bytes, limits] { return decode(bytes, limits); },
-        [this, bytes, url, key, keep, fromDisk](const QImage &image) {
-            PictureStore *store = pictureStore();
-            if (image.isNull() && fromDisk && store)
-                store->remove(url);
-            if (!image.isNull()) {
-                m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-                if (keep && store && !store->contains(url))
-                    store->store(url, bytes);
-            }
-            answerWaiters(key, image);
+        [this, step = std::move(step)](const QImage &image) mutable {
+            step.image = image;
+            queueDrawn(std::move(step));
         });
+}
+
+void ImageDownloader::queueDrawn(DrawnStep step)
+{
+    m_drawnSteps.append(std::move(step));
+    if (m_drainPosted)
+        return;
+    m_drainPosted = true;
+    QPointer<ImageDownloader> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->drainDrawn();
+        },
+        Qt::QueuedConnection);
+}
+
+void ImageDownloader::drainDrawn()
+{
+    m_drainPosted = false;
+    // A frame's worth leaves room for painting and input in the same turn.
+    constexpr qint64 kTurnBudgetNs = 6'000'000;
+    QElapsedTimer turn;
+    turn.start();
+    while (m_drawnNext < m_drawnSteps.size()) {
+        const DrawnStep step = std::move(m_drawnSteps[m_drawnNext++]);
+        if (step.decoded)
+            finishDrawn(step);
+        else
+            fetchDrawn(step.url, step.key, step.pixels);
+        if (turn.nsecsElapsed() >= kTurnBudgetNs)
+            break;
+    }
+    if (m_drawnNext >= m_drawnSteps.size()) {
+        m_drawnSteps.clear();
+        m_drawnNext = 0;
+        return;
+    }
+    if (m_drawnNext > 256) { // done steps go before the list grows on
+        m_drawnSteps.remove(0, m_drawnNext);
+        m_drawnNext = 0;
+    }
+    m_drainPosted = true;
+    QPointer<ImageDownloader> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->drainDrawn();
+        },
+        Qt::QueuedConnection);
+}
+
+void ImageDownloader::finishDrawn(const DrawnStep &step)
+{
+    PictureStore *store = pictureStore();
+    if (step.image.isNull() && step.fromDisk && store)
+        store->remove(step.url);
+    if (!step.image.isNull()) {
+        m_memory.insert(step.key, new QImage(step.image), qMax<qsizetype>(1, step.image.sizeInBytes() / 1024));
+        if (step.keep && store && !store->contains(step.url))
+            store->store(step.url, step.bytes);
+    }
+    answerWaiters(step.key, step.image);
 }
 
 void ImageDownloader::answerWaiters(const QUrl &key, const QImage &image)

@@ -95,6 +95,23 @@ private:
     void decodeDrawn(const QByteArray &bytes, const QUrl &url, const QUrl &key, const QSize &pixels, bool keep,
                      bool fromDisk);
     void answerWaiters(const QUrl &key, const QImage &image);
+    // Drawn pictures asked and decoded are taken up a few milliseconds' worth
+    // per turn of the event loop: an estate's photos asked or landing at once
+    // never hold the UI thread in one go.
+    struct DrawnStep
+    {
+        QUrl url;
+        QUrl key;
+        QSize pixels;
+        bool decoded = false;
+        QImage image;
+        QByteArray bytes;
+        bool keep = false;
+        bool fromDisk = false;
+    };
+    void queueDrawn(DrawnStep step);
+    void drainDrawn();
+    void finishDrawn(const DrawnStep &step);
 
     ImageLimits m_limits;
     QString m_cacheDir;
@@ -103,4 +120,7 @@ private:
     QCache<QUrl, QImage> m_memory;
     QHash<QUrl, QList<Waiter>> m_waiting;
     int m_requests = 0;
+    QList<DrawnStep> m_drawnSteps;
+    qsizetype m_drawnNext = 0;
+    bool m_drainPosted = false;
 };

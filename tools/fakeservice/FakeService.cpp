@@ -457,6 +457,12 @@ std::vector<RecordedRequest> FakeService::requests() const
     return d->recorded;
 }
 
+size_t FakeService::requestCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->recorded.size();
+}
+
 std::vector<RecordedRequest> FakeService::requestsTo(const std::string &path) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -109,6 +109,8 @@ public:
     static std::string sampleImageDir();
 
     std::vector<RecordedRequest> requests() const;
+    // How many were recorded, without copying them.
+    size_t requestCount() const;
     std::vector<RecordedRequest> requestsTo(const std::string &path) const;
     void clearRequests();
 
