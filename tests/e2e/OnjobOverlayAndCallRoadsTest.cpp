@@ -185,14 +185,11 @@ TEST_P(OnjobOverlayAndCallRoads, APullOnTheEmptyListBringsRowsWithoutTheOverlay)
     ASSERT_TRUE(spinUntil([&] { return screen->tableView()->isVisible(); }));
     EXPECT_EQ(overlayShown(screen), OnjobPersonnelLook::kEmptyList);
 
-    // The overlay covers the list below its search bar and keeps its own touches: the wheel over the bar
-    // pulls the list down.
+    // The overlay covers the list below its search bar and keeps its own touches: a drag from the bar's edge,
+    // beside its field, pulls the list down (the wheel stops at a list's top).
     TableView *table = screen->tableView();
-    const QPoint bar = finger->on(table, QPointF(table->width() / 2.0, 20));
-    for (int i = 0; i < 8 && requestCount(kUserList) == 1; ++i) {
-        finger->wheel(bar, 5);
-        spinUntil([&] { return requestCount(kUserList) > 1 || settled(screen); }, 3000);
-    }
+    const QPoint edge = finger->on(table, QPointF(2, 20));
+    finger->drag(edge, edge + QPoint(0, 260), 12);
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->listArray().size() == 3; }))
         << "requests " << requestCount(kUserList) << ", state " << screen->refreshView()->state() << ", rows "
         << screen->listArray().size() << ", settled " << settled(screen);
