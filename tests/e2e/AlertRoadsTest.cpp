@@ -25,19 +25,13 @@ const std::string kInsert = "index.php/Manage/insert";
 const std::string kUserList = "index.php/Home/Managenew/get_user_list";
 enum Tile { kNoticeTile = 4, kStaffTile = 6 };
 
-class AlertRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class AlertRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
     void TearDown() override
     {
-        RealTimeApp::TearDown();
+        WidthRoads::TearDown();
         MapTileSource::useTemplateForTesting(QString());
-        DisplaySize::setSize(QSizeF(375, 667));
     }
 
     QString shot(const char *name) const

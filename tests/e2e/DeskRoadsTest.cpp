@@ -32,19 +32,13 @@ const std::string kGetMember = "index.php/Manage/getmember";
 
 enum Tile { kNoticeTile = 4, kVisitorTile = 5, kContactsTile = 7 };
 
-class DeskRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class DeskRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
     void TearDown() override
     {
         CameraFeed::setFeedFile(QString());
-        RealTimeApp::TearDown();
-        DisplaySize::setSize(QSizeF(375, 667));
+        WidthRoads::TearDown();
     }
 
     QString shot(const char *name) const

@@ -24,20 +24,9 @@ const std::string kGetMember = "index.php/Manage/getmember";
 constexpr int kContactsTile = 7;
 const QColor kRowLine(230, 229, 226);
 
-class DirectoryRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class DirectoryRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        DisplaySize::setSize(QSizeF(375, 667));
-    }
-
     QString shot(const char *name) const
     {
         return QStringLiteral("%1-%2").arg(QString::fromLatin1(name)).arg(int(GetParam().width()));

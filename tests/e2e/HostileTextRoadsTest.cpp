@@ -49,23 +49,9 @@ std::string tenMegabytes(const char *unit)
     return text;
 }
 
-class HostileTextRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize>
+class HostileTextRoads : public MapWidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(QSizeF(GetParam()));
-        RealTimeApp::SetUp();
-        MapTileSource::useTemplateForTesting(
-            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        MapTileSource::useTemplateForTesting(QString());
-        DisplaySize::setSize({375, 667});
-    }
-
     // Milliseconds `act` and a repaint of the whole window take, once `done`.
     qint64 timed(const std::function<void()> &act, const std::function<bool()> &done)
     {

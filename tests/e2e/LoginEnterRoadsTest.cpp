@@ -14,20 +14,9 @@ namespace {
 
 const std::string kLoginPath = "index.php/Home/Managenew/login";
 
-class LoginEnterRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class LoginEnterRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        DisplaySize::setSize(QSizeF(375, 667));
-    }
-
     // The password field tapped, its text replaced by `password` and Enter struck.
     void enterPassword(LoginViewController *login, const QString &password)
     {

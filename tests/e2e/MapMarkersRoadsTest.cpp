@@ -38,23 +38,9 @@ fake::Reply lateStaff(int delayMs)
     return reply;
 }
 
-class MapMarkersRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize>
+class MapMarkersRoads : public MapWidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(QSizeF(GetParam()));
-        RealTimeApp::SetUp();
-        MapTileSource::useTemplateForTesting(
-            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        MapTileSource::useTemplateForTesting(QString());
-        DisplaySize::setSize({375, 667});
-    }
-
     // Staff cards with a view on screen, and their names.
     static QStringList shownCards(MapView *map)
     {

@@ -23,19 +23,13 @@ namespace {
 const std::string kInsert = "index.php/Manage/insert";
 constexpr int kNoticeTile = 4;
 
-class NoticeFormRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class NoticeFormRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
     void TearDown() override
     {
         QApplication::clipboard()->clear();
-        RealTimeApp::TearDown();
-        DisplaySize::setSize(QSizeF(375, 667));
+        WidthRoads::TearDown();
     }
 
     QString shot(const char *name) const

@@ -61,23 +61,9 @@ fake::Reply noRows()
     return {200, "application/json", R"({"code":200,"message":"获取成功","data":[]})"};
 }
 
-class OnjobOverlayAndCallRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize>
+class OnjobOverlayAndCallRoads : public MapWidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(QSizeF(GetParam()));
-        RealTimeApp::SetUp();
-        MapTileSource::useTemplateForTesting(
-            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        MapTileSource::useTemplateForTesting(QString());
-        DisplaySize::setSize({375, 667});
-    }
-
     VornOnjobPersonnelViewController *openStaff()
     {
         launch();

@@ -41,23 +41,9 @@ void typeText(QLineEdit *field, const QString &text)
     }
 }
 
-class OnjobRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize>
+class OnjobRoads : public MapWidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(QSizeF(GetParam()));
-        RealTimeApp::SetUp();
-        MapTileSource::useTemplateForTesting(
-            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        MapTileSource::useTemplateForTesting(QString());
-        DisplaySize::setSize({375, 667});
-    }
-
     // The load answered and the header closed again.
     static bool settled(VornOnjobPersonnelViewController *screen)
     {

@@ -11,6 +11,7 @@
 #include "device/Dialer.h"
 #include "device/LocalNotifications.h"
 #include "device/LocationService.h"
+#include "device/MapTileSource.h"
 #include "device/NetworkAccess.h"
 #include "device/PushClient.h"
 #include "device/SystemSounds.h"
@@ -23,6 +24,7 @@
 #include "ui/VornPageController.h"
 #include "viewkit/AlertView.h"
 #include "viewkit/AppWindow.h"
+#include "viewkit/DisplaySize.h"
 #include "viewkit/KeyboardMonitor.h"
 #include "viewkit/NavigationController.h"
 #include "viewkit/PlainButton.h"
@@ -399,6 +401,41 @@ protected:
     QStringList dialled;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<Finger> finger;
+};
+
+// A road at the phone size its parameter names; the size is put back after.
+class WidthRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+{
+protected:
+    void SetUp() override
+    {
+        DisplaySize::setSize(GetParam());
+        RealTimeApp::SetUp();
+    }
+    void TearDown() override
+    {
+        RealTimeApp::TearDown();
+        DisplaySize::setSize(QSizeF(375, 667));
+    }
+};
+
+// A road over the staff map at one phone size, its tiles drawn by the road's own service.
+class MapWidthRoads : public RealTimeApp, public ::testing::WithParamInterface<QSize>
+{
+protected:
+    void SetUp() override
+    {
+        DisplaySize::setSize(QSizeF(GetParam()));
+        RealTimeApp::SetUp();
+        MapTileSource::useTemplateForTesting(
+            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(QString::fromStdString(service.hostPort())));
+    }
+    void TearDown() override
+    {
+        RealTimeApp::TearDown();
+        MapTileSource::useTemplateForTesting(QString());
+        DisplaySize::setSize({375, 667});
+    }
 };
 
 }

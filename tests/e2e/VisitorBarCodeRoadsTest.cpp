@@ -20,19 +20,13 @@ namespace {
 const std::string kTestQRcode = "index.php/System/testQRcode";
 constexpr int kVisitorTile = 5;
 
-class VisitorBarCodeRoads : public RealTimeApp, public ::testing::WithParamInterface<QSizeF>
+class VisitorBarCodeRoads : public WidthRoads
 {
 protected:
-    void SetUp() override
-    {
-        DisplaySize::setSize(GetParam());
-        RealTimeApp::SetUp();
-    }
     void TearDown() override
     {
         CameraFeed::setFeedFile(QString());
-        RealTimeApp::TearDown();
-        DisplaySize::setSize(QSizeF(375, 667));
+        WidthRoads::TearDown();
     }
 };
 
