@@ -297,17 +297,8 @@ void ImageDownloader::decodeDrawn(const QByteArray &bytes, const QUrl &url, cons
 void ImageDownloader::queueDrawn(DrawnStep step)
 {
     m_drawnSteps.append(std::move(step));
-    if (m_drainPosted)
-        return;
-    m_drainPosted = true;
-    QPointer<ImageDownloader> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->drainDrawn();
-        },
-        Qt::QueuedConnection);
+    if (!m_drainPosted)
+        postDrain();
 }
 
 void ImageDownloader::drainDrawn()
@@ -335,15 +326,14 @@ void ImageDownloader::drainDrawn()
         m_drawnSteps.remove(0, m_drawnNext);
         m_drawnNext = 0;
     }
+    postDrain();
+}
+
+void ImageDownloader::postDrain()
+{
     m_drainPosted = true;
-    QPointer<ImageDownloader> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->drainDrawn();
-        },
-        Qt::QueuedConnection);
+    // The downloader is the call's context: a call queued before it went is dropped.
+    QMetaObject::invokeMethod(this, &ImageDownloader::drainDrawn, Qt::QueuedConnection);
 }
 
 void ImageDownloader::finishDrawn(const DrawnStep &step)

@@ -111,6 +111,7 @@ private:
     };
     void queueDrawn(DrawnStep step);
     void drainDrawn();
+    void postDrain();
     void finishDrawn(const DrawnStep &step);
 
     ImageLimits m_limits;
