@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Lower layers first; a library may name only libraries of a lower layer.
-declare -A layer=([device]=0 [media]=1 [viewkit]=1 [core]=1 [ui]=2 [qtdevices]=2 [qtposition]=1 [qtnetwork]=1
+declare -A layer=([device]=0 [media]=1 [viewkit]=1 [core]=1 [ui]=2 [qtmultimedia]=2 [qtpositioning]=1 [qtnetwork]=1
                   [chat]=3 [desk]=3 [patrol]=3 [repair]=3
                   [account]=4 [app]=5)
 # Known breaks of the rule, each with its reason in docs/architecture.md.

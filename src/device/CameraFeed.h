@@ -23,7 +23,7 @@ QString error();
 QImage stillPicture();
 
 // A real camera (one not known to face the user), or a usable feed file.
-// Asking about a real camera opens the device module.
+// Asking about a real camera opens the multimedia module.
 bool hasRearCamera();
 // The camera may be opened by this process (a usable feed always may).
 bool cameraAuthorized();

@@ -9,8 +9,8 @@
 
 // One picture of a camera or a video feed, shared and read-only. Where it
 // comes from decides how it is stored (a picture here, a video frame in the
-// device module); readers take its luma or a picture of it, off the UI
-// thread. Header-only: the device module makes frames without this library.
+// multimedia module); readers take its luma or a picture of it, off the UI
+// thread. Header-only: the multimedia module makes frames without this library.
 class CameraFrame
 {
 public:

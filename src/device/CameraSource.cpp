@@ -47,7 +47,7 @@ void CameraSource::Private::startStream(bool video)
 {
     MediaBackend *media = DeviceModule::media();
     if (!media) {
-        fail(video ? QStringLiteral("the camera feed cannot be played without the device module")
+        fail(video ? QStringLiteral("the camera feed cannot be played without the multimedia module")
                    : QStringLiteral("no camera"));
         return;
     }

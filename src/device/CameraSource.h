@@ -9,7 +9,7 @@ class CameraSink;
 // The rear camera, or the camera feed file when one is named (CameraFeed),
 // delivering its frames to one sink. The scanner reads codes from it, the
 // photo camera takes stills from it. Opening a real camera or a video feed
-// is slow (the device module, device and codec probing): start() returns at
+// is slow (the multimedia module, device and codec probing): start() returns at
 // once and the frames follow. A still feed's frames run on Ticker.
 class CameraSource : public QObject
 {

@@ -43,17 +43,19 @@ QMutex &mutex()
 
 State &state(DeviceModule::Module module)
 {
-    static State media(QStringLiteral(QUORVEL_MEDIA_MODULE_FILE), QStringLiteral(QUORVEL_MEDIA_MODULE_BUILD_PATH),
-                       QStringLiteral("no camera, microphone, speaker or sound"));
-    static State position(QStringLiteral(QUORVEL_POSITION_MODULE_FILE),
-                          QStringLiteral(QUORVEL_POSITION_MODULE_BUILD_PATH), QStringLiteral("no position source"));
+    static State multimedia(QStringLiteral(QUORVEL_MULTIMEDIA_MODULE_FILE),
+                            QStringLiteral(QUORVEL_MULTIMEDIA_MODULE_BUILD_PATH),
+                            QStringLiteral("no camera, microphone, speaker or sound"));
+    static State positioning(QStringLiteral(QUORVEL_POSITIONING_MODULE_FILE),
+                             QStringLiteral(QUORVEL_POSITIONING_MODULE_BUILD_PATH),
+                             QStringLiteral("no position source"));
     static State network(QStringLiteral(QUORVEL_NETWORK_MODULE_FILE), QStringLiteral(QUORVEL_NETWORK_MODULE_BUILD_PATH),
                          QStringLiteral("no requests, pictures or push"));
     switch (module) {
-    case DeviceModule::Module::Media:
-        return media;
-    case DeviceModule::Module::Position:
-        return position;
+    case DeviceModule::Module::Multimedia:
+        return multimedia;
+    case DeviceModule::Module::Positioning:
+        return positioning;
     case DeviceModule::Module::Network:
         break;
     }
@@ -116,13 +118,14 @@ bool DeviceModule::isOpen(Module module)
 
 MediaBackend *DeviceModule::media()
 {
-    const auto entry = reinterpret_cast<QuorvelMediaBackendEntry>(resolve(Module::Media, kMediaBackendEntry));
+    const auto entry = reinterpret_cast<QuorvelMediaBackendEntry>(resolve(Module::Multimedia, kMediaBackendEntry));
     return entry ? entry(&DeviceModule::logLine) : nullptr;
 }
 
 PositionBackend *DeviceModule::position()
 {
-    const auto entry = reinterpret_cast<QuorvelPositionBackendEntry>(resolve(Module::Position, kPositionBackendEntry));
+    const auto entry =
+        reinterpret_cast<QuorvelPositionBackendEntry>(resolve(Module::Positioning, kPositionBackendEntry));
     return entry ? entry() : nullptr;
 }
 

@@ -8,18 +8,15 @@ class MediaBackend;
 class PositionBackend;
 class PushBackend;
 
-// The device modules: shared libraries of the project opened the first time
-// what they hold is asked for, so a start that needs none maps none of what
-// they link. Media: the Qt Multimedia side of the cameras, the sounds, the
-// microphone and the speaker (its sound part is opened from
-// media/AudioDevices.cpp). Position: Qt Positioning's sources. Network: Qt
-// Network's requests, the picture store and the push socket. A module is
-// looked for next to the executable, then where the build put it. One that
-// cannot be opened is logged once, and the app goes on as with no such
-// device.
+// Opens the device modules (docs/architecture.md) the first time what they
+// hold is asked for, so a start that needs none maps none of what they link.
+// A module is looked for next to the executable, then where the build put
+// it. One that cannot be opened is logged once, and the app goes on as with
+// no such device.
 namespace DeviceModule {
 
-enum class Module { Media, Position, Network };
+// Each named for the Qt library it wraps (src/qtmultimedia, src/qtpositioning, src/qtnetwork).
+enum class Module { Multimedia, Positioning, Network };
 
 // The module's `symbol`, opening the module on first call; null when the
 // module or the symbol is missing. Thread-safe; opening may take tens of

@@ -15,7 +15,7 @@ struct GreyImage
 
     bool isNull() const { return width <= 0 || height <= 0; }
 
-    // The picture's luma, rows packed. Inline: the device module, which links
+    // The picture's luma, rows packed. Inline: the multimedia module, which links
     // nothing of this library, converts with it too.
     static GreyImage fromImage(const QImage &image)
     {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-// Position fixes for the app, on Qt Positioning in the position module
+// Position fixes for the app, on Qt Positioning in the positioning module
 // (DeviceModule), opened when a service first starts. The source is an NMEA log
 // replayed in simulation when one is named (setNmeaFile, else
 // setDefaultNmeaFile, else the environment variable QUORVEL_NMEA_FILE), otherwise the platform's default source. With

@@ -8,7 +8,7 @@
 #include <memory>
 
 // What the cameras, the video feed and the short sounds need of Qt
-// Multimedia, which only the device module links (DeviceModule opens it when
+// Multimedia, which only the multimedia module links (DeviceModule opens it when
 // one of them is first asked for). Main thread; callbacks come there too.
 class MediaBackend
 {

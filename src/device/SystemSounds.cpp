@@ -34,7 +34,7 @@ void SystemSounds::detail::output(const QString &resourcePath)
 {
     if (resourcePath.isEmpty() || !state().outputEnabled)
         return;
-    // Without the device module there is no audio output; it said so once.
+    // Without the multimedia module there is no audio output; it said so once.
     if (MediaBackend *media = DeviceModule::media())
         media->playSound(resourcePath);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The device module is opened on the pool: opening it maps Qt Multimedia and
+// The multimedia module is opened on the pool: opening it maps Qt Multimedia and
 // what it pulls in, tens of milliseconds. The backend is handed to the UI
 // thread, and until then the devices say there is none.
 struct Opening
@@ -135,7 +135,7 @@ void SoundServer::reach()
         // What the opening logs is written on the UI thread, where the log's sink lives.
         Log::Held held;
         const auto entry = reinterpret_cast<QuorvelSoundBackendEntry>(
-            DeviceModule::resolve(DeviceModule::Module::Media, kSoundBackendEntry));
+            DeviceModule::resolve(DeviceModule::Module::Multimedia, kSoundBackendEntry));
         SoundBackend *sound = entry ? entry(&DeviceModule::logLine) : nullptr;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -9,7 +9,7 @@
 // The sound devices and the level timer sit behind these small interfaces so
 // that the recorder and the player can be driven with fed samples and a
 // hand-turned timer, without a sound card and without waiting. They use no
-// Qt Multimedia type: the devices themselves are in the device module.
+// Qt Multimedia type: the devices themselves are in the multimedia module.
 
 // How PCM samples are laid out: interleaved channels, native byte order.
 struct PcmFormat
@@ -86,14 +86,14 @@ public:
 // when the server hangs. That first contact is made on the sound thread, where
 // the streams of the default devices live too; until it has ended the UI
 // thread asks Qt Multimedia nothing about sound, and the default devices
-// say there is none. Qt Multimedia itself is in the device module
+// say there is none. Qt Multimedia itself is in the multimedia module
 // (DeviceModule), opened off the UI thread by the first reach().
 namespace SoundServer {
-// Opens the device module and starts the first contact, once; cheap, and
+// Opens the multimedia module and starts the first contact, once; cheap, and
 // nothing after the first call.
 void reach();
 // The first contact has ended, whether a server answered or not (or the
-// device module could not be opened).
+// multimedia module could not be opened).
 bool reached();
 inline QString notReached()
 {
@@ -101,7 +101,7 @@ inline QString notReached()
 }
 }
 
-// The machine's default microphone and speaker, from the device module on
+// The machine's default microphone and speaker, from the multimedia module on
 // the sound thread, and a repeating timer on the main loop.
 std::unique_ptr<AudioInput> makeDeviceAudioInput();
 std::unique_ptr<AudioOutput> makeDeviceAudioOutput();

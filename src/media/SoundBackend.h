@@ -5,7 +5,7 @@
 #include <memory>
 
 // What the default microphone and speaker need of Qt Multimedia, which only
-// the device module links; AudioDevices.cpp opens it (DeviceModule) off the
+// the multimedia module links; AudioDevices.cpp opens it (DeviceModule) off the
 // UI thread. See SoundServer for the sound thread.
 class SoundBackend
 {

@@ -21,8 +21,8 @@ class DeviceModuleTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        DeviceModule::setFileForTesting(DeviceModule::Module::Media, QString());
-        DeviceModule::setFileForTesting(DeviceModule::Module::Position, QString());
+        DeviceModule::setFileForTesting(DeviceModule::Module::Multimedia, QString());
+        DeviceModule::setFileForTesting(DeviceModule::Module::Positioning, QString());
         CameraFeed::setFeedFile(QString());
     }
 };
@@ -31,8 +31,8 @@ protected:
 // output, and says why once.
 TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
 {
-    DeviceModule::setFileForTesting(DeviceModule::Module::Media,
-                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
+    DeviceModule::setFileForTesting(DeviceModule::Module::Multimedia,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtmultimedia.so"));
     LogCapture log;
     EXPECT_EQ(DeviceModule::media(), nullptr);
     EXPECT_FALSE(CameraFeed::hasRearCamera());
@@ -49,16 +49,16 @@ TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
     EXPECT_FALSE(camera.isRunning());
 
     EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
-    EXPECT_FALSE(DeviceModule::isOpen(DeviceModule::Module::Media));
+    EXPECT_FALSE(DeviceModule::isOpen(DeviceModule::Module::Multimedia));
 }
 
-// Without the position module a location service has no source: it says
+// Without the positioning module a location service has no source: it says
 // so and reports a failure, as with no source at all; the camera's module
 // is another file and still opens.
 TEST_F(DeviceModuleTest, AMissingPositionModuleIsNoPositionSource)
 {
-    DeviceModule::setFileForTesting(DeviceModule::Module::Position,
-                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtposition.so"));
+    DeviceModule::setFileForTesting(DeviceModule::Module::Positioning,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtpositioning.so"));
     LogCapture log;
     for (const QString &nmea : {QString(), QStringLiteral(":/sample/sample-estate.nmea")}) {
         SCOPED_TRACE(nmea.toStdString());
@@ -79,9 +79,9 @@ TEST_F(DeviceModuleTest, TheBuiltModuleIsOpenedOnFirstUse)
     LogCapture log;
     MediaBackend *media = DeviceModule::media();
     ASSERT_NE(media, nullptr) << qPrintable(log.lines.join('\n'));
-    EXPECT_TRUE(DeviceModule::isOpen(DeviceModule::Module::Media));
+    EXPECT_TRUE(DeviceModule::isOpen(DeviceModule::Module::Multimedia));
     EXPECT_EQ(DeviceModule::media(), media);
-    EXPECT_EQ(DeviceModule::resolve(DeviceModule::Module::Media, "quorvel_no_such_entry"), nullptr);
+    EXPECT_EQ(DeviceModule::resolve(DeviceModule::Module::Multimedia, "quorvel_no_such_entry"), nullptr);
     EXPECT_TRUE(log.any(QStringLiteral("no quorvel_no_such_entry")));
 }
 

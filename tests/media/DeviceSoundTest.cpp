@@ -242,14 +242,14 @@ TEST_F(SilentSoundServer, PressingAndPlayingSayThereIsNoDeviceAtOnce)
     EXPECT_FALSE(SoundServer::reached());
 }
 
-// Without the device module's file nothing records or plays, as with no
+// Without the multimedia module's file nothing records or plays, as with no
 // device, and the app says why once.
 TEST(MissingDeviceModule, NothingRecordsOrPlaysAndItIsSaidOnce)
 {
-    if (DeviceModule::isOpen(DeviceModule::Module::Media) || SoundServer::reached())
-        GTEST_SKIP() << "the device module was opened first: this suite needs a process of its own";
-    DeviceModule::setFileForTesting(DeviceModule::Module::Media,
-                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtdevices.so"));
+    if (DeviceModule::isOpen(DeviceModule::Module::Multimedia) || SoundServer::reached())
+        GTEST_SKIP() << "the multimedia module was opened first: this suite needs a process of its own";
+    DeviceModule::setFileForTesting(DeviceModule::Module::Multimedia,
+                                    QStringLiteral("/nonexistent/quorvel/libquorvel_qtmultimedia.so"));
     testsupport::LogCapture log;
     {
         AudioRecord record;
@@ -263,5 +263,5 @@ TEST(MissingDeviceModule, NothingRecordsOrPlaysAndItIsSaidOnce)
         }
     }
     EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
-    DeviceModule::setFileForTesting(DeviceModule::Module::Media, QString());
+    DeviceModule::setFileForTesting(DeviceModule::Module::Multimedia, QString());
 }

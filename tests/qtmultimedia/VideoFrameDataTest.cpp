@@ -2,7 +2,7 @@
 
 #include "CodePictures.h"
 #include "device/ZbarDecoder.h"
-#include "qtdevices/VideoFrameData.h"
+#include "qtmultimedia/VideoFrameData.h"
 
 #include <gtest/gtest.h>
 

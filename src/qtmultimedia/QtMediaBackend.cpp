@@ -1,6 +1,6 @@
-#include "qtdevices/QtMediaBackend.h"
+#include "qtmultimedia/QtMediaBackend.h"
 
-#include "qtdevices/VideoFrameData.h"
+#include "qtmultimedia/VideoFrameData.h"
 
 #include <QAudioDevice>
 #include <QCamera>

@@ -1,4 +1,4 @@
-#include "qtdevices/QtSoundBackend.h"
+#include "qtmultimedia/QtSoundBackend.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,5 +1,5 @@
-#include "qtdevices/QtMediaBackend.h"
-#include "qtdevices/QtSoundBackend.h"
+#include "qtmultimedia/QtMediaBackend.h"
+#include "qtmultimedia/QtSoundBackend.h"
 
 // The entries DeviceModule resolves by name. The backends live as long as the
 // process: the module is never unloaded.

@@ -1,4 +1,4 @@
-#include "qtposition/QtPositionBackend.h"
+#include "qtpositioning/QtPositionBackend.h"
 
 #include <QFile>
 #include <QGeoPositionInfoSource>

@@ -1,4 +1,4 @@
-#include "qtdevices/VideoFrameData.h"
+#include "qtmultimedia/VideoFrameData.h"
 
 #include "device/ZbarDecoder.h"
 
