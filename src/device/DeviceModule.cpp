@@ -118,40 +118,38 @@ bool DeviceModule::isOpen(Module module)
 
 MediaBackend *DeviceModule::media()
 {
-    const auto entry = reinterpret_cast<QuorvelMediaBackendEntry>(resolve(Module::Multimedia, kMediaBackendEntry));
-    return entry ? entry(&DeviceModule::logLine) : nullptr;
+    const auto entry =
+        reinterpret_cast<decltype(&quorvel_media_backend)>(resolve(Module::Multimedia, "quorvel_media_backend"));
+    return entry ? entry(host()) : nullptr;
 }
 
 PositionBackend *DeviceModule::position()
 {
     const auto entry =
-        reinterpret_cast<QuorvelPositionBackendEntry>(resolve(Module::Positioning, kPositionBackendEntry));
-    return entry ? entry() : nullptr;
+        reinterpret_cast<decltype(&quorvel_position_backend)>(resolve(Module::Positioning, "quorvel_position_backend"));
+    return entry ? entry(host()) : nullptr;
 }
 
 NetworkBackend *DeviceModule::network()
 {
-    const auto entry = reinterpret_cast<QuorvelNetworkBackendEntry>(resolve(Module::Network, kNetworkBackendEntry));
-    return entry ? entry(networkHost()) : nullptr;
+    const auto entry =
+        reinterpret_cast<decltype(&quorvel_network_backend)>(resolve(Module::Network, "quorvel_network_backend"));
+    return entry ? entry(host()) : nullptr;
 }
 
 PushBackend *DeviceModule::push()
 {
-    const auto entry = reinterpret_cast<QuorvelPushBackendEntry>(resolve(Module::Network, kPushBackendEntry));
-    return entry ? entry(networkHost()) : nullptr;
+    const auto entry =
+        reinterpret_cast<decltype(&quorvel_push_backend)>(resolve(Module::Network, "quorvel_push_backend"));
+    return entry ? entry(host()) : nullptr;
 }
 
-NetworkHost DeviceModule::networkHost()
+ModuleHost DeviceModule::host()
 {
-    NetworkHost host;
-    host.log = &DeviceModule::logLine;
+    ModuleHost host;
+    host.log = [](const QString &text) { Log::line(text); };
     host.after = [](QObject *owner, int ms, std::function<void()> fn) { Ticker::after(owner, ms, std::move(fn)); };
     return host;
-}
-
-void DeviceModule::logLine(const QString &text)
-{
-    Log::line(text);
 }
 
 void DeviceModule::setFileForTesting(Module module, const QString &path)

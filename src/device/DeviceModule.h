@@ -1,12 +1,8 @@
 #pragma once
 
-#include "device/NetworkBackend.h"
+#include "device/ModuleEntry.h"
 
 #include <QString>
-
-class MediaBackend;
-class PositionBackend;
-class PushBackend;
 
 // Opens the device modules (docs/architecture.md) the first time what they
 // hold is asked for, so a start that needs none maps none of what they link.
@@ -30,10 +26,8 @@ PositionBackend *position();
 NetworkBackend *network();
 // The network module's push socket; null without the module.
 PushBackend *push();
-// What the network module's entries are handed: the log and Ticker's timers.
-NetworkHost networkHost();
-// The diagnostic line writer handed to the modules' entries.
-void logLine(const QString &text);
+// What every entry is handed: the log and Ticker's timers.
+ModuleHost host();
 
 // Tests: look for the module at `path` only (empty: where the app looks);
 // the next resolve() opens again.

@@ -43,10 +43,3 @@ public:
     // sounds follows it. Logs when there is no audio output.
     virtual void playSound(const QString &resourcePath) = 0;
 };
-
-// The module's entry, found by this name: the one backend, made on first
-// call; `log` writes the app's diagnostic lines.
-extern "C" {
-using QuorvelMediaBackendEntry = MediaBackend *(*)(void (*log)(const QString &));
-}
-inline constexpr const char *kMediaBackendEntry = "quorvel_media_backend";

@@ -13,17 +13,6 @@
 class QJsonObject;
 class QObject;
 
-// What the app needs of Qt Network, which only the network module links:
-// a start maps Qt Network and what it loads (Kerberos, the proxy library,
-// the resolver) when the first request, picture or push needs them, not
-// before the first frame. The module links nothing of the app, so it is
-// handed the app's log and timers (Ticker, which tests can hold).
-struct NetworkHost
-{
-    void (*log)(const QString &text) = nullptr;
-    void (*after)(QObject *owner, int ms, std::function<void()> fn) = nullptr;
-};
-
 // Qt's QNetworkReply::NetworkError codes the app tells apart (the module
 // checks that they match).
 namespace NetworkError {
@@ -81,6 +70,10 @@ public:
     virtual void store(const QUrl &url, const QByteArray &bytes) = 0;
 };
 
+// What the app needs of Qt Network, which only the network module links:
+// a start maps Qt Network and what it loads (Kerberos, the proxy library,
+// the resolver) when the first request, picture or push needs them, not
+// before the first frame.
 class NetworkBackend
 {
 public:
@@ -97,6 +90,3 @@ public:
     virtual bool systemReportsDisconnected() = 0;
     virtual std::unique_ptr<PictureStore> openPictureStore(const QString &dir, qint64 maxBytes) = 0;
 };
-
-using QuorvelNetworkBackendEntry = NetworkBackend *(*)(const NetworkHost &host);
-inline constexpr const char *kNetworkBackendEntry = "quorvel_network_backend";

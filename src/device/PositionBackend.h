@@ -31,9 +31,3 @@ public:
     // The platform's default source; null when there is none.
     virtual std::unique_ptr<Source> openDefault(Fix fix, Failed failed) = 0;
 };
-
-// The module's entry, found by this name: the one backend.
-extern "C" {
-using QuorvelPositionBackendEntry = PositionBackend *(*)();
-}
-inline constexpr const char *kPositionBackendEntry = "quorvel_position_backend";

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "device/NetworkBackend.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -53,10 +51,3 @@ public:
     // too.
     virtual PushAttempt exchange(const QByteArray &line, const QString &serverName, int waitMs) = 0;
 };
-
-// The module's entry, found by this name: the one push backend, made on
-// first call with the app's log and timers.
-extern "C" {
-using QuorvelPushBackendEntry = PushBackend *(*)(const NetworkHost &host);
-}
-inline constexpr const char *kPushBackendEntry = "quorvel_push_backend";

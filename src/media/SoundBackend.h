@@ -18,11 +18,3 @@ public:
     virtual std::unique_ptr<AudioInput> makeInput() = 0;
     virtual std::unique_ptr<AudioOutput> makeOutput() = 0;
 };
-
-// The module's entry, found by this name: the one backend, made on first
-// call (on any thread); `log` writes the app's diagnostic lines on the main
-// thread.
-extern "C" {
-using QuorvelSoundBackendEntry = SoundBackend *(*)(void (*log)(const QString &));
-}
-inline constexpr const char *kSoundBackendEntry = "quorvel_sound_backend";

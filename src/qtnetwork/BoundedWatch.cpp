@@ -9,7 +9,7 @@
 
 namespace {
 
-NetworkHost g_host;
+ModuleHost g_host;
 
 struct Watch
 {
@@ -128,7 +128,7 @@ void BoundedReply::watch(QNetworkReply *reply, Limits limits, std::function<void
     });
 }
 
-void BoundedReply::setHost(const NetworkHost &host)
+void BoundedReply::setHost(const ModuleHost &host)
 {
     g_host = host;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/BoundedReply.h"
-#include "device/NetworkBackend.h"
+#include "device/ModuleEntry.h"
 
 #include <functional>
 
@@ -16,6 +16,6 @@ namespace BoundedReply {
 void watch(QNetworkReply *reply, Limits limits, std::function<void(QNetworkReply *reply, const Result &result)> done);
 
 // The host the module was opened with.
-void setHost(const NetworkHost &host);
+void setHost(const ModuleHost &host);
 
 }

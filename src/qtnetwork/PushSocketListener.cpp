@@ -3,7 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-PushSocketListener::PushSocketListener(const NetworkHost &host, Payload payload)
+PushSocketListener::PushSocketListener(const ModuleHost &host, Payload payload)
     : m_host(host),
       m_payload(std::move(payload)),
       m_server(new QLocalServer(this))

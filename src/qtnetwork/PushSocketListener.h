@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/NetworkBackend.h"
+#include "device/ModuleEntry.h"
 #include "device/PushBackend.h"
 #include "device/PushTransport.h"
 
@@ -16,7 +16,7 @@ class QLocalSocket;
 class PushSocketListener final : public QObject, public PushListener
 {
 public:
-    PushSocketListener(const NetworkHost &host, Payload payload);
+    PushSocketListener(const ModuleHost &host, Payload payload);
     ~PushSocketListener() override;
 
     bool listen(const QString &name) override;
@@ -40,7 +40,7 @@ private:
     void answerAndClose(QLocalSocket *socket, const QByteArray &answer);
     void drop(QLocalSocket *socket);
 
-    NetworkHost m_host;
+    ModuleHost m_host;
     Payload m_payload;
     QLocalServer *m_server;
     static constexpr int kMaxClosing = 4 * PushTransport::kMaxConnections;

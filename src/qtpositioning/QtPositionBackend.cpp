@@ -62,10 +62,3 @@ std::unique_ptr<PositionBackend::Source> QtPositionBackend::openDefault(Fix fix,
         return nullptr;
     return std::make_unique<QtSource>(source, nullptr, std::move(fix), std::move(failed));
 }
-
-// The entry DeviceModule resolves by name; the module is never unloaded.
-extern "C" Q_DECL_EXPORT PositionBackend *quorvel_position_backend()
-{
-    static auto *backend = new QtPositionBackend;
-    return backend;
-}
