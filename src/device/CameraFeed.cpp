@@ -128,7 +128,7 @@ bool CameraFeed::hasRearCamera()
 {
     if (!feed().path.isEmpty())
         return feed().kind == Kind::Still || feed().kind == Kind::Video;
-    MediaBackend *media = DeviceModule::media();
+    MediaBackend *media = DeviceModule::backend<MediaBackend>();
     return media && media->hasRearCamera();
 }
 
@@ -136,7 +136,7 @@ bool CameraFeed::cameraAuthorized()
 {
     if (!feed().path.isEmpty())
         return hasRearCamera();
-    MediaBackend *media = DeviceModule::media();
+    MediaBackend *media = DeviceModule::backend<MediaBackend>();
     const QString id = media ? media->defaultCameraId() : QString();
     if (id.isEmpty())
         return false;

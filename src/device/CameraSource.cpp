@@ -45,7 +45,7 @@ bool CameraSource::Private::startStill()
 
 void CameraSource::Private::startStream(bool video)
 {
-    MediaBackend *media = DeviceModule::media();
+    MediaBackend *media = DeviceModule::backend<MediaBackend>();
     if (!media) {
         fail(video ? QStringLiteral("the camera feed cannot be played without the multimedia module")
                    : QStringLiteral("no camera"));

@@ -1,10 +1,6 @@
 #include "device/DeviceModule.h"
 
 #include "device/Log.h"
-#include "device/MediaBackend.h"
-#include "device/NetworkBackend.h"
-#include "device/PositionBackend.h"
-#include "device/PushBackend.h"
 #include "device/Ticker.h"
 
 #include <QCoreApplication>
@@ -94,7 +90,7 @@ QLibrary *open(State &s)
 
 }
 
-void *DeviceModule::resolve(Module module, const char *symbol)
+QFunctionPointer DeviceModule::detail::resolve(Module module, const char *symbol)
 {
     const QMutexLocker lock(&mutex());
     State &s = state(module);
@@ -104,7 +100,7 @@ void *DeviceModule::resolve(Module module, const char *symbol)
     }
     if (!s.library)
         return nullptr;
-    void *function = reinterpret_cast<void *>(s.library->resolve(symbol));
+    const QFunctionPointer function = s.library->resolve(symbol);
     if (!function)
         Log::line(QStringLiteral("device module %1: no %2").arg(s.library->fileName(), QString::fromLatin1(symbol)));
     return function;
@@ -114,34 +110,6 @@ bool DeviceModule::isOpen(Module module)
 {
     const QMutexLocker lock(&mutex());
     return state(module).library != nullptr;
-}
-
-MediaBackend *DeviceModule::media()
-{
-    const auto entry =
-        reinterpret_cast<decltype(&quorvel_media_backend)>(resolve(Module::Multimedia, "quorvel_media_backend"));
-    return entry ? entry(host()) : nullptr;
-}
-
-PositionBackend *DeviceModule::position()
-{
-    const auto entry =
-        reinterpret_cast<decltype(&quorvel_position_backend)>(resolve(Module::Positioning, "quorvel_position_backend"));
-    return entry ? entry(host()) : nullptr;
-}
-
-NetworkBackend *DeviceModule::network()
-{
-    const auto entry =
-        reinterpret_cast<decltype(&quorvel_network_backend)>(resolve(Module::Network, "quorvel_network_backend"));
-    return entry ? entry(host()) : nullptr;
-}
-
-PushBackend *DeviceModule::push()
-{
-    const auto entry =
-        reinterpret_cast<decltype(&quorvel_push_backend)>(resolve(Module::Network, "quorvel_push_backend"));
-    return entry ? entry(host()) : nullptr;
 }
 
 ModuleHost DeviceModule::host()

@@ -130,7 +130,7 @@ bool LocationService::startNmea(const QString &path)
     // A fresh reader per start, so every start replays the log from its top.
     m_source.reset();
     m_sourceIsDefault = false;
-    if (PositionBackend *backend = DeviceModule::position()) {
+    if (PositionBackend *backend = DeviceModule::backend<PositionBackend>()) {
         m_source = backend->replayNmea(
             path, [this](double latitude, double longitude) { onPosition(latitude, longitude); },
             [this](const QString &reason) { onSourceError(QStringLiteral("NMEA source error %1").arg(reason)); });
@@ -146,7 +146,7 @@ bool LocationService::startNmea(const QString &path)
 bool LocationService::startDefault()
 {
     if (!m_sourceIsDefault && !m_noDefaultSource) {
-        PositionBackend *backend = DeviceModule::position();
+        PositionBackend *backend = DeviceModule::backend<PositionBackend>();
         m_source =
             backend
                 ? backend->openDefault(

@@ -44,7 +44,7 @@ extern "C" int connect(int fd, const struct sockaddr *address, socklen_t length)
 
 NetworkBackend *NetworkAccess::backend()
 {
-    return DeviceModule::network();
+    return DeviceModule::backend<NetworkBackend>();
 }
 
 QObject *NetworkAccess::manager()

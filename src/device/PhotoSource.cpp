@@ -44,7 +44,7 @@ bool PhotoSource::isAvailable(Kind kind)
         return true;
     if (!CameraFeed::feedFile().isEmpty())
         return CameraFeed::hasRearCamera();
-    MediaBackend *media = DeviceModule::media();
+    MediaBackend *media = DeviceModule::backend<MediaBackend>();
     return media && media->hasCamera();
 }
 

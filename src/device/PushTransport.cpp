@@ -96,7 +96,7 @@ bool PushTransport::send(const QByteArray &json, const QString &serverName, QStr
     const QByteArray bytes = QJsonDocument(*payload).toJson(QJsonDocument::Compact);
     if (bytes.size() > kMaxPayloadBytes)
         return fail(QStringLiteral("payload refused: larger than %1 bytes").arg(kMaxPayloadBytes));
-    PushBackend *push = DeviceModule::push();
+    PushBackend *push = DeviceModule::backend<PushBackend>();
     if (!push)
         return fail(QStringLiteral("push cannot be sent: the network module is missing"));
 
@@ -179,7 +179,7 @@ PushServer::~PushServer()
 bool PushServer::listen(const QString &name)
 {
     if (!m_listener) {
-        PushBackend *push = DeviceModule::push();
+        PushBackend *push = DeviceModule::backend<PushBackend>();
         if (!push)
             return false;
         m_listener = push->makeListener(

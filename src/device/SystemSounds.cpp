@@ -35,7 +35,7 @@ void SystemSounds::detail::output(const QString &resourcePath)
     if (resourcePath.isEmpty() || !state().outputEnabled)
         return;
     // Without the multimedia module there is no audio output; it said so once.
-    if (MediaBackend *media = DeviceModule::media())
+    if (MediaBackend *media = DeviceModule::backend<MediaBackend>())
         media->playSound(resourcePath);
 }
 

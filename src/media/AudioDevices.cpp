@@ -134,9 +134,7 @@ void SoundServer::reach()
     QThreadPool::globalInstance()->start([] {
         // What the opening logs is written on the UI thread, where the log's sink lives.
         Log::Held held;
-        const auto entry = reinterpret_cast<decltype(&quorvel_sound_backend)>(
-            DeviceModule::resolve(DeviceModule::Module::Multimedia, "quorvel_sound_backend"));
-        SoundBackend *sound = entry ? entry(DeviceModule::host()) : nullptr;
+        SoundBackend *sound = DeviceModule::backend<SoundBackend>();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [sound, lines = held.take()] {

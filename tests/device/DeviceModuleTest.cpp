@@ -34,7 +34,7 @@ TEST_F(DeviceModuleTest, AMissingModuleIsNoDeviceWithOneLogLine)
     DeviceModule::setFileForTesting(DeviceModule::Module::Multimedia,
                                     QStringLiteral("/nonexistent/quorvel/libquorvel_qtmultimedia.so"));
     LogCapture log;
-    EXPECT_EQ(DeviceModule::media(), nullptr);
+    EXPECT_EQ(DeviceModule::backend<MediaBackend>(), nullptr);
     EXPECT_FALSE(CameraFeed::hasRearCamera());
     EXPECT_FALSE(CameraFeed::cameraAuthorized());
     EXPECT_FALSE(PhotoSource::isAvailable(PhotoSource::Camera));
@@ -70,18 +70,18 @@ TEST_F(DeviceModuleTest, AMissingPositionModuleIsNoPositionSource)
         EXPECT_FALSE(service.isRunning());
     }
     EXPECT_EQ(log.lines.filter(QStringLiteral("device module")).size(), 1) << qPrintable(log.lines.join('\n'));
-    EXPECT_NE(DeviceModule::media(), nullptr);
+    EXPECT_NE(DeviceModule::backend<MediaBackend>(), nullptr);
 }
 
 // The module this build made is found and opened, and it gives the backend.
 TEST_F(DeviceModuleTest, TheBuiltModuleIsOpenedOnFirstUse)
 {
     LogCapture log;
-    MediaBackend *media = DeviceModule::media();
+    MediaBackend *media = DeviceModule::backend<MediaBackend>();
     ASSERT_NE(media, nullptr) << qPrintable(log.lines.join('\n'));
     EXPECT_TRUE(DeviceModule::isOpen(DeviceModule::Module::Multimedia));
-    EXPECT_EQ(DeviceModule::media(), media);
-    EXPECT_EQ(DeviceModule::resolve(DeviceModule::Module::Multimedia, "quorvel_no_such_entry"), nullptr);
+    EXPECT_EQ(DeviceModule::backend<MediaBackend>(), media);
+    EXPECT_EQ(DeviceModule::detail::resolve(DeviceModule::Module::Multimedia, "quorvel_no_such_entry"), nullptr);
     EXPECT_TRUE(log.any(QStringLiteral("no quorvel_no_such_entry")));
 }
 
