@@ -15,15 +15,10 @@ namespace {
 
 struct State
 {
-    State(const QString &name, const QString &built, const QString &missing)
-        : file(name),
-          buildPath(built),
-          what(missing)
-    {}
+    State(const QString &name, const QString &missing) : file(name), what(missing) {}
 
-    QString file;      // the name next to the executable
-    QString buildPath; // where this build put it
-    QString what;      // what goes missing without it
+    QString file; // the name next to the executable
+    QString what; // what goes missing without it
     QString testFile;
     bool tried = false;
     QLibrary *library = nullptr;
@@ -40,13 +35,9 @@ QMutex &mutex()
 State &state(DeviceModule::Module module)
 {
     static State multimedia(QStringLiteral(QUORVEL_MULTIMEDIA_MODULE_FILE),
-                            QStringLiteral(QUORVEL_MULTIMEDIA_MODULE_BUILD_PATH),
                             QStringLiteral("no camera, microphone, speaker or sound"));
-    static State positioning(QStringLiteral(QUORVEL_POSITIONING_MODULE_FILE),
-                             QStringLiteral(QUORVEL_POSITIONING_MODULE_BUILD_PATH),
-                             QStringLiteral("no position source"));
-    static State network(QStringLiteral(QUORVEL_NETWORK_MODULE_FILE), QStringLiteral(QUORVEL_NETWORK_MODULE_BUILD_PATH),
-                         QStringLiteral("no requests, pictures or push"));
+    static State positioning(QStringLiteral(QUORVEL_POSITIONING_MODULE_FILE), QStringLiteral("no position source"));
+    static State network(QStringLiteral(QUORVEL_NETWORK_MODULE_FILE), QStringLiteral("no requests, pictures or push"));
     switch (module) {
     case DeviceModule::Module::Multimedia:
         return multimedia;
@@ -58,8 +49,9 @@ State &state(DeviceModule::Module module)
     return network;
 }
 
-// Next to the executable, then where this build put it; never a path from
-// outside input.
+// Next to the executable, then, in a build that is not installed, where
+// this build put it (the tests run from a folder of their own); never a
+// path from outside input.
 QStringList candidates(const State &s)
 {
     if (!s.testFile.isEmpty())
@@ -67,7 +59,9 @@ QStringList candidates(const State &s)
     QStringList files;
     if (QCoreApplication::instance())
         files << QCoreApplication::applicationDirPath() + u'/' + s.file;
-    files << s.buildPath;
+#ifdef QUORVEL_MODULE_BUILD_DIR
+    files << QStringLiteral(QUORVEL_MODULE_BUILD_DIR) + u'/' + s.file;
+#endif
     return files;
 }
 
