@@ -9,8 +9,8 @@
 // Opens the device modules (docs/architecture.md) the first time what they
 // hold is asked for, so a start that needs none maps none of what they link.
 // A module is looked for next to the executable, then, in a build that is
-// not installed, where the build put it. One that cannot be opened is logged once, and the app goes on as with
-// no such device.
+// not installed, where the build put it. One that cannot be opened is
+// logged once, and the app goes on as with no such device.
 namespace DeviceModule {
 
 // Each named for the Qt library it wraps (src/qtmultimedia, src/qtpositioning, src/qtnetwork).
