@@ -23,14 +23,6 @@
 
 VornALLLineViewController::VornALLLineViewController(QWidget *parent) : ViewController(parent) {}
 
-VornALLLineViewController::~VornALLLineViewController()
-{
-    if (m_patrolTableView) {
-        m_patrolTableView->setDataSource(nullptr);
-        m_patrolTableView->setDelegate(nullptr);
-    }
-}
-
 void VornALLLineViewController::viewDidLoad()
 {
     const double w = DisplaySize::width();

@@ -28,14 +28,6 @@
 
 VornDevicePatrolViewController::VornDevicePatrolViewController(QWidget *parent) : ViewController(parent) {}
 
-VornDevicePatrolViewController::~VornDevicePatrolViewController()
-{
-    if (m_patrolTableView) {
-        m_patrolTableView->setDataSource(nullptr);
-        m_patrolTableView->setDelegate(nullptr);
-    }
-}
-
 void VornDevicePatrolViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());

@@ -29,14 +29,6 @@
 
 #include <QLabel>
 
-VornRecordHistoryViewController::~VornRecordHistoryViewController()
-{
-    if (m_historyTableView) {
-        m_historyTableView->setDataSource(nullptr);
-        m_historyTableView->setDelegate(nullptr);
-    }
-}
-
 void VornRecordHistoryViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());

@@ -28,14 +28,6 @@
 
 #include <algorithm>
 
-CheckMoreViewController::~CheckMoreViewController()
-{
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
-}
-
 void CheckMoreViewController::sortByEndtime(QList<VornIncomeModel> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const VornIncomeModel &a, const VornIncomeModel &b) {

@@ -19,10 +19,6 @@ MyListOrderViewController::MyListOrderViewController(QWidget *parent) : ViewCont
 MyListOrderViewController::~MyListOrderViewController()
 {
     stopObserving();
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void MyListOrderViewController::stopObserving()

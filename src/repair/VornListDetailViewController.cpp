@@ -46,10 +46,6 @@ VornListDetailViewController::~VornListDetailViewController()
 {
     stopObserving();
     m_voice.reset();
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void VornListDetailViewController::setAudioOutputFactoryForTesting(AudioOutputFactory factory)
