@@ -4,6 +4,7 @@
 #include "device/Resources.h"
 #include "quorvel_config.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
@@ -57,11 +58,7 @@ void AboutViewController::viewDidLoad()
     scroll->addSubview(m_versionLabel, versionFrame);
 
     const double panelH = 90 * s;
-    auto *panel = new QWidget;
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
+    auto *panel = new FilledView(Qt::white);
     scroll->addSubview(panel, QRectF(0, versionFrame.bottom() + 50, w, panelH));
 
     QLabel *phoneTitle =

@@ -6,6 +6,7 @@
 #include "core/ZepHttpRequest.h"
 #include "device/AlertService.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -156,11 +157,7 @@ void FeedbackViewController::viewDidLoad()
     connect(m_submitButton, &PlainButton::clicked, this, [this] { btnClick(m_submitButton); });
 
     // The bar that rides on top of the keyboard while the text is edited.
-    m_keyboardBar = new QWidget(this);
-    m_keyboardBar->setAutoFillBackground(true);
-    QPalette barPal = m_keyboardBar->palette();
-    barPal.setColor(QPalette::Window, Qt::white);
-    m_keyboardBar->setPalette(barPal);
+    m_keyboardBar = new FilledView(Qt::white, this);
     FrameQuick::setFrame(m_keyboardBar, QRectF(0, KeyboardMonitor::barTop(44 * s), w, 44 * s));
     auto *done = new PlainButton(m_keyboardBar);
     FrameQuick::setFrame(done, QRectF(w - 72 * s, 4 * s, 60 * s, 36 * s));

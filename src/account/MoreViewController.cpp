@@ -51,15 +51,6 @@ MoreViewController::MoreViewController(QWidget *parent)
                   QStringLiteral("AboutUs")}
 {}
 
-MoreViewController::~MoreViewController()
-{
-    // The table may outlive us by a moment while children are torn down.
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
-}
-
 void MoreViewController::viewDidLoad()
 {
     const double w = DisplaySize::width();

@@ -16,7 +16,6 @@ class MoreViewController : public ViewController, public TableViewDataSource, pu
     Q_OBJECT
 public:
     explicit MoreViewController(QWidget *parent = nullptr);
-    ~MoreViewController() override;
 
     QStringList listData() const { return m_listData; }
     QStringList listImage() const { return m_listImage; }

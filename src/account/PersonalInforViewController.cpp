@@ -49,11 +49,7 @@ void PersonalInforViewController::viewDidLoad()
     auto *bar = NavBarView::addTo(this, QStringLiteral("查看个人资料"));
 
     const double panelTop = FrameQuick::bottom(bar) + 15;
-    auto *panel = new QWidget(this);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
+    auto *panel = new FilledView(Qt::white, this);
     FrameQuick::setFrame(panel, QRectF(0, panelTop, w, h - panelTop));
     addLine(panel, 0);
 

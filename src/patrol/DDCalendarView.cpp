@@ -129,10 +129,7 @@ DDCalendarView::DDCalendarView(const QRectF &frame, const QString &, DDCalendarV
 {
     m_delegate.set(delegate);
     FrameQuick::setFrame(this, frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FilledView::fill(this, Qt::white);
     buildHeader();
     buildGrid();
     watchSwipes(this);

@@ -5,6 +5,7 @@
 #include "patrol/VornDevicePatrolViewController.h"
 #include "patrol/VornHistoryCalendarViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -22,14 +23,6 @@
 
 VornALLLineViewController::VornALLLineViewController(QWidget *parent) : ViewController(parent) {}
 
-VornALLLineViewController::~VornALLLineViewController()
-{
-    if (m_patrolTableView) {
-        m_patrolTableView->setDataSource(nullptr);
-        m_patrolTableView->setDelegate(nullptr);
-    }
-}
-
 void VornALLLineViewController::viewDidLoad()
 {
     const double w = DisplaySize::width();
@@ -39,9 +32,7 @@ void VornALLLineViewController::viewDidLoad()
 
     m_patrolTableView = new TableView(this);
     FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, w, DisplaySize::height() - 64));
-    QPalette pal = m_patrolTableView->palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    m_patrolTableView->setPalette(pal);
+    FilledView::fill(m_patrolTableView, QColor(248, 248, 248));
     m_patrolTableView->setSeparatorsVisible(false);
     m_patrolTableView->setDataSource(this);
     m_patrolTableView->setDelegate(this);

@@ -30,7 +30,6 @@ public:
     enum Tag { kTagHistory = 2 };
 
     explicit VornALLLineViewController(QWidget *parent = nullptr);
-    ~VornALLLineViewController() override;
 
     // Set by the opener before the push.
     unsigned theAllLineType() const { return m_theAllLineType; }

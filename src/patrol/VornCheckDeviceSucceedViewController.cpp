@@ -3,6 +3,7 @@
 #include "patrol/PatrolPositionFix.h"
 #include "patrol/VornRecordHistoryViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
@@ -60,11 +61,7 @@ QWidget *VornCheckDeviceSucceedViewController::makeHeader()
 {
     const double s = designScale();
     const double W = DisplaySize::width();
-    auto *card = new QWidget;
-    card->setAutoFillBackground(true);
-    QPalette pal = card->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForWhite());
-    card->setPalette(pal);
+    auto *card = new FilledView(VornColorHelper::colorForWhite());
     auto makeLine = [&](const QFont &font, int i) {
         QLabel *l = ViewPlacement::elidedLabel(card, font, VornColorHelper::colorForNormal(), Qt::AlignCenter);
         FrameQuick::setFrame(l, QRectF(10 * s, 15 * s + i * 25 * s, W - 20 * s, 20 * s));

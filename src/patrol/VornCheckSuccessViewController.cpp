@@ -4,6 +4,7 @@
 #include "patrol/PatrolPositionFix.h"
 #include "patrol/VornDevicePatrolViewController.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
@@ -46,11 +47,7 @@ QWidget *VornCheckSuccessViewController::makeHeader()
 {
     const double s = designScale();
     const double width = DisplaySize::width() - 20 * s;
-    auto *card = new QWidget;
-    card->setAutoFillBackground(true);
-    QPalette pal = card->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForWhite());
-    card->setPalette(pal);
+    auto *card = new FilledView(VornColorHelper::colorForWhite());
 
     m_picture = new ImageView(Resources::image(QStringLiteral("checkSuccess")), card);
     m_picture->setContentMode(ImageView::AspectFit);

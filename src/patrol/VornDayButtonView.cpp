@@ -1,5 +1,6 @@
 #include "patrol/VornDayButtonView.h"
 
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -11,10 +12,7 @@
 VornDayButtonView::VornDayButtonView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
     FrameQuick::setFrame(this, frame);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FilledView::fill(this, Qt::white);
     m_dateLabel =
         ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForBlack(), Qt::AlignCenter);
     m_statusLabel = ViewPlacement::plainLabel(this, VornFontHelper::fontFor28(), VornColorHelper::colorForNormal(),

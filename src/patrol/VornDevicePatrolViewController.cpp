@@ -12,6 +12,7 @@
 #include "patrol/VornScanTwoDimensionCodeViewController.h"
 #include "ui/ButtonUserInfo.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -27,14 +28,6 @@
 
 VornDevicePatrolViewController::VornDevicePatrolViewController(QWidget *parent) : ViewController(parent) {}
 
-VornDevicePatrolViewController::~VornDevicePatrolViewController()
-{
-    if (m_patrolTableView) {
-        m_patrolTableView->setDataSource(nullptr);
-        m_patrolTableView->setDelegate(nullptr);
-    }
-}
-
 void VornDevicePatrolViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
@@ -43,9 +36,7 @@ void VornDevicePatrolViewController::viewDidLoad()
 
     m_patrolTableView = new TableView(this);
     FrameQuick::setFrame(m_patrolTableView, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
-    QPalette pal = m_patrolTableView->palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    m_patrolTableView->setPalette(pal);
+    FilledView::fill(m_patrolTableView, QColor(248, 248, 248));
     m_patrolTableView->setSeparatorsVisible(false);
     m_patrolTableView->setDataSource(this);
     m_patrolTableView->setDelegate(this);

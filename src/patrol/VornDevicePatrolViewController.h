@@ -26,7 +26,6 @@ class VornDevicePatrolViewController : public ViewController,
     Q_OBJECT
 public:
     explicit VornDevicePatrolViewController(QWidget *parent = nullptr);
-    ~VornDevicePatrolViewController() override;
 
     // Set by the task list before the push.
     VornDevicePatrolALLLineModel aLLLineModel() const { return m_aLLLineModel; }

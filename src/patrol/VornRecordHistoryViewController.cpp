@@ -29,14 +29,6 @@
 
 #include <QLabel>
 
-VornRecordHistoryViewController::~VornRecordHistoryViewController()
-{
-    if (m_historyTableView) {
-        m_historyTableView->setDataSource(nullptr);
-        m_historyTableView->setDelegate(nullptr);
-    }
-}
-
 void VornRecordHistoryViewController::viewDidLoad()
 {
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
@@ -44,10 +36,7 @@ void VornRecordHistoryViewController::viewDidLoad()
 
     m_historyTableView = new TableView(this);
     FrameQuick::setFrame(m_historyTableView, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
-    m_historyTableView->setAutoFillBackground(true);
-    QPalette pal = m_historyTableView->palette();
-    pal.setColor(QPalette::Window, QColor(248, 248, 248));
-    m_historyTableView->setPalette(pal);
+    FilledView::fill(m_historyTableView, QColor(248, 248, 248));
     m_historyTableView->setSeparatorsVisible(false);
     m_historyTableView->setDataSource(this);
     m_historyTableView->setDelegate(this);

@@ -25,7 +25,6 @@ public:
     static inline const QString kFooterNote = QStringLiteral("超过30条记录，暂时无法显示");
 
     explicit VornRecordHistoryViewController(QWidget *parent = nullptr) : ViewController(parent) {}
-    ~VornRecordHistoryViewController() override;
 
     QString point_id() const { return m_point_id; }
     void setPoint_id(const QString &value) { m_point_id = value; }

@@ -8,6 +8,7 @@
 #include "patrol/VornRecordHistoryViewController.h"
 #include "patrol/VornScanTwoDimensionCodeHandler.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -51,11 +52,7 @@ void VornReportProblemViewController::viewDidLoad()
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->lower();
 
-    m_problemView = new QWidget;
-    m_problemView->setAutoFillBackground(true);
-    QPalette pal = m_problemView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForWhite());
-    m_problemView->setPalette(pal);
+    m_problemView = new FilledView(VornColorHelper::colorForWhite());
     m_scrollView->addSubview(m_problemView, QRectF(0, 0, W, 280 * s));
 
     m_describeTextView = new DescriptionTextView(m_rule, VornFontHelper::fontFor28(), kPlaceholder,

@@ -100,12 +100,6 @@ ApnsPickListView::ApnsPickListView(const QRectF &frame, QWidget *parent) : QWidg
     m_moreView->addRefreshView(m_tableViewTemp, [this] { loadPushListData(); });
 }
 
-ApnsPickListView::~ApnsPickListView()
-{
-    m_tableViewTemp->setDataSource(nullptr);
-    m_tableViewTemp->setDelegate(nullptr);
-}
-
 QRectF ApnsPickListView::listFrame() const
 {
     return FrameQuick::frame(this).adjusted(0, kCloseOverhang, 0, 0);

@@ -37,7 +37,6 @@ public:
 
     // `frame` is the list's own frame; the widget also covers kCloseOverhang above it.
     explicit ApnsPickListView(const QRectF &frame, QWidget *parent = nullptr);
-    ~ApnsPickListView() override;
 
     void setDelegate(ApnsPickListViewDelegate *delegate) { m_delegate.set(delegate); }
     ApnsPickListViewDelegate *delegate() const { return m_delegate.get(); }

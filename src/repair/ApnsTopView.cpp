@@ -5,6 +5,7 @@
 #include "repair/OpenOrderModel.h"
 #include "repair/OwnersRepairViewController.h"
 #include "repair/RepairLook.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -22,24 +23,16 @@ ApnsTopView::ApnsTopView(const QRectF &frame, QWidget *parent) : QWidget(parent)
     FrameQuick::setFrame(this, frame);
     const double w = frame.width();
 
-    auto *panel = new QWidget(this);
+    auto *panel = new FilledView(VornColorHelper::colorForSelect(), this);
     FrameQuick::setFrame(panel, QRectF(0, 0, w, kPanelHeight));
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForSelect());
-    panel->setPalette(pal);
 
     auto *picture = new QLabel(panel);
     FrameQuick::setFrame(picture, QRectF(0, 0, 90, 90));
     picture->setPixmap(Resources::image(QStringLiteral("ApnsTop")));
     picture->setScaledContents(true);
 
-    auto *divider = new QWidget(panel);
+    auto *divider = new FilledView(Qt::white, panel);
     FrameQuick::setFrame(divider, QRectF(95, 20, 1.5, 60));
-    divider->setAutoFillBackground(true);
-    QPalette white = divider->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    divider->setPalette(white);
 
     const double textLeft = 96.5 + 10;
     const double textWidth = w - 90 - 30;

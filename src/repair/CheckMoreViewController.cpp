@@ -9,6 +9,7 @@
 #include "device/Log.h"
 #include "repair/CheckMoreTableViewCell.h"
 #include "repair/Money.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -26,14 +27,6 @@
 #include <QLabel>
 
 #include <algorithm>
-
-CheckMoreViewController::~CheckMoreViewController()
-{
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
-}
 
 void CheckMoreViewController::sortByEndtime(QList<VornIncomeModel> &rows)
 {
@@ -66,11 +59,7 @@ void CheckMoreViewController::viewDidLoad()
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
     NavBarView::addTo(this, QStringLiteral("我的收入"));
 
-    auto *band = new QWidget(this);
-    band->setAutoFillBackground(true);
-    QPalette pal = band->palette();
-    pal.setColor(QPalette::Window, QColor(255, 90, 95));
-    band->setPalette(pal);
+    auto *band = new FilledView(QColor(255, 90, 95), this);
     FrameQuick::setFrame(band, QRectF(0, 64, W, 88));
     auto *caption = ViewPlacement::plainLabel(band, VornFontHelper::fontFor32(), Qt::white, Qt::AlignCenter);
     caption->setText(QStringLiteral("累计收入（元）"));
@@ -82,9 +71,7 @@ void CheckMoreViewController::viewDidLoad()
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, 152, W, H - 152));
-    QPalette tablePal = m_tableView->palette();
-    tablePal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(tablePal);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->reloadData();

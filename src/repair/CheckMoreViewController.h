@@ -21,7 +21,6 @@ class CheckMoreViewController : public ViewController, public TableViewDataSourc
     Q_OBJECT
 public:
     explicit CheckMoreViewController(QWidget *parent = nullptr) : ViewController(parent) {}
-    ~CheckMoreViewController() override;
 
     // The rows sorted by finishing time, latest first (equal times keep their order).
     static void sortByEndtime(QList<VornIncomeModel> &rows);

@@ -5,6 +5,7 @@
 #include "repair/VornListDetailViewController.h"
 #include "repair/VornMyListHandler.h"
 #include "repair/VornMyOrderListTableViewCell.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/ScreenRequest.h"
@@ -18,10 +19,6 @@ MyListOrderViewController::MyListOrderViewController(QWidget *parent) : ViewCont
 MyListOrderViewController::~MyListOrderViewController()
 {
     stopObserving();
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void MyListOrderViewController::stopObserving()
@@ -35,9 +32,7 @@ void MyListOrderViewController::viewDidLoad()
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, 0, DisplaySize::width(), DisplaySize::height() - 104));
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(pal);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setSeparatorsVisible(false);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);

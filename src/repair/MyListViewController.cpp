@@ -1,6 +1,7 @@
 #include "repair/MyListViewController.h"
 
 #include "repair/MyListOrderViewController.h"
+#include "ui/FilledView.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -22,10 +23,7 @@ void MyListViewController::viewDidLoad()
     m_navBar = NavBarView::addTo(this, QStringLiteral("我的订单"), [this] { back(); });
 
     m_changeView = new ChangeView(QRectF(0, 64 + 1, DisplaySize::width(), DisplaySize::height() - 64), this);
-    m_changeView->setAutoFillBackground(true);
-    QPalette pal = m_changeView->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    m_changeView->setPalette(pal);
+    FilledView::fill(m_changeView, Qt::white);
     m_changeView->setDelegate(this);
     m_changeView->scrollView()->setScrollEnabled(true);
     m_changeView->setTitleWithArray({QStringLiteral("待服务"), QStringLiteral("已完成"), QStringLiteral("已取消")});

@@ -15,6 +15,7 @@
 #include "repair/OrderReplyBox.h"
 #include "repair/OrderVoicePlayer.h"
 #include "repair/VornListDetailReplyCell.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -45,10 +46,6 @@ VornListDetailViewController::~VornListDetailViewController()
 {
     stopObserving();
     m_voice.reset();
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void VornListDetailViewController::setAudioOutputFactoryForTesting(AudioOutputFactory factory)
@@ -70,9 +67,7 @@ void VornListDetailViewController::viewDidLoad()
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, W, H - 64 - 50));
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(pal);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->show();

@@ -2,6 +2,7 @@
 
 #include "core/JsonConvert.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnTool.h"
 #include "ui/ViewPlacement.h"
@@ -67,12 +68,8 @@ VornMyOrderListTableViewCell::VornMyOrderListTableViewCell(QWidget *parent) : Ta
     setSeparatorVisible(false);
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
-    m_card = new QWidget(this);
+    m_card = new FilledView(Qt::white, this);
     m_card->setProperty("tag", int(kTagCard));
-    m_card->setAutoFillBackground(true);
-    QPalette pal = m_card->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    m_card->setPalette(pal);
     FrameQuick::setFrame(m_card, QRectF(0, 0, W, 130 * s));
 
     double y = 5 * s;

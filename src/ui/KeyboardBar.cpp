@@ -1,6 +1,7 @@
 #include "ui/KeyboardBar.h"
 
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
 #include "viewkit/DisplaySize.h"
@@ -19,10 +20,7 @@ KeyboardBar::KeyboardBar(ViewController *screen, const Look &look) : QWidget(scr
 {
     const double s = designScale();
     const double w = DisplaySize::width();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    setPalette(pal);
+    FilledView::fill(this, VornColorHelper::colorForViewControllerBackground());
     FrameQuick::setFrame(this, QRectF(0, KeyboardMonitor::barTop(barHeight()), w, barHeight()));
     m_done = new PlainButton(this);
     FrameQuick::setFrame(m_done, QRectF(w - 60 * s, 4 * s, 50 * s, 27 * s));

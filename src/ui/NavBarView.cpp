@@ -2,6 +2,7 @@
 
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
@@ -22,13 +23,9 @@ NavBarView::NavBarView(QWidget *parent) : QWidget(parent)
     m_btnLeft->setImage(Resources::image(QStringLiteral("All03.png")), PlainButton::Normal);
     m_btnLeft->setImage(Resources::image(QStringLiteral("All01.png")), PlainButton::Highlighted);
 
-    m_line = new QWidget(this);
+    m_line = new FilledView(VornColorHelper::colorForLine(), this);
     m_line->setObjectName(QStringLiteral("navBarLine"));
     FrameQuick::setFrame(m_line, QRectF(0, 63.5, w, 0.5));
-    m_line->setAutoFillBackground(true);
-    QPalette linePalette = m_line->palette();
-    linePalette.setColor(QPalette::Window, VornColorHelper::colorForLine());
-    m_line->setPalette(linePalette);
 
     m_btnRight = new PlainButton(this);
     FrameQuick::setFrame(m_btnRight, QRectF(w - 55 * s, 15, 45 * s, 44 * s));

@@ -4,6 +4,7 @@
 #include "device/CameraSource.h"
 #include "device/Log.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/TarnTool.h"
@@ -40,10 +41,7 @@ void PhotoCameraViewController::viewDidLoad()
     const double s = designScale();
     setBackgroundColor(Qt::black);
     m_navBar = NavBarView::addTo(this, QStringLiteral("拍照"), [this] { close(); });
-    m_navBar->setAutoFillBackground(true);
-    QPalette bar = m_navBar->palette();
-    bar.setColor(QPalette::Window, VornColorHelper::colorForWhite());
-    m_navBar->setPalette(bar);
+    FilledView::fill(m_navBar, VornColorHelper::colorForWhite());
 
     const QRectF picture(0, 64, w, h - 64 - kBottomBarHeight);
     m_camera = new CameraSource(this);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+TableViewDataSource::~TableViewDataSource()
+{
+    for (TableView *table : m_tables)
+        table->m_source = nullptr;
+}
+
 double TableViewDataSource::heightForRow(TableView *table, const IndexPath &)
 {
     return table->rowHeight();
@@ -19,8 +25,19 @@ TableView::TableView(QWidget *parent) : ScrollView(parent)
 TableView::~TableView()
 {
     // Cells are children and die with the table; nothing may call the source now.
-    m_source = nullptr;
+    setDataSource(nullptr);
     m_delegate.set(nullptr);
+}
+
+void TableView::setDataSource(TableViewDataSource *source)
+{
+    if (source == m_source)
+        return;
+    if (m_source)
+        std::erase(m_source->m_tables, this);
+    m_source = source;
+    if (m_source)
+        m_source->m_tables.push_back(this);
 }
 
 void TableView::setTableHeaderView(QWidget *view)

@@ -12,12 +12,17 @@
 
 class TableView;
 
-// What a table shows. The owner (usually its screen) implements it and must
-// outlive the table or clear it with setDataSource(nullptr).
+// What a table shows. The owner (usually its screen) implements it. The table
+// holds it weakly: a source lets go of its tables as it is destroyed, before
+// its screen's widget part tears the table and its siblings down.
 class TableViewDataSource
 {
 public:
-    virtual ~TableViewDataSource() = default;
+    TableViewDataSource() = default;
+    // A copy shows in no table.
+    TableViewDataSource(const TableViewDataSource &) {}
+    TableViewDataSource &operator=(const TableViewDataSource &) { return *this; }
+    virtual ~TableViewDataSource();
     virtual int numberOfSections(TableView *) { return 1; }
     virtual int numberOfRows(TableView *table, int section) = 0;
     // Default: the table's rowHeight().
@@ -28,6 +33,10 @@ public:
     virtual QWidget *viewForHeader(TableView *, int) { return nullptr; }
     virtual double heightForFooter(TableView *, int) { return 0; }
     virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
+
+private:
+    friend class TableView;
+    std::vector<TableView *> m_tables;
 };
 
 class TableViewDelegate
@@ -47,7 +56,8 @@ public:
     explicit TableView(QWidget *parent = nullptr);
     ~TableView() override;
 
-    void setDataSource(TableViewDataSource *source) { m_source = source; }
+    // Held weakly: a source that is gone is not called.
+    void setDataSource(TableViewDataSource *source);
     TableViewDataSource *dataSource() const { return m_source; }
     // Held weakly: a screen that is gone is not called.
     void setDelegate(TableViewDelegate *delegate) { m_delegate.set(delegate); }
@@ -91,6 +101,7 @@ protected:
     void handleTap(const QPointF &contentPos) override;
 
 private:
+    friend class TableViewDataSource; // lets go of the table as it is destroyed
     enum Kind { Header, Row, Footer };
     struct Item
     {

@@ -526,6 +526,73 @@ TEST_F(TableViewTest, ATapAfterTheDelegatingScreenIsGoneCallsNobody)
     Ticker::advance(1000);
 }
 
+// A source that goes first is not called again: neither a source on its own
+// nor the screen above the table, while its widget part deletes its children
+// (a sibling that lays the table out as it goes, as a focus or keyboard change may).
+TEST_F(TableViewTest, ADataSourceThatIsGoneIsNotCalled)
+{
+    struct CountingRows : TableViewDataSource
+    {
+        int *calls = nullptr;
+        int numberOfRows(TableView *, int) override
+        {
+            ++*calls;
+            return 3;
+        }
+        TableViewCell *cellForRow(TableView *t, const IndexPath &) override
+        {
+            ++*calls;
+            TableViewCell *c = t->dequeueReusableCell("row");
+            return c ? c : new TableViewCell("row");
+        }
+    };
+    int calls = 0;
+    auto source = std::make_unique<CountingRows>();
+    source->calls = &calls;
+    TableView table;
+    table.resize(320, 480);
+    table.setDataSource(source.get());
+    table.reloadData();
+    EXPECT_EQ(table.numberOfRows(0), 3);
+    const int shown = calls;
+    EXPECT_GT(shown, 0);
+    source.reset();
+    EXPECT_EQ(table.dataSource(), nullptr);
+    table.reloadData();
+    table.resize(320, 240);
+    table.setContentOffset({0, 20});
+    EXPECT_EQ(calls, shown);
+    EXPECT_EQ(table.numberOfRows(0), 0);
+
+    struct Screen : QWidget, CountingRows
+    {
+        TableView *table = new TableView(this);
+    };
+    struct LaysOutAsItGoes : QWidget
+    {
+        QPointer<TableView> table;
+        using QWidget::QWidget;
+        ~LaysOutAsItGoes() override
+        {
+            if (table)
+                table->reloadData();
+        }
+    };
+    int screenCalls = 0;
+    auto *screen = new Screen;
+    screen->calls = &screenCalls;
+    screen->table->resize(320, 480);
+    screen->table->setDataSource(screen);
+    screen->table->reloadData();
+    const int screenShown = screenCalls;
+    EXPECT_GT(screenShown, 0);
+    auto *sibling = new LaysOutAsItGoes(screen);
+    sibling->table = screen->table;
+    screen->table->raise(); // the table outlives its sibling
+    delete screen;
+    EXPECT_EQ(screenCalls, screenShown);
+}
+
 TEST_F(TableViewTest, LoadMoreFooterFiresOncePerLongPullUntilEnded)
 {
     Rows rows;
