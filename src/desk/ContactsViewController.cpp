@@ -1,8 +1,6 @@
 #include "desk/ContactsViewController.h"
 
-#include "core/LoginRecord.h"
 #include "core/RequestHandler.h"
-#include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsTableViewCell.h"
@@ -89,10 +87,7 @@ void ContactsViewController::refreshViewDidCallBack()
 void ContactsViewController::loadData()
 {
     m_refreshView->startLoading();
-    ZepHttpRequest request(setHOST(kPath));
-    request.setPostValue(LoginRecord::type() != 0 ? LoginRecord::eid() : LoginRecord::estateId(),
-                         QStringLiteral("eid"));
-    request.setMaxRows(ContactsDirectory::kMaxOwners);
+    const ZepHttpRequest request = ContactsDirectory::request();
     ++m_inFlight;
     // The answer becomes the directory where it is parsed: off the UI thread
     // for a large one, whose document is freed there too.

@@ -1,8 +1,5 @@
 #include "desk/GuestVerificationViewController.h"
 
-#include "core/LoginRecord.h"
-#include "core/Verification.h"
-#include "core/ZepHttpRequest.h"
 #include "desk/GuestCodeReaderViewController.h"
 #include "device/AlertService.h"
 #include "device/Dialer.h"
@@ -147,18 +144,16 @@ void GuestVerificationViewController::readerDidFinishPicking(GuestCodeReaderView
 
 void GuestVerificationViewController::postData()
 {
-    ZepHttpRequest request(setNewVersionHOST(kPath));
-    request.setPostValue(m_textField->text(), QStringLiteral("code"));
-    request.setPostValue(LoginRecord::eid(), QStringLiteral("eid"));
-    ScreenRequest::send(this, request, [this](const std::optional<QJsonObject> &answer) {
-        m_textField->clearFocus();
-        if (GuestVerification::verifiedOwner(answer)) {
-            m_dicData = *answer;
-            guestSuccess();
-        } else {
-            guestFailure();
-        }
-    });
+    ScreenRequest::send(this, GuestVerification::request(m_textField->text()),
+                        [this](const std::optional<QJsonObject> &answer) {
+                            m_textField->clearFocus();
+                            if (GuestVerification::verifiedOwner(answer)) {
+                                m_dicData = *answer;
+                                guestSuccess();
+                            } else {
+                                guestFailure();
+                            }
+                        });
 }
 
 QWidget *GuestVerificationViewController::makePage(const QString &picture)
