@@ -151,51 +151,47 @@ void VornOnjobPersonnelViewController::btnClick(PlainButton *sender)
 
 void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList()
 {
+    using Staff = QList<VornOnjobPersonnelModel>;
     const quint64 serial = ++m_loadSerial;
     const qint64 page = m_intPage;
     m_loading = true;
-    ScreenRequest::handle<VornOnjobPersonnelAnswer>(
-        this,
-        [page](HandlerCallback<VornOnjobPersonnelAnswer> done) {
-            VornOnjobPersonnelHandler::getUserList(page, std::move(done));
-        },
-        [this, serial](const HandlerResult<VornOnjobPersonnelAnswer> &result) {
+    ScreenRequest::handle<Staff>(
+        this, [page](HandlerCallback<Staff> done) { VornOnjobPersonnelHandler::getUserList(page, std::move(done)); },
+        [this, serial](const HandlerResult<Staff> &result) {
             m_refreshView->whenOpen([this, serial, result] { applyAnswer(serial, result); });
         },
         false);
 }
 
 void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,
-                                                   const HandlerResult<VornOnjobPersonnelAnswer> &result)
+                                                   const HandlerResult<QList<VornOnjobPersonnelModel>> &result)
 {
     // A pull-down outdates whatever was on its way.
     if (serial != m_loadSerial)
         return;
     m_loading = false;
-    if (const auto *answer = std::get_if<VornOnjobPersonnelAnswer>(&result)) {
-        switch (answer->kind) {
-        case VornOnjobPersonnelAnswer::NoAnswer:
-            AlertService::instance().showMessage(QString());
-            break;
-        case VornOnjobPersonnelAnswer::List:
-            m_listArray = answer->data;
-            m_listShowArray = m_listArray;
-            m_tableView->reloadData();
-            // An overlay put up while the list was empty would stand over these rows.
-            if (m_showNoDataView && !m_listShowArray.isEmpty())
-                hideNoDataView();
-            setAnnotionsWithList(m_listArray);
-            break;
-        case VornOnjobPersonnelAnswer::NoMoreData:
+    if (const auto *staff = std::get_if<QList<VornOnjobPersonnelModel>>(&result)) {
+        m_listArray = *staff;
+        m_listShowArray = m_listArray;
+        m_tableView->reloadData();
+        // An overlay put up while the list was empty would stand over these rows.
+        if (m_showNoDataView && !m_listShowArray.isEmpty())
+            hideNoDataView();
+        setAnnotionsWithList(m_listArray);
+    } else {
+        const HandlerError &error = std::get<HandlerError>(result);
+        const bool failed =
+            error.code == HandlerError::requestFailed().code && error.domain == HandlerError::requestFailed().domain;
+        const bool noMore =
+            error.code == HandlerError::noMoreData().code && error.domain == HandlerError::noMoreData().domain;
+        if (failed) {
+            AlertService::instance().showMessage(QStringLiteral("获取数据失败"));
+        } else if (noMore) {
             if (NavigationController *nav = navigationController())
                 TarnShowView::showView(nav, QStringLiteral("没有更多数据了"));
-            break;
-        case VornOnjobPersonnelAnswer::Refused:
-            AlertService::instance().showMessage(answer->message);
-            break;
+        } else {
+            AlertService::instance().showMessage(error.domain);
         }
-    } else {
-        AlertService::instance().showMessage(QStringLiteral("获取数据失败"));
     }
     m_refreshView->endRefresh();
     m_moreView->requestEnd();

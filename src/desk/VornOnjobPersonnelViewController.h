@@ -85,7 +85,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void applyAnswer(quint64 serial, const HandlerResult<VornOnjobPersonnelAnswer> &result);
+    void applyAnswer(quint64 serial, const HandlerResult<QList<VornOnjobPersonnelModel>> &result);
     void showList(const QList<VornOnjobPersonnelModel> &entries);
     void setNoDataView(const QString &title);
     void hideNoDataView();
