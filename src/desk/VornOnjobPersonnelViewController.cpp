@@ -80,21 +80,16 @@ void VornOnjobPersonnelViewController::viewDidLoad()
     m_tableView->hide();
 
     m_refreshView = new TarnRefreshView;
-    m_refreshView->addWithScrollView(m_tableView, [this] {
-        m_intPage = 0;
-        loadDataForOnjobPersonnelList();
-    });
+    m_refreshView->addWithScrollView(m_tableView, [this] { loadDataForOnjobPersonnelList(m_pages.refresh()); });
     m_refreshView->loadDataRefresh();
 
     m_moreView = new MoreDataView(this);
     m_moreView->addRefreshView(m_tableView, [this] {
         // One load at a time: a pull-up while one is on its way waits for nothing.
-        if (m_loading) {
+        if (const auto ticket = m_pages.loadMore())
+            loadDataForOnjobPersonnelList(*ticket);
+        else
             m_moreView->requestEnd();
-            return;
-        }
-        ++m_intPage;
-        loadDataForOnjobPersonnelList();
     });
 
     m_mapView = new MapView(this, m_tiles);
@@ -149,28 +144,28 @@ void VornOnjobPersonnelViewController::btnClick(PlainButton *sender)
     }
 }
 
-void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList()
+void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList(const PageState::Ticket &ticket)
 {
     using Staff = QList<VornOnjobPersonnelModel>;
-    const quint64 serial = ++m_loadSerial;
-    const qint64 page = m_intPage;
-    m_loading = true;
     ScreenRequest::handle<Staff>(
-        this, [page](HandlerCallback<Staff> done) { VornOnjobPersonnelHandler::getUserList(page, std::move(done)); },
-        [this, serial](const HandlerResult<Staff> &result) {
-            m_refreshView->whenOpen([this, serial, result] { applyAnswer(serial, result); });
+        this,
+        [page = ticket.page](HandlerCallback<Staff> done) {
+            VornOnjobPersonnelHandler::getUserList(page, std::move(done));
+        },
+        [this, ticket](const HandlerResult<Staff> &result) {
+            m_refreshView->whenOpen([this, ticket, result] { applyAnswer(ticket, result); });
         },
         false);
 }
 
-void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,
+void VornOnjobPersonnelViewController::applyAnswer(const PageState::Ticket &ticket,
                                                    const HandlerResult<QList<VornOnjobPersonnelModel>> &result)
 {
     // A pull-down outdates whatever was on its way.
-    if (serial != m_loadSerial)
+    if (!m_pages.awaits(ticket))
         return;
-    m_loading = false;
     if (const auto *staff = std::get_if<QList<VornOnjobPersonnelModel>>(&result)) {
+        m_pages.succeeded(ticket, int(staff->size()));
         m_listArray = *staff;
         m_listShowArray = m_listArray;
         m_tableView->reloadData();
@@ -179,6 +174,7 @@ void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,
             hideNoDataView();
         setAnnotionsWithList(m_listArray);
     } else {
+        m_pages.failed(ticket, false);
         const HandlerError &error = std::get<HandlerError>(result);
         const bool failed =
             error.code == HandlerError::requestFailed().code && error.domain == HandlerError::requestFailed().domain;
