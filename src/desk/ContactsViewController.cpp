@@ -7,6 +7,7 @@
 #include "device/AlertService.h"
 #include "device/Dialer.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -224,11 +225,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
         return nullptr;
     const double w = DisplaySize::width();
     const double s = designScale();
-    auto *header = new QWidget;
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    header->setPalette(palette);
+    auto *header = new FilledView(Qt::white);
     header->resize(int(w), int(std::lround(35 * s)));
 
     QLabel *name =
@@ -239,12 +236,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
         ViewPlacement::plainLabel(header, VornFontHelper::fontFor28(), kSystemGrey, Qt::AlignRight | Qt::AlignVCenter);
     FrameQuick::setFrame(count, QRectF(w - 160 * s, 0, 150 * s, 35 * s));
     count->setText(ContactsDirectory::countText(*b));
-    auto *line = new QWidget(header);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, VornColorHelper::colorForLine());
-    line->setPalette(linePalette);
-    FrameQuick::setFrame(line, QRectF(10 * s, 34.5 * s, w - 10 * s, 0.5));
+    FilledView::add(header, QRectF(10 * s, 34.5 * s, w - 10 * s, 0.5), VornColorHelper::colorForLine());
 
     auto *button = new PlainButton(header);
     FrameQuick::setFrame(button, QRectF(0, 0, w, 35 * s));

@@ -9,6 +9,7 @@
 #include "device/Resources.h"
 #include "device/Ticker.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -165,11 +166,7 @@ void PostNoticeViewController::viewDidLoad()
                                      NoticeForm::kContentPlaceholder);
     const double contentBottom = titleBottom + 90 * s;
 
-    auto *pictureBox = new QWidget;
-    pictureBox->setAutoFillBackground(true);
-    QPalette boxPalette = pictureBox->palette();
-    boxPalette.setColor(QPalette::Window, QColor(235, 235, 235));
-    pictureBox->setPalette(boxPalette);
+    auto *pictureBox = new FilledView(QColor(235, 235, 235));
     const QRectF boxFrame(10 * s, contentBottom + 5 * s, w - 20 * s, 80 * s);
     ViewPlacement::place(m_scrollView, pictureBox, boxFrame);
     m_btnAddImg = new PlainButton(pictureBox);

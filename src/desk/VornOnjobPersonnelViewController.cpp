@@ -12,6 +12,7 @@
 #include "device/Dialer.h"
 #include "device/Log.h"
 #include "device/Resources.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -60,10 +61,7 @@ void VornOnjobPersonnelViewController::viewDidLoad()
     FrameQuick::setFrame(m_tableView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
     m_tableView->setTag(TarnRefreshView::kListTag);
     m_tableView->setSeparatorsVisible(false);
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(pal);
-    m_tableView->setAutoFillBackground(true);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
 
