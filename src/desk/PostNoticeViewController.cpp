@@ -6,6 +6,7 @@
 #include "device/AlertService.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
+#include "device/OffThread.h"
 #include "device/Resources.h"
 #include "device/Ticker.h"
 #include "ui/DesignScale.h"
@@ -25,14 +26,12 @@
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScrollView.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -69,23 +68,6 @@ void setSwitch(UserInfoButton *button, bool on)
     button->setBackgroundImage(Resources::image(on ? QStringLiteral("Notice03.png") : QStringLiteral("Notice02.png")));
 }
 
-// Runs `work` on a pool thread and hands its result to `done` on the UI
-// thread, only while `screen` lives.
-template <class T>
-void offUiThread(QObject *screen, std::function<T()> work, std::function<void(T)> done)
-{
-    QPointer<QObject> guard(screen);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        T result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, result] {
-                if (guard)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
-}
 }
 
 NoticeTextView::NoticeTextView(QWidget *parent) : QPlainTextEdit(parent) {}
@@ -451,7 +433,7 @@ void PostNoticeViewController::passwordEntered(const QString &password)
     // derivation runs off the UI thread under the overlay.
     const QString stored = Session::passwordVerifier();
     ScreenRequest::showOverlay(this, true);
-    offUiThread<bool>(
+    OffThread::run<bool>(
         this, [password, stored] { return PasswordVerifier::verify(password, stored); },
         [this](bool matches) {
             ScreenRequest::showOverlay(this, false);
@@ -478,7 +460,7 @@ void PostNoticeViewController::postData()
     ScreenRequest::showOverlay(this, true);
     const QImage picture = m_imgPost;
     const QString path = NoticeForm::picturePath();
-    offUiThread<bool>(
+    OffThread::run<bool>(
         this, [picture, path] { return AppFolders::writePrivatePng(path, picture) >= 0; },
         [this, path](bool written) {
             if (written) {
