@@ -150,7 +150,7 @@ void ContactsViewController::letGo(std::optional<ContactsDirectoryModel> directo
 
 void ContactsViewController::searchBarSearchButtonClicked()
 {
-    m_searchBar->resignFirstResponder();
+    m_searchBar->endEditing();
     if (!m_dicDataBase)
         return;
     ContactsDirectoryModel result = ContactsDirectory::search(*m_dicDataBase, m_searchBar->text());
@@ -166,7 +166,7 @@ void ContactsViewController::searchBarSearchButtonClicked()
 
 void ContactsViewController::searchBarCancelButtonClicked()
 {
-    m_searchBar->resignFirstResponder();
+    m_searchBar->endEditing();
     m_searchBar->setText(QString());
     letGo(std::exchange(m_dicData, m_dicDataSearchCancel));
     reloadList();
