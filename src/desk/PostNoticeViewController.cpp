@@ -132,6 +132,27 @@ void PostNoticeViewController::viewDidLoad()
     FrameQuick::setFrame(m_scrollView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
     connect(m_scrollView, &ScrollView::tapped, this, [this] { hiddenKeyBoard(); });
 
+    const double textsBottom = buildTexts();
+    const double pictureBottom = buildPicture(textsBottom + 5 * s);
+    const double smsTop = buildSwitches(pictureBottom + 10 * s);
+    // The SMS panel opens under its switch and pushes the send button down.
+    buildSmsPanel(smsTop + 50 * s);
+    const double postBottom = buildPostButton(smsTop + 50 * s);
+
+    m_isInput = true;
+    m_scrollView->setContentSize(QSizeF(w, postBottom + 10 * s));
+
+    for (PlainButton *button :
+         {m_btnAddImg, static_cast<PlainButton *>(m_btnComment), static_cast<PlainButton *>(m_btnDX), m_btnPost})
+        connect(button, &PlainButton::clicked, this, [this, button] { btnClick(button); });
+
+    buildOverlays();
+}
+
+double PostNoticeViewController::buildTexts()
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_textFieldTitle = new QLineEdit;
     m_textFieldTitle->setFont(VornFontHelper::fontFor28());
     m_textFieldTitle->setFrame(false);
@@ -146,16 +167,27 @@ void PostNoticeViewController::viewDidLoad()
 
     m_textViewContent = makeTextView(m_scrollView, QRectF(10 * s, titleBottom + 10 * s, w - 20 * s, 80 * s),
                                      NoticeForm::kContentPlaceholder);
-    const double contentBottom = titleBottom + 90 * s;
+    return titleBottom + 90 * s;
+}
 
+double PostNoticeViewController::buildPicture(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     auto *pictureBox = new FilledView(QColor(235, 235, 235));
-    const QRectF boxFrame(10 * s, contentBottom + 5 * s, w - 20 * s, 80 * s);
+    const QRectF boxFrame(10 * s, top, w - 20 * s, 80 * s);
     ViewPlacement::place(m_scrollView, pictureBox, boxFrame);
     m_btnAddImg = new PlainButton(pictureBox);
     FrameQuick::setFrame(m_btnAddImg, QRectF(120 * s, 10 * s, 60 * s, 60 * s));
     m_btnAddImg->setTag(kTagPicture);
     m_btnAddImg->setBackgroundImage(Resources::image(QStringLiteral("Notice01.png")));
+    return boxFrame.bottom();
+}
 
+double PostNoticeViewController::buildSwitches(double commentTop)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     const auto line = [&](double top, const QString &text) {
         QLabel *label =
             ViewPlacement::plainLabel(nullptr, VornFontHelper::fontFor32(), kGrey80, Qt::AlignLeft | Qt::AlignVCenter);
@@ -171,16 +203,21 @@ void PostNoticeViewController::viewDidLoad()
         ViewPlacement::place(m_scrollView, button, QRectF(245 * s, lineTop + 6 * s, 56 * s, 36 * s));
         return button;
     };
-    const double commentTop = boxFrame.bottom() + 10 * s;
     line(commentTop, QStringLiteral("  是否允许评论"));
     m_btnComment = toggle(commentTop, kTagComment, true);
     const double smsTop = commentTop + 50 * s;
     line(smsTop, QStringLiteral("  发短信给未下载APP住户"));
     m_btnDX = toggle(smsTop, kTagSms, false);
+    return smsTop;
+}
 
+void PostNoticeViewController::buildSmsPanel(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_viewDX = new QWidget;
     const double panelWidth = w - 20 * s;
-    ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, smsTop + 50 * s, panelWidth, 0));
+    ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, top, panelWidth, 0));
     m_textViewDX = makeTextView(m_viewDX, QRectF(0, 0, panelWidth, 80 * s), NoticeForm::kSmsPlaceholder);
     m_signatureLabel =
         panelLabel(QRectF(0, 85 * s, panelWidth, 20 * s), kGrey100, Qt::AlignLeft, NoticeForm::signature());
@@ -205,7 +242,12 @@ void PostNoticeViewController::viewDidLoad()
                QStringLiteral("条短信，本通知将发送短信"));
     panelLabel(QRectF(215 * s, balanceTop, 15 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("1"));
     panelLabel(QRectF(230 * s, balanceTop, 30 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("条。"));
+}
 
+double PostNoticeViewController::buildPostButton(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_btnPost = new PlainButton;
     m_btnPost->setTag(kTagPost);
     m_btnPost->setTitle(QStringLiteral("发布"));
@@ -213,16 +255,13 @@ void PostNoticeViewController::viewDidLoad()
     m_btnPost->setFont(VornFontHelper::fontFor36());
     m_btnPost->setBackgroundColor(QColor(255, 90, 95));
     m_btnPost->setCornerRadius(3);
-    const QRectF postFrame(10 * s, smsTop + 50 * s, w - 20 * s, 44 * s);
+    const QRectF postFrame(10 * s, top, w - 20 * s, 44 * s);
     ViewPlacement::place(m_scrollView, m_btnPost, postFrame);
+    return postFrame.bottom();
+}
 
-    m_isInput = true;
-    m_scrollView->setContentSize(QSizeF(w, postFrame.bottom() + 10 * s));
-
-    for (PlainButton *button :
-         {m_btnAddImg, static_cast<PlainButton *>(m_btnComment), static_cast<PlainButton *>(m_btnDX), m_btnPost})
-        connect(button, &PlainButton::clicked, this, [this, button] { btnClick(button); });
-
+void PostNoticeViewController::buildOverlays()
+{
     m_addImgView = new VornAddImageView(this);
     m_addImgView->setDelegate(this);
 
