@@ -3,7 +3,8 @@
 #include <QString>
 
 // What a request class hands its callback instead of a model: the text to
-// show (domain) and the code, always 401.
+// show (domain) and the code: 401, or for a refusal of the code form the
+// answer's "code" (0 when there was no answer).
 struct HandlerError
 {
     QString domain;

@@ -1,9 +1,18 @@
 #include "core/PageState.h"
 
+PageState PageState::replacingEach(int firstPage)
+{
+    PageState state(firstPage, AfterEnd::AskAgain);
+    state.m_replacesEach = true;
+    return state;
+}
+
 PageState::Ticket PageState::refresh()
 {
     ++m_generation;
     m_pending = Ticket{m_firstPage, true, m_generation, ++m_serial};
+    if (m_replacesEach)
+        m_lastPage = m_firstPage;
     return *m_pending;
 }
 
@@ -12,6 +21,8 @@ std::optional<PageState::Ticket> PageState::loadMore()
     if (m_pending || (m_atEnd && m_afterEnd == AfterEnd::Stop))
         return std::nullopt;
     m_pending = Ticket{m_lastPage + 1, false, m_generation, ++m_serial};
+    if (m_replacesEach)
+        m_lastPage = m_pending->page;
     return m_pending;
 }
 
@@ -25,6 +36,8 @@ PageState::Apply PageState::succeeded(const Ticket &ticket, int count)
     if (!awaits(ticket))
         return Apply::Drop;
     m_pending.reset();
+    if (m_replacesEach)
+        return Apply::Replace;
     if (ticket.replace) {
         m_lastPage = ticket.page;
         m_atEnd = false;
@@ -45,7 +58,7 @@ bool PageState::failed(const Ticket &ticket, bool noMoreData)
     m_pending.reset();
     // A refresh that found nothing leaves the rows as they are (the screen
     // decides); only a later page marks the end.
-    if (noMoreData && !ticket.replace)
+    if (noMoreData && !ticket.replace && !m_replacesEach)
         m_atEnd = true;
     return true;
 }

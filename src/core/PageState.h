@@ -14,6 +14,11 @@
 // the list until the next successful refresh, or, for a list whose end can
 // move (new rows arrive at its end), only says so: the next pull-up asks for
 // the page after the last one loaded again.
+//
+// A list whose every page stands alone (the staff list: each answer replaces
+// the rows) is made with replacingEach(): every awaited answer replaces, a
+// pull-up asks for the page after the last one asked for, whatever became of
+// it (the page never rolls back), and no answer ends the list.
 class PageState
 {
 public:
@@ -32,6 +37,7 @@ public:
           m_lastPage(firstPage - 1),
           m_afterEnd(afterEnd)
     {}
+    static PageState replacingEach(int firstPage = 0);
 
     // Page 0 again; outdates whatever is on its way.
     Ticket refresh();
@@ -51,7 +57,8 @@ public:
     bool isLoading() const { return m_pending.has_value(); }
     bool isRefreshing() const { return m_pending && m_pending->replace; }
     bool atEnd() const { return m_atEnd; }
-    // The last page whose rows are shown; firstPage - 1 before any.
+    // The last page whose rows are shown (replacingEach: the last one asked
+    // for); firstPage - 1 before any.
     int lastPage() const { return m_lastPage; }
     int firstPage() const { return m_firstPage; }
 
@@ -59,6 +66,7 @@ private:
     int m_firstPage;
     int m_lastPage;
     AfterEnd m_afterEnd;
+    bool m_replacesEach = false;
     bool m_atEnd = false;
     quint64 m_generation = 0;
     quint64 m_serial = 0;

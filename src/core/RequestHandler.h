@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CodeAnswer.h"
 #include "core/HandlerError.h"
 #include "core/JsonModel.h"
 #include "core/StatusAnswer.h"
@@ -27,6 +28,11 @@ using HandlerCallback = std::function<void(const HandlerResult<T> &)>;
 //                                     missing or of the wrong kind)
 //   failed request                 -> HandlerError "请求失败，请稍后重试", or no call
 //                                     at all with OnFailure::Silent
+// An answer of the code form (AnswerForm::Code: "code" 200 for success, see
+// CodeAnswer) is refused the same way, except that with
+// Refusal::ServerMessage a 401 is "暂无更多数据", another code gives its
+// "message" as it is (empty included) with that code, and no answer an
+// empty text with code 0.
 // The callback runs at most once, on the main thread; `map` may run on
 // another thread and must touch nothing of the UI.
 //
@@ -38,21 +44,41 @@ namespace RequestHandler {
 
 enum class Refusal { NoMoreData, ServerMessage };
 enum class OnFailure { CallBack, Silent };
+enum class AnswerForm { Status, Code };
 
 struct Options
 {
     Refusal refusal = Refusal::NoMoreData;
     OnFailure onFailure = OnFailure::CallBack;
+    AnswerForm form = AnswerForm::Status;
 };
 
 template <class T>
 using Mapper = std::function<std::optional<T>(const QJsonObject &answer)>;
 
+// The refusal of an answer of the code form; nothing when it succeeded.
+inline std::optional<HandlerError> codeRefusal(const std::optional<QJsonObject> &answer, Refusal refusal)
+{
+    if (answer && CodeAnswer(*answer).isSuccess())
+        return std::nullopt;
+    if (refusal == Refusal::NoMoreData)
+        return HandlerError::noMoreData();
+    if (!answer)
+        return HandlerError{QString(), 0};
+    const CodeAnswer code(*answer);
+    if (code.code() == CodeAnswer::kFailure)
+        return HandlerError::noMoreData();
+    return HandlerError{code.message(), code.code()};
+}
+
 template <class T>
 HandlerResult<T> resultFor(const std::optional<QJsonObject> &answer, const Mapper<T> &map,
-                           Refusal refusal = Refusal::NoMoreData)
+                           Refusal refusal = Refusal::NoMoreData, AnswerForm form = AnswerForm::Status)
 {
-    if (!answer || !StatusAnswer(*answer).isSuccess()) {
+    if (form == AnswerForm::Code) {
+        if (std::optional<HandlerError> refused = codeRefusal(answer, refusal))
+            return std::move(*refused);
+    } else if (!answer || !StatusAnswer(*answer).isSuccess()) {
         if (refusal == Refusal::ServerMessage && answer) {
             const QString msg = StatusAnswer(*answer).msg();
             if (!msg.isEmpty())
@@ -72,8 +98,8 @@ template <class T>
 void send(const ZepHttpRequest &request, Mapper<T> map, HandlerCallback<T> callback, Options options = {})
 {
     request.startReading<HandlerResult<T>>(
-        [map = std::move(map), refusal = options.refusal](std::optional<QJsonObject> answer) {
-            return resultFor<T>(answer, map, refusal);
+        [map = std::move(map), refusal = options.refusal, form = options.form](std::optional<QJsonObject> answer) {
+            return resultFor<T>(answer, map, refusal, form);
         },
         callback,
         [callback, onFailure = options.onFailure] {

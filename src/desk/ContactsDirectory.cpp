@@ -1,10 +1,20 @@
 #include "desk/ContactsDirectory.h"
 
 #include "core/JsonConvert.h"
+#include "core/LoginRecord.h"
 #include "core/Verification.h"
 
 #include <QJsonArray>
 #include <QStringView>
+
+ZepHttpRequest ContactsDirectory::request()
+{
+    ZepHttpRequest request(setHOST(kPath));
+    request.setPostValue(LoginRecord::type() != 0 ? LoginRecord::eid() : LoginRecord::estateId(),
+                         QStringLiteral("eid"));
+    request.setMaxRows(kMaxOwners);
+    return request;
+}
 
 QString ContactsBuildingModel::balconyText() const
 {

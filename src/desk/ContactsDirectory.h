@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonModel.h"
+#include "core/ZepHttpRequest.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -78,6 +79,12 @@ namespace ContactsDirectory {
 // directory of 16 MB holds, while an answer of empty owners stays some 10 MB
 // of models.
 constexpr qsizetype kMaxOwners = 100000;
+
+inline const QString kPath = QStringLiteral("/index.php/Manage/getmember");
+
+// The directory's request, with the login record read now: estate-office
+// accounts ("type" 0) name their estate by "estate_id".
+ZepHttpRequest request();
 
 // The directory of a successful answer (the mapping of its request, run
 // where the answer is parsed): owners past `maxOwners` are counted in their

@@ -1,14 +1,13 @@
 #include "desk/ContactsViewController.h"
 
-#include "core/LoginRecord.h"
 #include "core/RequestHandler.h"
-#include "core/Verification.h"
 #include "core/ZepHttpRequest.h"
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsTableViewCell.h"
 #include "device/AlertService.h"
 #include "device/Dialer.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -89,10 +88,7 @@ void ContactsViewController::refreshViewDidCallBack()
 void ContactsViewController::loadData()
 {
     m_refreshView->startLoading();
-    ZepHttpRequest request(setHOST(kPath));
-    request.setPostValue(LoginRecord::type() != 0 ? LoginRecord::eid() : LoginRecord::estateId(),
-                         QStringLiteral("eid"));
-    request.setMaxRows(ContactsDirectory::kMaxOwners);
+    const ZepHttpRequest request = ContactsDirectory::request();
     ++m_inFlight;
     // The answer becomes the directory where it is parsed: off the UI thread
     // for a large one, whose document is freed there too.
@@ -154,7 +150,7 @@ void ContactsViewController::letGo(std::optional<ContactsDirectoryModel> directo
 
 void ContactsViewController::searchBarSearchButtonClicked()
 {
-    m_searchBar->resignFirstResponder();
+    m_searchBar->endEditing();
     if (!m_dicDataBase)
         return;
     ContactsDirectoryModel result = ContactsDirectory::search(*m_dicDataBase, m_searchBar->text());
@@ -170,7 +166,7 @@ void ContactsViewController::searchBarSearchButtonClicked()
 
 void ContactsViewController::searchBarCancelButtonClicked()
 {
-    m_searchBar->resignFirstResponder();
+    m_searchBar->endEditing();
     m_searchBar->setText(QString());
     letGo(std::exchange(m_dicData, m_dicDataSearchCancel));
     reloadList();
@@ -229,11 +225,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
         return nullptr;
     const double w = DisplaySize::width();
     const double s = designScale();
-    auto *header = new QWidget;
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    header->setPalette(palette);
+    auto *header = new FilledView(Qt::white);
     header->resize(int(w), int(std::lround(35 * s)));
 
     QLabel *name =
@@ -244,12 +236,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
         ViewPlacement::plainLabel(header, VornFontHelper::fontFor28(), kSystemGrey, Qt::AlignRight | Qt::AlignVCenter);
     FrameQuick::setFrame(count, QRectF(w - 160 * s, 0, 150 * s, 35 * s));
     count->setText(ContactsDirectory::countText(*b));
-    auto *line = new QWidget(header);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, VornColorHelper::colorForLine());
-    line->setPalette(linePalette);
-    FrameQuick::setFrame(line, QRectF(10 * s, 34.5 * s, w - 10 * s, 0.5));
+    FilledView::add(header, QRectF(10 * s, 34.5 * s, w - 10 * s, 0.5), VornColorHelper::colorForLine());
 
     auto *button = new PlainButton(header);
     FrameQuick::setFrame(button, QRectF(0, 0, w, 35 * s));

@@ -22,8 +22,6 @@ class ContactsViewController : public ViewController,
 {
     Q_OBJECT
 public:
-    static inline const QString kPath = QStringLiteral("/index.php/Manage/getmember");
-
     explicit ContactsViewController(QWidget *parent = nullptr);
     ~ContactsViewController() override;
 

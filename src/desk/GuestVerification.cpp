@@ -1,6 +1,7 @@
 #include "desk/GuestVerification.h"
 
 #include "core/JsonConvert.h"
+#include "core/LoginRecord.h"
 #include "core/Verification.h"
 
 QString GuestVerification::codeRefusal(const QString &code)
@@ -10,6 +11,14 @@ QString GuestVerification::codeRefusal(const QString &code)
     if (!isInteger(code))
         return QStringLiteral("请使用正确的验证码");
     return QString();
+}
+
+ZepHttpRequest GuestVerification::request(const QString &code)
+{
+    ZepHttpRequest request(setNewVersionHOST(kPath));
+    request.setPostValue(code, QStringLiteral("code"));
+    request.setPostValue(LoginRecord::eid(), QStringLiteral("eid"));
+    return request;
 }
 
 std::optional<GuestVerificationModel> GuestVerification::verifiedOwner(const std::optional<QJsonObject> &answer)

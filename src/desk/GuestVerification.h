@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JsonModel.h"
+#include "core/ZepHttpRequest.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -30,9 +31,15 @@ struct GuestVerificationModel
 
 namespace GuestVerification {
 
+inline const QString kPath = QStringLiteral("/index.php/System/testQRcode");
+
 // The alert for a code that may not be sent, empty when it may: a visitor's
 // code is 1 to 9 decimal digits, sent as typed.
 QString codeRefusal(const QString &code);
+
+// The request that verifies `code` for the account's estate (the login
+// record read now).
+ZepHttpRequest request(const QString &code);
 
 // The visited owner when the answer verifies the code: only an answer object
 // whose "status" is there and 0. The gate fails closed: an answer without a

@@ -1,13 +1,11 @@
 #include "desk/GuestVerificationViewController.h"
 
-#include "core/LoginRecord.h"
-#include "core/Verification.h"
-#include "core/ZepHttpRequest.h"
 #include "desk/GuestCodeReaderViewController.h"
 #include "device/AlertService.h"
 #include "device/Dialer.h"
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -147,30 +145,24 @@ void GuestVerificationViewController::readerDidFinishPicking(GuestCodeReaderView
 
 void GuestVerificationViewController::postData()
 {
-    ZepHttpRequest request(setNewVersionHOST(kPath));
-    request.setPostValue(m_textField->text(), QStringLiteral("code"));
-    request.setPostValue(LoginRecord::eid(), QStringLiteral("eid"));
-    ScreenRequest::send(this, request, [this](const std::optional<QJsonObject> &answer) {
-        m_textField->clearFocus();
-        if (GuestVerification::verifiedOwner(answer)) {
-            m_dicData = *answer;
-            guestSuccess();
-        } else {
-            guestFailure();
-        }
-    });
+    ScreenRequest::send(this, GuestVerification::request(m_textField->text()),
+                        [this](const std::optional<QJsonObject> &answer) {
+                            m_textField->clearFocus();
+                            if (GuestVerification::verifiedOwner(answer)) {
+                                m_dicData = *answer;
+                                guestSuccess();
+                            } else {
+                                guestFailure();
+                            }
+                        });
 }
 
 QWidget *GuestVerificationViewController::makePage(const QString &picture)
 {
     const double w = DisplaySize::width();
     const double s = designScale();
-    auto *page = new QWidget(this);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    page->setPalette(palette);
-    FrameQuick::setFrame(page, QRectF(0, FrameQuick::bottom(m_navBar), w, DisplaySize::height() - 64));
+    QWidget *page =
+        FilledView::add(this, QRectF(0, FrameQuick::bottom(m_navBar), w, DisplaySize::height() - 64), Qt::white);
     auto *image = new ImageView(Resources::image(picture), page);
     FrameQuick::setFrame(image, QRectF((w - 64 * s) / 2, 70 * s, 64 * s, 64 * s));
     return page;
@@ -198,12 +190,7 @@ void GuestVerificationViewController::guestSuccess()
     const double s = designScale();
     const GuestVerificationModel owner = GuestVerification::verifiedOwner(m_dicData).value_or(GuestVerificationModel{});
     m_viewVerificationSuccess = makePage(QStringLiteral("GuestV03.png"));
-    auto *line = new QWidget(m_viewVerificationSuccess);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor(234, 234, 234));
-    line->setPalette(palette);
-    FrameQuick::setFrame(line, QRectF(0, 0.5, w, 0.5));
+    FilledView::add(m_viewVerificationSuccess, QRectF(0, 0.5, w, 0.5), QColor(234, 234, 234));
 
     const double titleTop = 134 * s + 30 * s;
     pageLabel(m_viewVerificationSuccess, QRectF(0, titleTop, w, 30 * s), VornFontHelper::fontFor36(), kSystemRed,

@@ -21,7 +21,6 @@ class GuestVerificationViewController : public ViewController
     Q_OBJECT
 public:
     enum Tag { kTagBack = 0, kTagScan = 1, kTagVerify = 2, kTagCall = 3 };
-    static inline const QString kPath = QStringLiteral("/index.php/System/testQRcode");
 
     explicit GuestVerificationViewController(QWidget *parent = nullptr);
 

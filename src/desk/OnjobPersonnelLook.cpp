@@ -82,6 +82,14 @@ double OnjobPersonnelLook::nameWidth(const QString &name, const QFont &font, dou
     return std::min(TarnTool::widthForString(name, font, 30), screenWidth - 130);
 }
 
+OnjobPersonnelLook::CardFrames OnjobPersonnelLook::cardFrames()
+{
+    const QRectF photo(kCardInset, kCardTop, kCardPhotoSide, kCardPhotoSide);
+    const QRectF name(photo.right() + kCardInset, kCardTop, kCardNameWidth, kCardPhotoSide);
+    const QRectF call(name.right(), kCardTop, kCardSize.width() - name.right(), kCardPhotoSide);
+    return {photo, name, call};
+}
+
 double OnjobPersonnelLook::jobWidth(double x, double screenWidth)
 {
     return std::max(0.0, screenWidth - 50 - x);

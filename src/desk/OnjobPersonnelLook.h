@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,24 @@ inline constexpr double kSearchBarHeight = 41;
 // The region shown around a staff member, metres a side.
 inline constexpr double kRegionMetres = 1000;
 inline constexpr double kMapZoom = 19;
+
+// A staff member's bubble on the map, its centre kBubbleLift above his
+// position, and the card it carries at its top left: photo, name, call button
+// in a row.
+inline constexpr QSizeF kBubbleSize{140, 56};
+inline constexpr double kBubbleLift = 40;
+inline constexpr QSizeF kCardSize{125, 41};
+inline constexpr double kCardInset = 6;
+inline constexpr double kCardTop = 5;
+inline constexpr double kCardPhotoSide = 32;
+inline constexpr double kCardNameWidth = 50;
+struct CardFrames
+{
+    QRectF photo;
+    QRectF name;
+    QRectF call; // to the card's right edge
+};
+CardFrames cardFrames();
 
 inline const QString kEmptyList = QStringLiteral("没有相关工作人员哦~");
 inline const QString kNoMatch = QStringLiteral("未搜索到相关工作人员哦~");

@@ -6,9 +6,11 @@
 #include "device/AlertService.h"
 #include "device/AppFolders.h"
 #include "device/Log.h"
+#include "device/OffThread.h"
 #include "device/Resources.h"
 #include "device/Ticker.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -24,14 +26,12 @@
 #include "viewkit/PlainButton.h"
 #include "viewkit/ScrollView.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -68,23 +68,6 @@ void setSwitch(UserInfoButton *button, bool on)
     button->setBackgroundImage(Resources::image(on ? QStringLiteral("Notice03.png") : QStringLiteral("Notice02.png")));
 }
 
-// Runs `work` on a pool thread and hands its result to `done` on the UI
-// thread, only while `screen` lives.
-template <class T>
-void offUiThread(QObject *screen, std::function<T()> work, std::function<void(T)> done)
-{
-    QPointer<QObject> guard(screen);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        T result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, result] {
-                if (guard)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
-}
 }
 
 NoticeTextView::NoticeTextView(QWidget *parent) : QPlainTextEdit(parent) {}
@@ -149,6 +132,27 @@ void PostNoticeViewController::viewDidLoad()
     FrameQuick::setFrame(m_scrollView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
     connect(m_scrollView, &ScrollView::tapped, this, [this] { hiddenKeyBoard(); });
 
+    const double textsBottom = buildTexts();
+    const double pictureBottom = buildPicture(textsBottom + 5 * s);
+    const double smsTop = buildSwitches(pictureBottom + 10 * s);
+    // The SMS panel opens under its switch and pushes the send button down.
+    buildSmsPanel(smsTop + 50 * s);
+    const double postBottom = buildPostButton(smsTop + 50 * s);
+
+    m_isInput = true;
+    m_scrollView->setContentSize(QSizeF(w, postBottom + 10 * s));
+
+    for (PlainButton *button :
+         {m_btnAddImg, static_cast<PlainButton *>(m_btnComment), static_cast<PlainButton *>(m_btnDX), m_btnPost})
+        connect(button, &PlainButton::clicked, this, [this, button] { btnClick(button); });
+
+    buildOverlays();
+}
+
+double PostNoticeViewController::buildTexts()
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_textFieldTitle = new QLineEdit;
     m_textFieldTitle->setFont(VornFontHelper::fontFor28());
     m_textFieldTitle->setFrame(false);
@@ -163,20 +167,27 @@ void PostNoticeViewController::viewDidLoad()
 
     m_textViewContent = makeTextView(m_scrollView, QRectF(10 * s, titleBottom + 10 * s, w - 20 * s, 80 * s),
                                      NoticeForm::kContentPlaceholder);
-    const double contentBottom = titleBottom + 90 * s;
+    return titleBottom + 90 * s;
+}
 
-    auto *pictureBox = new QWidget;
-    pictureBox->setAutoFillBackground(true);
-    QPalette boxPalette = pictureBox->palette();
-    boxPalette.setColor(QPalette::Window, QColor(235, 235, 235));
-    pictureBox->setPalette(boxPalette);
-    const QRectF boxFrame(10 * s, contentBottom + 5 * s, w - 20 * s, 80 * s);
+double PostNoticeViewController::buildPicture(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
+    auto *pictureBox = new FilledView(QColor(235, 235, 235));
+    const QRectF boxFrame(10 * s, top, w - 20 * s, 80 * s);
     ViewPlacement::place(m_scrollView, pictureBox, boxFrame);
     m_btnAddImg = new PlainButton(pictureBox);
     FrameQuick::setFrame(m_btnAddImg, QRectF(120 * s, 10 * s, 60 * s, 60 * s));
     m_btnAddImg->setTag(kTagPicture);
     m_btnAddImg->setBackgroundImage(Resources::image(QStringLiteral("Notice01.png")));
+    return boxFrame.bottom();
+}
 
+double PostNoticeViewController::buildSwitches(double commentTop)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     const auto line = [&](double top, const QString &text) {
         QLabel *label =
             ViewPlacement::plainLabel(nullptr, VornFontHelper::fontFor32(), kGrey80, Qt::AlignLeft | Qt::AlignVCenter);
@@ -192,16 +203,21 @@ void PostNoticeViewController::viewDidLoad()
         ViewPlacement::place(m_scrollView, button, QRectF(245 * s, lineTop + 6 * s, 56 * s, 36 * s));
         return button;
     };
-    const double commentTop = boxFrame.bottom() + 10 * s;
     line(commentTop, QStringLiteral("  是否允许评论"));
     m_btnComment = toggle(commentTop, kTagComment, true);
     const double smsTop = commentTop + 50 * s;
     line(smsTop, QStringLiteral("  发短信给未下载APP住户"));
     m_btnDX = toggle(smsTop, kTagSms, false);
+    return smsTop;
+}
 
+void PostNoticeViewController::buildSmsPanel(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_viewDX = new QWidget;
     const double panelWidth = w - 20 * s;
-    ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, smsTop + 50 * s, panelWidth, 0));
+    ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, top, panelWidth, 0));
     m_textViewDX = makeTextView(m_viewDX, QRectF(0, 0, panelWidth, 80 * s), NoticeForm::kSmsPlaceholder);
     m_signatureLabel =
         panelLabel(QRectF(0, 85 * s, panelWidth, 20 * s), kGrey100, Qt::AlignLeft, NoticeForm::signature());
@@ -226,7 +242,12 @@ void PostNoticeViewController::viewDidLoad()
                QStringLiteral("条短信，本通知将发送短信"));
     panelLabel(QRectF(215 * s, balanceTop, 15 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("1"));
     panelLabel(QRectF(230 * s, balanceTop, 30 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("条。"));
+}
 
+double PostNoticeViewController::buildPostButton(double top)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_btnPost = new PlainButton;
     m_btnPost->setTag(kTagPost);
     m_btnPost->setTitle(QStringLiteral("发布"));
@@ -234,16 +255,13 @@ void PostNoticeViewController::viewDidLoad()
     m_btnPost->setFont(VornFontHelper::fontFor36());
     m_btnPost->setBackgroundColor(QColor(255, 90, 95));
     m_btnPost->setCornerRadius(3);
-    const QRectF postFrame(10 * s, smsTop + 50 * s, w - 20 * s, 44 * s);
+    const QRectF postFrame(10 * s, top, w - 20 * s, 44 * s);
     ViewPlacement::place(m_scrollView, m_btnPost, postFrame);
+    return postFrame.bottom();
+}
 
-    m_isInput = true;
-    m_scrollView->setContentSize(QSizeF(w, postFrame.bottom() + 10 * s));
-
-    for (PlainButton *button :
-         {m_btnAddImg, static_cast<PlainButton *>(m_btnComment), static_cast<PlainButton *>(m_btnDX), m_btnPost})
-        connect(button, &PlainButton::clicked, this, [this, button] { btnClick(button); });
-
+void PostNoticeViewController::buildOverlays()
+{
     m_addImgView = new VornAddImageView(this);
     m_addImgView->setDelegate(this);
 
@@ -454,7 +472,7 @@ void PostNoticeViewController::passwordEntered(const QString &password)
     // derivation runs off the UI thread under the overlay.
     const QString stored = Session::passwordVerifier();
     ScreenRequest::showOverlay(this, true);
-    offUiThread<bool>(
+    OffThread::run<bool>(
         this, [password, stored] { return PasswordVerifier::verify(password, stored); },
         [this](bool matches) {
             ScreenRequest::showOverlay(this, false);
@@ -481,7 +499,7 @@ void PostNoticeViewController::postData()
     ScreenRequest::showOverlay(this, true);
     const QImage picture = m_imgPost;
     const QString path = NoticeForm::picturePath();
-    offUiThread<bool>(
+    OffThread::run<bool>(
         this, [picture, path] { return AppFolders::writePrivatePng(path, picture) >= 0; },
         [this, path](bool written) {
             if (written) {

@@ -98,6 +98,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The form's bands from the top; each returns where it ends.
+    double buildTexts();
+    double buildPicture(double top);
+    double buildSwitches(double commentTop); // returns the SMS switch's top
+    void buildSmsPanel(double top);
+    double buildPostButton(double top);
+    // The picture sheet and the bar over the keyboard.
+    void buildOverlays();
+
     NoticeTextView *makeTextView(QWidget *parent, const QRectF &frame, const QString &placeholder);
     QLabel *panelLabel(const QRectF &frame, const QColor &color, Qt::Alignment align, const QString &text);
     void textViewWillBeginEditing(NoticeTextView *view);

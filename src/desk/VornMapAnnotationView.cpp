@@ -1,5 +1,8 @@
 #include "desk/VornMapAnnotationView.h"
 
+#include "desk/OnjobPersonnelLook.h"
+#include "ui/FrameQuick.h"
+
 #include <QPainter>
 
 VornMapAnnotationView::VornMapAnnotationView(MapAnnotation *annotation, const QString &reuseIdentifier, QWidget *parent)
@@ -7,9 +10,9 @@ VornMapAnnotationView::VornMapAnnotationView(MapAnnotation *annotation, const QS
       m_contentView(new QWidget(this))
 {
     setCanShowCallout(false);
-    setCenterOffset(QPointF(0, -40));
-    resize(140, 56);
-    m_contentView->setGeometry(0, 0, 125, 41);
+    setCenterOffset(QPointF(0, -OnjobPersonnelLook::kBubbleLift));
+    resize(FrameQuick::rounded(QRectF(QPointF(), OnjobPersonnelLook::kBubbleSize)).size());
+    m_contentView->setGeometry(FrameQuick::rounded(QRectF(QPointF(), OnjobPersonnelLook::kCardSize)));
 }
 
 QPainterPath VornMapAnnotationView::getDrawPath(const QRectF &rect)

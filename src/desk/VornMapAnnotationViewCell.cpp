@@ -1,7 +1,9 @@
 #include "desk/VornMapAnnotationViewCell.h"
 
+#include "desk/OnjobPersonnelLook.h"
 #include "device/ImageDownloader.h"
 #include "device/Resources.h"
+#include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
@@ -19,11 +21,13 @@ VornMapAnnotationViewCell::VornMapAnnotationViewCell(QWidget *parent)
                                             Qt::AlignLeft | Qt::AlignVCenter)),
       m_callBtn(new PlainButton(this))
 {
-    resize(kWidth, kHeight);
-    m_imageView->setGeometry(6, 5, 32, 32);
+    // Rounded once here rather than kept as frames: an estate's map holds a thousand cards.
+    const OnjobPersonnelLook::CardFrames frames = OnjobPersonnelLook::cardFrames();
+    setGeometry(FrameQuick::rounded(QRectF(QPointF(), OnjobPersonnelLook::kCardSize)));
+    m_imageView->setGeometry(FrameQuick::rounded(frames.photo));
     m_imageView->setContentMode(ImageView::AspectFill);
-    m_nameLabel->setGeometry(44, 5, 50, 32);
-    m_callBtn->setGeometry(94, 5, 31, 32);
+    m_nameLabel->setGeometry(FrameQuick::rounded(frames.name));
+    m_callBtn->setGeometry(FrameQuick::rounded(frames.call));
     m_callBtn->setImage(Resources::image(QStringLiteral("VornOnJob_Phone_Small")));
 }
 

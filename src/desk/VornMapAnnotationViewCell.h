@@ -24,9 +24,6 @@ public:
     void setPhotoUrl(const QUrl &url, const QPixmap &placeholder);
     QUrl photoUrl() const { return m_photoUrl; }
 
-    static constexpr int kWidth = 125;
-    static constexpr int kHeight = 41;
-
 private:
     ImageView *m_imageView;
     QLabel *m_nameLabel;

@@ -8,7 +8,7 @@
 
 #include <QJsonArray>
 
-void VornOnjobPersonnelHandler::getUserList(qint64 page, HandlerCallback<VornOnjobPersonnelAnswer> callback)
+void VornOnjobPersonnelHandler::getUserList(qint64 page, HandlerCallback<QList<VornOnjobPersonnelModel>> callback)
 {
     ZepHttpRequest request(setNewVersionHOST(QStringLiteral("index.php/Home/Managenew/get_user_list")));
     // Estate-office accounts ("type" 0) name their estate by "estate_id".
@@ -16,42 +16,29 @@ void VornOnjobPersonnelHandler::getUserList(qint64 page, HandlerCallback<VornOnj
                          QStringLiteral("eid"));
     request.setPostValue(QString::number(page), QStringLiteral("page"));
     request.setPostValue(QString::number(kPageSize), QStringLiteral("page_size"));
-    request.startAsynchronousWithFinished(
-        [callback](const std::optional<QJsonObject> &answer) { callback(answerFor(answer)); },
-        [callback] { callback(HandlerError::requestFailed()); });
+    RequestHandler::Options options;
+    options.refusal = RequestHandler::Refusal::ServerMessage;
+    options.form = RequestHandler::AnswerForm::Code;
+    RequestHandler::send<QList<VornOnjobPersonnelModel>>(request, staffList(), std::move(callback), options);
 }
 
-VornOnjobPersonnelAnswer VornOnjobPersonnelHandler::answerFor(const std::optional<QJsonObject> &answer)
+RequestHandler::Mapper<QList<VornOnjobPersonnelModel>> VornOnjobPersonnelHandler::staffList()
 {
-    VornOnjobPersonnelAnswer result;
-    if (!answer)
-        return result;
-    const CodeAnswer code(*answer);
-    switch (code.code()) {
-    case CodeAnswer::kSuccess:
-        result.kind = VornOnjobPersonnelAnswer::List;
-        if (code.data().isArray()) {
-            QJsonArray data = code.data().toArray();
-            // More than was asked for is no page of ours: the rest is dropped, not placed on the map.
-            if (data.size() > kPageSize) {
-                Log::line(QStringLiteral("get_user_list: %1 entries in one answer, the first %2 kept")
-                              .arg(data.size())
-                              .arg(kPageSize));
-                QJsonArray kept;
-                for (int i = 0; i < kPageSize; ++i)
-                    kept.append(data.at(i));
-                data = kept;
-            }
-            result.data = JsonModel::listFromJson<VornOnjobPersonnelModel>(data);
+    return [](const QJsonObject &answer) -> std::optional<QList<VornOnjobPersonnelModel>> {
+        const QJsonValue value = CodeAnswer(answer).data();
+        if (!value.isArray())
+            return QList<VornOnjobPersonnelModel>();
+        QJsonArray data = value.toArray();
+        // More than was asked for is no page of ours: the rest is dropped, not placed on the map.
+        if (data.size() > kPageSize) {
+            Log::line(QStringLiteral("get_user_list: %1 entries in one answer, the first %2 kept")
+                          .arg(data.size())
+                          .arg(kPageSize));
+            QJsonArray kept;
+            for (int i = 0; i < kPageSize; ++i)
+                kept.append(data.at(i));
+            data = kept;
         }
-        break;
-    case CodeAnswer::kFailure:
-        result.kind = VornOnjobPersonnelAnswer::NoMoreData;
-        break;
-    default:
-        result.kind = VornOnjobPersonnelAnswer::Refused;
-        result.message = code.message();
-        break;
-    }
-    return result;
+        return JsonModel::listFromJson<VornOnjobPersonnelModel>(data);
+    };
 }

@@ -4,20 +4,12 @@
 #include "desk/VornOnjobPersonnelModel.h"
 
 #include <QList>
-#include <QString>
 
-// What the staff list answer says: the list ("code" 200, "data" missing or
-// null read as empty), no more data (401), a refusal with the server's
-// "message" (any other code), or no answer object at all.
-struct VornOnjobPersonnelAnswer
-{
-    enum Kind { List, NoMoreData, Refused, NoAnswer };
-    Kind kind = NoAnswer;
-    QList<VornOnjobPersonnelModel> data;
-    QString message;
-};
-
-// The estate's staff, one page at a time ("get_user_list").
+// The estate's staff, one page at a time ("get_user_list"). The answer is of
+// the code form, read with Refusal::ServerMessage: the list ("code" 200,
+// "data" missing or null read as empty), no more data (401), a refusal with
+// the server's "message" and code (any other code), an empty text with code
+// 0 (no answer object), or HandlerError::requestFailed().
 class VornOnjobPersonnelHandler
 {
 public:
@@ -25,7 +17,6 @@ public:
 
     static constexpr int kPageSize = 1000;
 
-    // A failed request gives HandlerError::requestFailed().
-    static void getUserList(qint64 page, HandlerCallback<VornOnjobPersonnelAnswer> callback);
-    static VornOnjobPersonnelAnswer answerFor(const std::optional<QJsonObject> &answer);
+    static void getUserList(qint64 page, HandlerCallback<QList<VornOnjobPersonnelModel>> callback);
+    static RequestHandler::Mapper<QList<VornOnjobPersonnelModel>> staffList();
 };

@@ -12,6 +12,7 @@
 #include "device/Dialer.h"
 #include "device/Log.h"
 #include "device/Resources.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/MoreDataView.h"
 #include "ui/NavBarView.h"
@@ -60,10 +61,7 @@ void VornOnjobPersonnelViewController::viewDidLoad()
     FrameQuick::setFrame(m_tableView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
     m_tableView->setTag(TarnRefreshView::kListTag);
     m_tableView->setSeparatorsVisible(false);
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(pal);
-    m_tableView->setAutoFillBackground(true);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
 
@@ -80,21 +78,16 @@ void VornOnjobPersonnelViewController::viewDidLoad()
     m_tableView->hide();
 
     m_refreshView = new TarnRefreshView;
-    m_refreshView->addWithScrollView(m_tableView, [this] {
-        m_intPage = 0;
-        loadDataForOnjobPersonnelList();
-    });
+    m_refreshView->addWithScrollView(m_tableView, [this] { loadDataForOnjobPersonnelList(m_pages.refresh()); });
     m_refreshView->loadDataRefresh();
 
     m_moreView = new MoreDataView(this);
     m_moreView->addRefreshView(m_tableView, [this] {
         // One load at a time: a pull-up while one is on its way waits for nothing.
-        if (m_loading) {
+        if (const auto ticket = m_pages.loadMore())
+            loadDataForOnjobPersonnelList(*ticket);
+        else
             m_moreView->requestEnd();
-            return;
-        }
-        ++m_intPage;
-        loadDataForOnjobPersonnelList();
     });
 
     m_mapView = new MapView(this, m_tiles);
@@ -149,53 +142,50 @@ void VornOnjobPersonnelViewController::btnClick(PlainButton *sender)
     }
 }
 
-void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList()
+void VornOnjobPersonnelViewController::loadDataForOnjobPersonnelList(const PageState::Ticket &ticket)
 {
-    const quint64 serial = ++m_loadSerial;
-    const qint64 page = m_intPage;
-    m_loading = true;
-    ScreenRequest::handle<VornOnjobPersonnelAnswer>(
+    using Staff = QList<VornOnjobPersonnelModel>;
+    ScreenRequest::handle<Staff>(
         this,
-        [page](HandlerCallback<VornOnjobPersonnelAnswer> done) {
+        [page = ticket.page](HandlerCallback<Staff> done) {
             VornOnjobPersonnelHandler::getUserList(page, std::move(done));
         },
-        [this, serial](const HandlerResult<VornOnjobPersonnelAnswer> &result) {
-            m_refreshView->whenOpen([this, serial, result] { applyAnswer(serial, result); });
+        [this, ticket](const HandlerResult<Staff> &result) {
+            m_refreshView->whenOpen([this, ticket, result] { applyAnswer(ticket, result); });
         },
         false);
 }
 
-void VornOnjobPersonnelViewController::applyAnswer(quint64 serial,
-                                                   const HandlerResult<VornOnjobPersonnelAnswer> &result)
+void VornOnjobPersonnelViewController::applyAnswer(const PageState::Ticket &ticket,
+                                                   const HandlerResult<QList<VornOnjobPersonnelModel>> &result)
 {
     // A pull-down outdates whatever was on its way.
-    if (serial != m_loadSerial)
+    if (!m_pages.awaits(ticket))
         return;
-    m_loading = false;
-    if (const auto *answer = std::get_if<VornOnjobPersonnelAnswer>(&result)) {
-        switch (answer->kind) {
-        case VornOnjobPersonnelAnswer::NoAnswer:
-            AlertService::instance().showMessage(QString());
-            break;
-        case VornOnjobPersonnelAnswer::List:
-            m_listArray = answer->data;
-            m_listShowArray = m_listArray;
-            m_tableView->reloadData();
-            // An overlay put up while the list was empty would stand over these rows.
-            if (m_showNoDataView && !m_listShowArray.isEmpty())
-                hideNoDataView();
-            setAnnotionsWithList(m_listArray);
-            break;
-        case VornOnjobPersonnelAnswer::NoMoreData:
+    if (const auto *staff = std::get_if<QList<VornOnjobPersonnelModel>>(&result)) {
+        m_pages.succeeded(ticket, int(staff->size()));
+        m_listArray = *staff;
+        m_listShowArray = m_listArray;
+        m_tableView->reloadData();
+        // An overlay put up while the list was empty would stand over these rows.
+        if (m_showNoDataView && !m_listShowArray.isEmpty())
+            hideNoDataView();
+        setAnnotionsWithList(m_listArray);
+    } else {
+        m_pages.failed(ticket, false);
+        const HandlerError &error = std::get<HandlerError>(result);
+        const bool failed =
+            error.code == HandlerError::requestFailed().code && error.domain == HandlerError::requestFailed().domain;
+        const bool noMore =
+            error.code == HandlerError::noMoreData().code && error.domain == HandlerError::noMoreData().domain;
+        if (failed) {
+            AlertService::instance().showMessage(QStringLiteral("获取数据失败"));
+        } else if (noMore) {
             if (NavigationController *nav = navigationController())
                 TarnShowView::showView(nav, QStringLiteral("没有更多数据了"));
-            break;
-        case VornOnjobPersonnelAnswer::Refused:
-            AlertService::instance().showMessage(answer->message);
-            break;
+        } else {
+            AlertService::instance().showMessage(error.domain);
         }
-    } else {
-        AlertService::instance().showMessage(QStringLiteral("获取数据失败"));
     }
     m_refreshView->endRefresh();
     m_moreView->requestEnd();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageState.h"
 #include "core/RequestHandler.h"
 #include "desk/VornOnjobPersonnelHandler.h"
 #include "desk/VornOnjobPersonnelModel.h"
@@ -41,9 +42,10 @@ public:
     const QList<VornOnjobPersonnelModel> &listArray() const { return m_listArray; }
     const QList<VornOnjobPersonnelModel> &listShowArray() const { return m_listShowArray; }
     const QList<VornOnjobPersonnelModel> &mapShowArray() const { return m_mapShowArray; }
-    qint64 intPage() const { return m_intPage; }
+    // The last page asked for.
+    int intPage() const { return m_pages.lastPage(); }
     // A load is on its way.
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_pages.isLoading(); }
     bool showNoDataView() const { return m_showNoDataView; }
     bool isShowingList() const;
     NavBarView *navBar() const { return m_navBar; }
@@ -56,7 +58,7 @@ public:
     void btnClick(PlainButton *sender);
     void ClickForCall(PlainButton *sender);
     void callClick(PlainButton *sender);
-    void loadDataForOnjobPersonnelList();
+    void loadDataForOnjobPersonnelList(const PageState::Ticket &ticket);
     void setAnnotionsWithList(const QList<VornOnjobPersonnelModel> &list);
     void searchString(const QString &text);
 
@@ -85,7 +87,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void applyAnswer(quint64 serial, const HandlerResult<VornOnjobPersonnelAnswer> &result);
+    void applyAnswer(const PageState::Ticket &ticket, const HandlerResult<QList<VornOnjobPersonnelModel>> &result);
     void showList(const QList<VornOnjobPersonnelModel> &entries);
     void setNoDataView(const QString &title);
     void hideNoDataView();
@@ -94,10 +96,7 @@ private:
     QList<VornOnjobPersonnelModel> m_listArray;
     QList<VornOnjobPersonnelModel> m_listShowArray;
     QList<VornOnjobPersonnelModel> m_mapShowArray;
-    qint64 m_intPage = 0;
-    // The last load sent; an answer to an earlier one is dropped.
-    quint64 m_loadSerial = 0;
-    bool m_loading = false;
+    PageState m_pages = PageState::replacingEach();
     bool m_showNoDataView = false;
     MapTileSource *m_tiles = nullptr;
     NavBarView *m_navBar = nullptr;

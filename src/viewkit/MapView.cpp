@@ -142,7 +142,7 @@ void MapView::moveTo(const QPointF &center, double zoom)
 
 void MapView::setDelegate(MapViewDelegate *delegate)
 {
-    m_delegate = delegate;
+    m_delegate.set(delegate);
     if (!m_delegate) {
         Ticker::cancel(m_attaching);
         m_attaching = 0;

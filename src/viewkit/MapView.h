@@ -2,6 +2,7 @@
 
 #include "device/MapGeometry.h"
 #include "device/Ticker.h"
+#include "viewkit/WeakDelegate.h"
 
 #include <QCache>
 #include <QHash>
@@ -102,11 +103,11 @@ public:
     explicit MapView(QWidget *parent = nullptr, MapTileSource *tiles = nullptr);
     ~MapView() override;
 
-    // The delegate is not owned; none makes annotations show nothing new. A
-    // delegate set is asked for the views the annotations lack (those added
-    // while there was none).
+    // The delegate is not owned, and one that is gone is never asked; none
+    // makes annotations show nothing new. A delegate set is asked for the
+    // views the annotations lack (those added while there was none).
     void setDelegate(MapViewDelegate *delegate);
-    MapViewDelegate *delegate() const { return m_delegate; }
+    MapViewDelegate *delegate() const { return m_delegate.get(); }
     MapTileSource *tileSource() const { return m_tiles; }
 
     double zoomLevel() const { return m_zoom; }
@@ -206,7 +207,7 @@ private:
     static void drawGrid(class QPainter &p, const QRectF &rect);
 
     MapTileSource *m_tiles;
-    MapViewDelegate *m_delegate = nullptr;
+    WeakDelegate<MapViewDelegate> m_delegate;
     QPointF m_center{0.5, 0.5};
     double m_zoom = MapGeometry::kMinZoom;
     double m_maxZoom = MapGeometry::kMaxZoom;

@@ -67,6 +67,13 @@ void SearchBar::setShowsCancelButton(bool shown)
     update();
 }
 
+void SearchBar::setLook(const Look &look)
+{
+    m_look = look;
+    layoutParts();
+    update();
+}
+
 bool SearchBar::isEditing() const
 {
     return m_field->hasFocus();
@@ -103,16 +110,22 @@ bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 
 QRectF SearchBar::fieldBox() const
 {
-    const double right = width() - kMargin - (m_showsCancel ? kCancelWidth : 0);
-    return QRectF(kMargin, 6.5, std::max(0.0, right - kMargin), std::max(0.0, height() - 13.0));
+    const double right = width() - kMargin - (m_showsCancel ? m_look.cancelWidth : 0);
+    return QRectF(kMargin, m_look.fieldInset, std::max(0.0, right - kMargin),
+                  std::max(0.0, height() - 2 * m_look.fieldInset));
 }
 
 void SearchBar::layoutParts()
 {
     const QRectF box = fieldBox();
-    m_field->setGeometry(
-        QRectF(box.left() + kIconSpace, box.top(), std::max(0.0, box.width() - kIconSpace - 4), box.height()).toRect());
-    m_cancel->setGeometry(QRectF(width() - kCancelWidth - 4, 0, kCancelWidth, height()).toRect());
+    if (m_look.magnifier)
+        m_field->setGeometry(
+            QRectF(box.left() + kIconSpace, box.top(), std::max(0.0, box.width() - kIconSpace - 4), box.height())
+                .toRect());
+    else
+        m_field->setGeometry(box.toRect());
+    m_cancel->setGeometry(
+        QRectF(width() - m_look.cancelWidth - m_look.cancelInset, 0, m_look.cancelWidth, height()).toRect());
 }
 
 void SearchBar::resizeEvent(QResizeEvent *)
@@ -124,6 +137,8 @@ void SearchBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), kBar);
+    if (!m_look.magnifier)
+        return;
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = fieldBox();
     p.setPen(Qt::NoPen);

@@ -31,6 +31,17 @@ public:
 
     static constexpr double kCancelWidth = 50;
 
+    // Where the parts sit. Without the magnifier the bar draws no box: the
+    // field takes the box's place and draws itself.
+    struct Look
+    {
+        bool magnifier = true;
+        double fieldInset = 6.5; // above and below the field's box
+        double cancelWidth = kCancelWidth;
+        double cancelInset = 4; // right of the cancel button
+    };
+    void setLook(const Look &look);
+
 signals:
     void textDidBeginEditing();
     void textDidChange(const QString &text);
@@ -50,4 +61,5 @@ private:
     QLineEdit *m_field;
     PlainButton *m_cancel;
     bool m_showsCancel = false;
+    Look m_look;
 };

@@ -191,6 +191,56 @@ TEST(PageState, ListsThatAskAgainAfterTheEnd)
     EXPECT_EQ(state.loadMore()->page, 1);
 }
 
+// The staff list: every page stands alone, so each awaited answer replaces
+// the rows, in order or out of it, and a pull-up goes on from the last page
+// asked for whatever its answer was.
+TEST(PageState, ListsWhoseEveryAnswerReplaces)
+{
+    const Case cases[] = {
+        {"each answer replaces, an empty one too",
+         {{S::Refresh}, {S::Answer, 0, 2}, {S::More}, {S::Answer, 1, 3}, {S::More}, {S::Answer, 2, 0}},
+         {},
+         {0, 1, 2},
+         false,
+         false},
+        {"a failed or refused page does not roll the page back, nor end the list",
+         {{S::Refresh}, {S::Answer, 0}, {S::More}, {S::NoMore, 1}, {S::More}, {S::Fail, 2}, {S::More}, {S::Answer, 3}},
+         {"p3.0"},
+         {0, 1, 2, 3},
+         false,
+         false},
+        {"one load at a time: a pull-up while a page is on its way asks nothing",
+         {{S::Refresh}, {S::More}, {S::Answer, 0}, {S::More}, {S::More}, {S::Answer, 1}},
+         {"p1.0"},
+         {0, -1, 1, -1},
+         false,
+         false},
+        {"a pull-down outdates the page on its way, which lands late and is dropped",
+         {{S::Refresh}, {S::Answer, 0}, {S::More}, {S::Refresh}, {S::Answer, 2, 2}, {S::Answer, 1, 3}},
+         {"p0.0", "p0.1"},
+         {0, 1, 0},
+         false,
+         false},
+        {"a pull-down starts again from the first page",
+         {{S::Refresh}, {S::Answer, 0}, {S::More}, {S::Answer, 1}, {S::Refresh}, {S::Answer, 2}, {S::More}},
+         {"p0.0"},
+         {0, 1, 0, 1},
+         false,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        screen.state = PageState::replacingEach();
+        for (const Step &s : c.steps)
+            screen.run(s);
+        EXPECT_EQ(screen.shown, c.shown);
+        EXPECT_EQ(screen.asked, c.asked);
+        EXPECT_EQ(screen.state.atEnd(), c.atEnd);
+        EXPECT_EQ(screen.state.isLoading(), c.loading);
+    }
+}
+
 TEST(PageState, ListsThatCountFromOne)
 {
     PageState state(1);

@@ -63,6 +63,38 @@ TEST(RequestHandler, AnswerBecomesModelOrHandlerError)
     }
 }
 
+// The code form ("code" 200 for success): a 401 and a refusal are told apart,
+// and the refusal carries the server's code and "message", empty included.
+TEST(RequestHandler, AnswerOfTheCodeForm)
+{
+    using RequestHandler::Refusal;
+    const struct
+    {
+        const char *answer; // null: no answer
+        Refusal refusal;
+        QString expected;
+    } cases[] = {
+        {R"({"code":200,"name":"张伟"})", Refusal::ServerMessage, "model:张伟"},
+        {R"({"code":"200","name":"李娜"})", Refusal::ServerMessage, "model:李娜"},
+        {R"({"status":0,"name":"张伟"})", Refusal::ServerMessage, "error::0"},
+        {R"({"code":401,"message":"没有了"})", Refusal::ServerMessage, "error:暂无更多数据:401"},
+        {R"({"code":500,"message":"服务器忙"})", Refusal::ServerMessage, "error:服务器忙:500"},
+        {R"({"code":500,"message":"暂无更多数据"})", Refusal::ServerMessage, "error:暂无更多数据:500"},
+        {R"({"code":500})", Refusal::ServerMessage, "error::500"},
+        {nullptr, Refusal::ServerMessage, "error::0"},
+        {R"({"code":500,"message":"服务器忙"})", Refusal::NoMoreData, "error:暂无更多数据:401"},
+        {nullptr, Refusal::NoMoreData, "error:暂无更多数据:401"},
+    };
+    const auto map = RequestHandler::wholeAnswer<InfoModel>();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "(none)");
+        const auto a = c.answer ? answer(c.answer) : std::nullopt;
+        EXPECT_EQ(
+            outcomeText(RequestHandler::resultFor<InfoModel>(a, map, c.refusal, RequestHandler::AnswerForm::Code)),
+            c.expected);
+    }
+}
+
 TEST(RequestHandler, ListPayloadNeedsAnArray)
 {
     const auto map = RequestHandler::listAt<InfoModel>("list");

@@ -355,6 +355,32 @@ TEST_F(MapViewTest, AnnotationViewsComeFromTheQueueByIdentifier)
     m_map->setDelegate(nullptr);
 }
 
+TEST_F(MapViewTest, ADelegateThatIsGoneIsNotAsked)
+{
+    // A screen as delegate, counting into something that outlives it.
+    struct Screen : QObject, Views
+    {
+        explicit Screen(int &asked) : asked(asked) {}
+        MapAnnotationView *viewForAnnotation(MapView *map, MapAnnotation *annotation) override
+        {
+            ++asked;
+            return Views::viewForAnnotation(map, annotation);
+        }
+        int &asked;
+    };
+    int asked = 0;
+    auto *screen = new Screen(asked);
+    m_map->setDelegate(screen);
+    m_map->addAnnotation(new Pin(kEstate));
+    EXPECT_EQ(asked, 1);
+    delete screen;
+    EXPECT_EQ(m_map->delegate(), nullptr);
+    m_map->addAnnotations({new Pin({kEstate.latitude + 0.0005, kEstate.longitude})});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_map->viewForAnnotation(m_map->annotations().last()), nullptr);
+}
+
 TEST_F(MapViewTest, AnnotationsAddedWithoutADelegateGetTheirViewsWhenOneIsSet)
 {
     // The screen lets go of its map while covered; answers still add markers.
