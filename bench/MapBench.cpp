@@ -14,11 +14,14 @@
 #include "BenchRatios.h"
 #include "UiStall.h"
 
+#include "account/VornFirstViewController.h"
 #include "core/UserData.h"
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "device/MapTileSource.h"
 #include "device/NetworkAccess.h"
+#include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
+#include "viewkit/AppWindow.h"
 #include "viewkit/MapView.h"
 
 #include "quorvel_config.h"
@@ -31,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -106,15 +111,23 @@ std::unique_ptr<fake::FakeService> photoHost()
     return host;
 }
 
-qint64 residentKib()
+// VmRSS now, or VmHWM: the peak since the last resetPeak().
+qint64 residentKib(const char *field = "VmRSS:")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
+        if (line.startsWith(field))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 bool spin(const std::function<bool()> &done, int ms = 15000)
@@ -333,13 +346,25 @@ void BM_StaffEstate(benchmark::State &state)
             },
             120000, 50);
     };
+    // The hub the map is opened from, signed in and filled: the memory to compare with.
+    UserDefaults::standard().setObject(
+        QJsonDocument::fromJson(R"({"status":0,"type":2,"manage":{"id":"101","eid":"8","name":"张伟"}})").object(),
+        QStringLiteral("userInfo"));
+    auto *hub = new VornFirstViewController;
+    AppWindow hubWindow(hub);
+    hubWindow.show();
+    spin([&] { return hub->scrollView() && !hub->isLoading(); });
+    spin([] { return false; }, 1000);
+    const qint64 rssHub = residentKib();
     const qint64 rssBefore = residentKib();
     VornOnjobPersonnelViewController one;
     const bench::Stalls openOne = open(one, 1);
     const qint64 rssOne = residentKib();
     VornOnjobPersonnelViewController estate;
+    resetPeak();
     const bench::Stalls openEstate = open(estate, kEstate);
     const qint64 rssEstate = residentKib();
+    const qint64 peakEstate = residentKib("VmHWM:");
     if (estate.mapShowArray().size() != kEstate) {
         state.SkipWithError("the estate did not load");
         return;
@@ -375,10 +400,15 @@ void BM_StaffEstate(benchmark::State &state)
     state.counters["rss_before_mib"] = double(rssBefore) / 1024;
     state.counters["rss_one_mib"] = double(rssOne) / 1024;
     state.counters["rss_estate_mib"] = double(rssEstate) / 1024;
+    state.counters["rss_hub_mib"] = double(rssHub) / 1024;
+    state.counters["peak_estate_mib"] = double(peakEstate) / 1024;
+    bench::reportRatio("estate memory: peak while opening 1000 staff with photos / the hub",
+                       double(peakEstate) / rssHub, 1.5);
     bench::reportRatio("estate press to first frame: 1000 staff with photos / 1 staff", press, 2.0);
     bench::reportRatio("estate open longest stall / 50 ms", openEstate.worst.seconds / 0.05, 1.0);
     bench::reportRatio("estate drag worst frame / 50 ms", dragWorst / 0.05, 1.0);
     bench::reportRatio("estate zoom worst frame / 50 ms", zoomWorst / 0.05, 1.0);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
 }
 BENCHMARK(BM_StaffEstate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

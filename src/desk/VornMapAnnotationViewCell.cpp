@@ -1,18 +1,16 @@
 #include "desk/VornMapAnnotationViewCell.h"
 
 #include "desk/OnjobPersonnelLook.h"
-#include "device/ImageDownloader.h"
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/ImageView.h"
+#include "viewkit/MapView.h"
 #include "viewkit/PlainButton.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 VornMapAnnotationViewCell::VornMapAnnotationViewCell(QWidget *parent)
     : QWidget(parent),
@@ -34,17 +32,6 @@ VornMapAnnotationViewCell::VornMapAnnotationViewCell(QWidget *parent)
 void VornMapAnnotationViewCell::setPhotoUrl(const QUrl &url, const QPixmap &placeholder)
 {
     m_photoUrl = url;
-    m_imageView->setImage(placeholder);
-    if (url.isEmpty())
-        return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QSize pixels = (QSizeF(m_imageView->size()) * ratio).toSize();
-    ImageDownloader::shared().loadDrawn(url, pixels, this, [this, url, ratio](const QImage &image) {
-        if (m_photoUrl != url || image.isNull())
-            return;
-        QPixmap photo = QPixmap::fromImage(image);
-        photo.setDevicePixelRatio(ratio);
-        m_imageView->setImage(photo);
-    });
+    // A map drawing its cards from one picture takes it again.
+    m_imageView->setDrawnImageUrl(url, placeholder, [this] { MapAnnotationView::contentChangedWithin(this); });
 }

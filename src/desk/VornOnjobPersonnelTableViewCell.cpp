@@ -64,7 +64,8 @@ VornOnjobPersonnelTableViewCell::VornOnjobPersonnelTableViewCell(double w, QWidg
 void VornOnjobPersonnelTableViewCell::refresh(const VornOnjobPersonnelModel &entry, int section)
 {
     if (!entry.picurl.isEmpty())
-        m_photo->setImageUrl(QUrl(pictureURL(entry.picurl)), Resources::image(QStringLiteral("Default_Square_photo")));
+        m_photo->setDrawnImageUrl(QUrl(pictureURL(entry.picurl)),
+                                  Resources::image(QStringLiteral("Default_Square_photo")));
     else {
         m_photo->setImageUrl(QUrl());
         m_photo->setImage(Resources::image(QStringLiteral("Default_Square")));

@@ -195,25 +195,28 @@ void ImageDownloader::load(const QUrl &url, QObject *receiver, Done done)
 void ImageDownloader::finished(const HttpAnswer &answer, const QUrl &url)
 {
     const BoundedReply::Result &result = answer.result;
-    QImage image;
     // A redirect stays on the origin asked (the request's policy; checked
     // again here), and a picture another address gave is shown but never
     // kept under this one.
-    if (result.outcome == BoundedReply::Outcome::Complete && NetworkAccess::isSameOrigin(answer.url, url)) {
-        const QByteArray &bytes = result.body;
-        image = decode(bytes, m_limits);
-        if (!image.isNull() && NetworkAccess::mayKeepUnder(answer, url)) {
-            m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-            PictureStore *store = pictureStore();
-            if (store && !store->contains(url))
-                store->store(url, bytes);
-        }
+    if (result.outcome != BoundedReply::Outcome::Complete || !NetworkAccess::isSameOrigin(answer.url, url)) {
+        answerWaiters(url, QImage());
+        return;
     }
-    const QList<Waiter> waiters = m_waiting.take(url);
-    for (const Waiter &w : waiters) {
-        if (w.receiver)
-            w.done(image);
-    }
+    const QByteArray bytes = result.body;
+    const bool keep = NetworkAccess::mayKeepUnder(answer, url);
+    const ImageLimits limits = m_limits;
+    // A phone photo takes a tenth of a second to decode: not on the UI thread.
+    OffThread::run<QImage>(
+        this, [bytes, limits] { return decode(bytes, limits); },
+        [this, url, bytes, keep](const QImage &image) {
+            if (!image.isNull() && keep) {
+                m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+                PictureStore *store = pictureStore();
+                if (store && !store->contains(url))
+                    store->store(url, bytes);
+            }
+            answerWaiters(url, image);
+        });
 }
 
 namespace {
@@ -246,20 +249,21 @@ void ImageDownloader::loadDrawn(const QUrl &url, const QSize &pixels, QObject *r
     queueDrawn(std::move(step));
 }
 
-void ImageDownloader::fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels)
+bool ImageDownloader::fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels)
 {
     if (pixels.isEmpty() || !NetworkAccess::isAllowed(url)) {
         answerWaiters(key, QImage());
-        return;
+        return false;
     }
     if (QImage *hit = m_memory.object(key)) {
         answerWaiters(key, *hit);
-        return;
+        return false;
     }
+    ++m_drawnHeldCount;
     PictureStore *store = pictureStore();
     if (const std::optional<QByteArray> kept = store ? store->read(url, m_limits.maxBytes + 1) : std::nullopt) {
         decodeDrawn(*kept, url, key, pixels, false, true);
-        return;
+        return true;
     }
     HttpCall call;
     call.url = url;
@@ -273,11 +277,20 @@ void ImageDownloader::fetchDrawn(const QUrl &url, const QUrl &key, const QSize &
             return;
         const BoundedReply::Result &result = answer.result;
         if (result.outcome != BoundedReply::Outcome::Complete || !NetworkAccess::isSameOrigin(answer.url, url)) {
+            self->releaseDrawn();
             self->answerWaiters(key, QImage());
             return;
         }
         self->decodeDrawn(result.body, url, key, pixels, NetworkAccess::mayKeepUnder(answer, url), false);
     });
+    return true;
+}
+
+void ImageDownloader::releaseDrawn()
+{
+    --m_drawnHeldCount;
+    if (!m_drawnWaiting.isEmpty())
+        queueDrawn(m_drawnWaiting.takeFirst());
 }
 
 void ImageDownloader::decodeDrawn(const QByteArray &bytes, const QUrl &url, const QUrl &key, const QSize &pixels,
@@ -312,6 +325,8 @@ void ImageDownloader::drainDrawn()
         const DrawnStep step = std::move(m_drawnSteps[m_drawnNext++]);
         if (step.decoded)
             finishDrawn(step);
+        else if (m_drawnHeldCount >= kDrawnHeld)
+            m_drawnWaiting.append(step);
         else
             fetchDrawn(step.url, step.key, step.pixels);
         if (turn.nsecsElapsed() >= kTurnBudgetNs)
@@ -338,6 +353,7 @@ void ImageDownloader::postDrain()
 
 void ImageDownloader::finishDrawn(const DrawnStep &step)
 {
+    releaseDrawn();
     PictureStore *store = pictureStore();
     if (step.image.isNull() && step.fromDisk && store)
         store->remove(step.url);

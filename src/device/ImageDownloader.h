@@ -90,7 +90,10 @@ private:
         Done done;
     };
     void finished(const HttpAnswer &answer, const QUrl &url);
-    void fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels);
+    // True when it started a read or download whose bytes are held until decoded.
+    bool fetchDrawn(const QUrl &url, const QUrl &key, const QSize &pixels);
+    // A held read or download is done: the next one waiting starts.
+    void releaseDrawn();
     // Decodes on the pool; a picture that decodes is kept under key, its bytes on disk when `keep`.
     void decodeDrawn(const QByteArray &bytes, const QUrl &url, const QUrl &key, const QSize &pixels, bool keep,
                      bool fromDisk);
@@ -123,5 +126,10 @@ private:
     int m_requests = 0;
     QList<DrawnStep> m_drawnSteps;
     qsizetype m_drawnNext = 0;
+    // Pictures read or downloaded and not yet decoded hold their bytes: an
+    // estate's photos are fetched a few at a time, the rest wait here.
+    static constexpr int kDrawnHeld = 8;
+    int m_drawnHeldCount = 0;
+    QList<DrawnStep> m_drawnWaiting;
     bool m_drainPosted = false;
 };

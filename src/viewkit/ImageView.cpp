@@ -2,8 +2,10 @@
 
 #include "device/ImageDownloader.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -117,6 +119,26 @@ void ImageView::setImageUrl(const QUrl &url, const QPixmap &placeholder)
     ImageDownloader::shared().load(url, this, [this, url](const QImage &image) {
         if (m_url == url && !image.isNull())
             setImage(QPixmap::fromImage(image));
+    });
+}
+
+void ImageView::setDrawnImageUrl(const QUrl &url, const QPixmap &placeholder, std::function<void()> shown)
+{
+    m_url = url;
+    setImage(placeholder);
+    if (url.isEmpty())
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    ImageDownloader::shared().loadDrawn(url, pixels, this, [this, url, ratio, shown](const QImage &image) {
+        if (m_url != url || image.isNull())
+            return;
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        setImage(picture);
+        if (shown)
+            shown();
     });
 }
 

@@ -53,6 +53,10 @@ public:
     // Shows placeholder now and the downloaded picture when it arrives; a
     // failed download keeps the placeholder.
     void setImageUrl(const QUrl &url, const QPixmap &placeholder = QPixmap());
+    // The same with the picture kept at the size the view draws it (its size
+    // on the screen's pixels): a list of photos holds a few KB a row. shown
+    // runs after the picture is set.
+    void setDrawnImageUrl(const QUrl &url, const QPixmap &placeholder, std::function<void()> shown = {});
     QUrl imageUrl() const { return m_url; }
 
     // Where a picture of imageSize is drawn inside bounds.

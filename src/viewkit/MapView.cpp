@@ -2,6 +2,7 @@
 
 #include "device/MapTileSource.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
@@ -28,6 +29,17 @@ void MapAnnotationView::setImage(const QPixmap &image)
     if (!image.isNull())
         resize(image.deviceIndependentSize().toSize());
     update();
+    emit contentChanged();
+}
+
+void MapAnnotationView::contentChangedWithin(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<MapAnnotationView *>(w)) {
+            emit view->contentChanged();
+            return;
+        }
+    }
 }
 
 void MapAnnotationView::paintEvent(QPaintEvent *)
@@ -58,6 +70,7 @@ MapView::~MapView()
 {
     Ticker::cancel(m_animation);
     Ticker::cancel(m_attaching);
+    Ticker::cancel(m_shotDue);
 }
 
 void MapView::setZoomLevel(double zoom)
@@ -116,9 +129,16 @@ void MapView::setRegion(const MapRegion &region, bool animated)
     const QPointF toCenter(std::clamp(target->x(), 0.0, 1.0), std::clamp(target->y(), 0.0, 1.0));
     m_animationCenter = toCenter;
     m_animationZoom = zoom;
-    m_animation = Ticker::animate(this, kAnimationMs, [this, fromCenter, fromZoom, toCenter, zoom](double t) {
-        moveTo(fromCenter + (toCenter - fromCenter) * t, fromZoom + (zoom - fromZoom) * t);
-    });
+    m_animation = Ticker::animate(
+        this, kAnimationMs,
+        [this, fromCenter, fromZoom, toCenter, zoom](double t) {
+            moveTo(fromCenter + (toCenter - fromCenter) * t, fromZoom + (zoom - fromZoom) * t);
+        },
+        [this] {
+            // An estate's views, held during the flight, are placed at its end.
+            if (m_viewsHeld)
+                shotStale(0);
+        });
     // The frames on the way show what is at hand; only the end is fetched.
     requestTiles();
 }
@@ -133,8 +153,14 @@ void MapView::moveTo(const QPointF &center, double zoom)
         restoreLayer();
     m_center = held;
     m_zoom = z;
-    if (!m_layerHidden)
+    if (m_shotMode && isAnimating()) {
+        // Placing an estate's views at each frame of a flight costs more than the frame.
+        m_viewsHeld = true;
+    } else if (!m_layerHidden) {
         placeViews();
+        if (m_shotMode)
+            shotStale(m_zoom == m_shotZoom ? kShotDelayMs : -1);
+    }
     requestTiles();
     update();
     emit regionChanged();
@@ -146,6 +172,7 @@ void MapView::setDelegate(MapViewDelegate *delegate)
     if (!m_delegate) {
         Ticker::cancel(m_attaching);
         m_attaching = 0;
+        releaseLayer();
         return;
     }
     // A new delegate is asked for every view the map lacks.
@@ -159,12 +186,32 @@ void MapView::attachViews()
 {
     Ticker::cancel(m_attaching);
     m_attaching = 0;
-    if (!m_delegate)
+    if (!m_delegate) {
+        releaseLayer();
         return;
+    }
+    updateShotMode();
     int made = 0;
     bool below = false; // a view made under one that is already there
     bool more = false;
-    withLayerHidden([&] {
+    QElapsedTimer share;
+    share.start();
+    // Drawn from a picture, an estate's views are made on the layer as it is:
+    // hiding it and showing it again shows every view made so far once more.
+    const auto make = [&](const std::function<void()> &change) {
+        if (m_shotMode) {
+            const bool outer = !m_batching;
+            m_batching = true;
+            change();
+            if (outer) {
+                m_batching = false;
+                skipCovered();
+            }
+        } else {
+            withLayerHidden(change);
+        }
+    };
+    make([&] {
         bool viewAbove = false;
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
             if (it->view)
@@ -175,7 +222,7 @@ void MapView::attachViews()
         for (Entry &e : m_entries) {
             if (e.view || !e.world || e.asked)
                 continue;
-            if (made == kViewsPerTurn) {
+            if (made == kViewsPerTurn || (made >= kViewsAtOnce && share.elapsed() >= kAttachBudgetMs)) {
                 more = true;
                 break;
             }
@@ -189,8 +236,16 @@ void MapView::attachViews()
                     e.view->raise();
     });
     // An estate's worth of views is made a share at a time, the event loop running between.
-    if (more)
+    if (more) {
         m_attaching = Ticker::after(this, 0, [this] { attachViews(); });
+        return;
+    }
+    releaseLayer();
+}
+
+void MapView::releaseLayer()
+{
+    shotStale(0);
 }
 
 void MapView::attachView(Entry &entry)
@@ -210,7 +265,13 @@ void MapView::attachView(Entry &entry)
             if (e.view == view)
                 placeView(e);
         skipCovered();
+        shotStale(kShotDelayMs);
     });
+    connect(view, &MapAnnotationView::contentChanged, this, [this] { shotStale(kShotDelayMs); });
+    // A press on a view's button changes its look; drawn from a picture, the picture is taken again.
+    view->installEventFilter(this);
+    for (QWidget *child : view->findChildren<QWidget *>())
+        child->installEventFilter(this);
     placeView(entry);
     view->raise();
     view->show();
@@ -264,6 +325,8 @@ void MapView::removeAnnotations(const QList<MapAnnotation *> &annotations)
                 recycle(it->view);
         m_entries.erase(kept, m_entries.end());
     });
+    updateShotMode();
+    shotStale(0);
 }
 
 QList<MapAnnotation *> MapView::annotations() const
@@ -295,6 +358,7 @@ void MapView::recycle(MapAnnotationView *view)
     view->hide();
     view->setAnnotation(nullptr);
     disconnect(view, &MapAnnotationView::centerOffsetChanged, this, nullptr);
+    disconnect(view, &MapAnnotationView::contentChanged, this, nullptr);
     if (view->reuseIdentifier().isEmpty())
         view->deleteLater();
     else
@@ -303,15 +367,178 @@ void MapView::recycle(MapAnnotationView *view)
 
 void MapView::placeViews()
 {
+    m_viewsHeld = false;
     for (const Entry &e : m_entries)
         placeView(e);
     skipCovered();
+}
+
+void MapView::updateShotMode()
+{
+    const bool want = int(m_entries.size()) >= kShotAnnotations;
+    if (want == m_shotMode)
+        return;
+    m_shotMode = want;
+    // Off, the views paint themselves again; on, the map draws them.
+    m_layer->setUpdatesEnabled(!want);
+    if (!want) {
+        Ticker::cancel(m_shotDue);
+        m_shotDue = 0;
+        if (m_viewsHeld)
+            placeViews();
+        if (!m_layerHidden)
+            m_layerShot = QPixmap();
+        m_shotZoom = -1;
+        update();
+    }
+}
+
+void MapView::shotStale(int delayMs)
+{
+    if (!m_shotMode)
+        return;
+    if (delayMs < 0) {
+        Ticker::cancel(m_shotDue);
+        m_shotDue = 0;
+        takeShot(true);
+        return;
+    }
+    // A change while a picture is being taken is taken again after it.
+    if (m_nextBand >= 0) {
+        m_shotAgain = true;
+        return;
+    }
+    // Changes coming one after another are taken together, none later than delayMs.
+    if (Ticker::isActive(m_shotDue) && delayMs > 0)
+        return;
+    Ticker::cancel(m_shotDue);
+    m_shotDue = Ticker::after(this, delayMs, [this] {
+        m_shotDue = 0;
+        takeShot(false);
+    });
+}
+
+void MapView::takeShot(bool whole)
+{
+    // A drag draws the picture it began with; a hidden map is taken when shown.
+    if (!m_shotMode || m_dragging || !isVisible()) {
+        m_nextBand = -1;
+        return;
+    }
+    if (m_viewsHeld)
+        placeViews();
+    // A picture begun at another place is begun again.
+    if (whole || (m_nextBand >= 0 && (m_nextCenter != m_center || m_nextZoom != m_zoom)))
+        m_nextBand = -1;
+    QElapsedTimer step;
+    step.start();
+    const QRect area(QPoint(0, 0), m_layer->size());
+    if (m_nextBand < 0) {
+        m_shotAgain = false;
+        m_nextCenter = m_center;
+        m_nextZoom = m_zoom;
+        m_nextBand = 0;
+        const qreal dpr = devicePixelRatioF();
+        m_nextShot = QPixmap(area.size() * dpr);
+        m_nextShot.setDevicePixelRatio(dpr);
+        m_nextShot.fill(Qt::transparent);
+    }
+    m_shooting = true;
+    if (m_coverDue)
+        skipCovered();
+    // The layer's updates are on only while it is drawn into the picture.
+    setLayerPaintable(true);
+    {
+        // What is on screen first, then the margin a drag brings in, a piece or
+        // two a turn of the event loop: a new zoom waits only for the first four.
+        // Views painted for the first time cost several times more.
+        const QRect shown = QRect(kShotMargin, kShotMargin, width(), height()) & area;
+        const int midX = shown.left() + shown.width() / 2, midY = shown.top() + shown.height() / 2;
+        const int aboveH = shown.top(), belowY = shown.bottom() + 1, belowH = area.height() - belowY;
+        const int halfW = area.width() / 2;
+        const QRect pieces[kShotPieces] = {
+            QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)),
+            QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)),
+            QRect(QPoint(shown.left(), midY), QPoint(midX - 1, shown.bottom())),
+            QRect(QPoint(midX, midY), shown.bottomRight()),
+            QRect(0, 0, halfW, aboveH),
+            QRect(halfW, 0, area.width() - halfW, aboveH),
+            QRect(0, belowY, halfW, belowH),
+            QRect(halfW, belowY, area.width() - halfW, belowH),
+            QRect(0, shown.top(), shown.left(), shown.height()),
+            QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()),
+        };
+        QPainter p(&m_nextShot);
+        while (m_nextBand < kShotPieces) {
+            const QRect piece = pieces[m_nextBand++] & area;
+            if (!piece.isEmpty())
+                m_layer->render(&p, piece.topLeft(), QRegion(piece), QWidget::DrawChildren);
+            if (whole ? m_nextBand >= kShotShownPieces : step.elapsed() >= kShotStepMs)
+                break;
+        }
+    }
+    setLayerPaintable(false);
+    m_shooting = false;
+    // Shown as far as it is taken.
+    m_layerShot = m_nextShot;
+    m_shotCenter = m_nextCenter;
+    m_shotZoom = m_nextZoom;
+    update();
+    if (m_nextBand < kShotPieces) {
+        m_shotDue = Ticker::after(this, 0, [this] {
+            m_shotDue = 0;
+            takeShot(false);
+        });
+        return;
+    }
+    m_nextShot = QPixmap();
+    m_nextBand = -1;
+    ++m_shotsTaken;
+    if (m_shotAgain) {
+        m_shotAgain = false;
+        shotStale(kShotDelayMs);
+    }
+}
+
+void MapView::setLayerPaintable(bool on)
+{
+    // The bits themselves, not setUpdatesEnabled: that updates each view it
+    // turns on, and an estate of updated views costs the next repaint more than
+    // the picture (each is clipped against all its siblings). Views switched
+    // off on their own (covered) stay off, with what they hold.
+    const std::function<void(QWidget *)> flip = [&](QWidget *w) {
+        if (w != m_layer && w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            return;
+        w->setAttribute(Qt::WA_UpdatesDisabled, !on);
+        for (QObject *child : w->children())
+            if (child->isWidgetType())
+                flip(static_cast<QWidget *>(child));
+    };
+    flip(m_layer);
+}
+
+bool MapView::shotDrawn() const
+{
+    return !m_layerShot.isNull() && (m_layerHidden || m_shotMode) && m_shotZoom == m_zoom;
+}
+
+bool MapView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_shotMode && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        shotStale(0);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MapView::skipCovered()
 {
     if (m_batching)
         return;
+    // Drawn from a picture, what covers what matters only when it is taken.
+    if (m_shotMode && !m_shooting) {
+        m_coverDue = true;
+        return;
+    }
+    m_coverDue = false;
     // Cells of the layer that opaque views cover, from the top view down.
     constexpr int kCell = 4;
     const QSize layer = m_layer->size();
@@ -330,7 +557,8 @@ void MapView::skipCovered()
         for (int y = shown.top() / kCell; hidden && y <= shown.bottom() / kCell; ++y)
             for (int x = shown.left() / kCell; hidden && x <= shown.right() / kCell; ++x)
                 hidden = covered[size_t(y) * size_t(columns) + size_t(x)];
-        if (view->updatesEnabled() == hidden)
+        // The view's own switch: the layer's is off while the map draws the views from a picture.
+        if (view->testAttribute(Qt::WA_ForceUpdatesDisabled) != hidden)
             view->setUpdatesEnabled(!hidden);
         if (hidden)
             continue;
@@ -465,7 +693,7 @@ void MapView::paintEvent(QPaintEvent *)
             drawGrid(p, QRectF(snapped).adjusted(0, 0, 1, 1));
         }
     }
-    if (m_layerHidden) {
+    if (shotDrawn()) {
         // Whole pixels, as the views themselves are placed.
         const QPointF shift = (m_shotCenter - m_center) * MapGeometry::worldSize(m_zoom);
         p.drawPixmap(QPoint(int(std::lround(shift.x())) - kShotMargin, int(std::lround(shift.y())) - kShotMargin),
@@ -482,6 +710,7 @@ void MapView::resizeEvent(QResizeEvent *)
 {
     m_layer->setGeometry(layerRect());
     placeViews();
+    shotStale(-1);
     requestTiles();
 }
 
@@ -498,6 +727,7 @@ void MapView::showEvent(QShowEvent *)
 {
     m_requested.clear();
     requestTiles();
+    shotStale(0);
 }
 
 void MapView::mousePressEvent(QMouseEvent *event)
@@ -511,7 +741,16 @@ void MapView::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
     m_dragStart = event->position();
     m_dragStartCenter = m_center;
-    snapshotLayer();
+    if (m_shotMode) {
+        // The picture the map draws is the drag's, taken at once only when it is not of this place.
+        if (m_viewsHeld || m_layerShot.isNull() || m_shotZoom != m_zoom) {
+            m_dragging = false;
+            shotStale(-1);
+            m_dragging = true;
+        }
+    } else {
+        snapshotLayer();
+    }
     event->accept();
 }
 
@@ -523,6 +762,8 @@ void MapView::snapshotLayer()
         return e.view && !e.view->isHidden() && e.view->geometry().intersects(area);
     });
     m_shotCenter = m_center;
+    m_shotZoom = m_zoom;
+    ++m_shotsTaken;
     // Nothing to draw: the views stay as they are.
     if (!any) {
         m_layerShot = QPixmap();
@@ -542,9 +783,13 @@ void MapView::restoreLayer()
     if (!m_layerHidden)
         return;
     m_layerHidden = false;
-    m_layerShot = QPixmap();
     placeViews();
     m_layer->move(layerRect().topLeft());
+    // Drawn from a picture, the old one, moved, stands until the next.
+    if (m_shotMode)
+        shotStale(m_zoom == m_shotZoom ? 0 : -1);
+    else
+        m_layerShot = QPixmap();
     update();
 }
 
@@ -553,9 +798,11 @@ void MapView::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     if (!m_layerHidden && !m_layerShot.isNull()) {
-        // Moved far off rather than hidden: hiding would tell every view.
         m_layerHidden = true;
-        m_layer->move(-(1 << 20), -(1 << 20));
+        // Moved far off rather than hidden: hiding would tell every view. Drawn
+        // from the picture already, the views only stay where they are.
+        if (!m_shotMode)
+            m_layer->move(-(1 << 20), -(1 << 20));
     }
     const QPointF delta = event->position() - m_dragStart;
     moveTo(m_dragStartCenter - delta / MapGeometry::worldSize(m_zoom), m_zoom);
@@ -568,7 +815,8 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
             mouseMoveEvent(event);
         m_dragging = false;
         restoreLayer();
-        m_layerShot = QPixmap();
+        if (!m_shotMode)
+            m_layerShot = QPixmap();
     }
 }
 

@@ -66,9 +66,14 @@ public:
     // a view below that lies wholly under such parts is not painted. None
     // by default.
     virtual QRect opaqueRect() const { return {}; }
+    // Tells the map that the view within which `widget` lies looks different
+    // now (a picture arrived): a map that draws its views from one picture of
+    // them takes it again.
+    static void contentChangedWithin(QWidget *widget);
 
 signals:
     void centerOffsetChanged();
+    void contentChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -150,14 +155,33 @@ public:
     std::optional<QPointF> pointForCoordinate(const MapCoordinate &c) const;
     MapCoordinate coordinateForPoint(const QPointF &point) const;
 
+    // An estate's views are drawn from one picture of them, taken again
+    // when they change; its pictures taken so far.
+    bool drawsViewsFromShot() const { return m_shotMode; }
+    int shotsTaken() const { return m_shotsTaken; }
+
     // Tiles drawn in the last paint, and how many of them were the grid.
     int lastDrawnTiles() const { return m_drawnTiles; }
     int lastMissingTiles() const { return m_missingTiles; }
 
     // The snapshot reaches this far past each edge of the view.
     static constexpr int kShotMargin = 256;
-    // Views made at once; an estate's are made over several turns of the event loop.
+    // Views made at once: a few always, then up to kViewsPerTurn as long as
+    // the share takes less than kAttachBudgetMs; an estate's are made over
+    // several turns of the event loop.
+    static constexpr int kViewsAtOnce = 32;
     static constexpr int kViewsPerTurn = 200;
+    static constexpr int kAttachBudgetMs = 8;
+    // From this many annotations on, the views are drawn from one picture of
+    // them: painting each at every repaint (a tile landing) costs a frame.
+    static constexpr int kShotAnnotations = 100;
+    // A view's change shows at most this late.
+    static constexpr int kShotDelayMs = 60;
+    // A picture is taken in pieces (the view's quarters, then the margin's
+    // sides), about this long a turn.
+    static constexpr int kShotPieces = 10;
+    static constexpr int kShotShownPieces = 4;
+    static constexpr int kShotStepMs = 10;
     // Zoom levels one notch of the wheel moves.
     static constexpr double kWheelZoomStep = 1.0;
 
@@ -173,6 +197,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry
@@ -188,12 +213,22 @@ private:
     // Asks the delegate for the views the map lacks, kViewsPerTurn at most,
     // the rest on the next turns of the event loop.
     void attachViews();
+    // The views made so far come on screen.
+    void releaseLayer();
     // Runs `change` with the layer hidden when it is on screen: a view shown
     // under a hidden parent is a flag, and the layer shows them all at once.
     void withLayerHidden(const std::function<void()> &change);
     QRect layerRect() const;
     void snapshotLayer();
     void restoreLayer();
+    // Views drawn from one picture from kShotAnnotations on, live below.
+    void updateShotMode();
+    // The picture is taken again within delayMs; at once for a new zoom.
+    void shotStale(int delayMs);
+    // A piece at a time over a few turns; `whole` begins again and takes what is on screen at once.
+    void takeShot(bool whole);
+    void setLayerPaintable(bool on);
+    bool shotDrawn() const;
     void placeViews();
     void placeView(const Entry &entry);
     // Views wholly under the opaque parts of views above them are left out of
@@ -232,6 +267,23 @@ private:
     QPixmap m_layerShot;
     QPointF m_shotCenter;
     bool m_layerHidden = false;
+    // The layer's updates are off and the map draws m_layerShot, taken at
+    // m_shotCenter and m_shotZoom.
+    bool m_shotMode = false;
+    double m_shotZoom = -1;
+    Ticker::Handle m_shotDue = 0;
+    int m_shotsTaken = 0;
+    bool m_shooting = false;
+    // The picture being taken, piece by piece, of m_nextCenter at m_nextZoom.
+    QPixmap m_nextShot;
+    int m_nextBand = -1;
+    QPointF m_nextCenter;
+    double m_nextZoom = 0;
+    bool m_shotAgain = false;
+    // What covers what is worked out when the next picture is taken.
+    bool m_coverDue = false;
+    // A flight is under way in shot mode: the views are placed at its end.
+    bool m_viewsHeld = false;
     bool m_dragging = false;
     QPointF m_dragStart;
     QPointF m_dragStartCenter;

@@ -431,7 +431,9 @@ TEST_F(MapViewTest, AnEstatesViewsAreMadeAShareAtATimeInOrder)
     for (int i = 0; i < count; ++i)
         pins.append(new Pin({kEstate.latitude + (i % 40) * 0.0001, kEstate.longitude + (i / 40) * 0.0001}));
     m_map->addAnnotations(pins);
-    EXPECT_EQ(views.made, MapView::kViewsPerTurn) << "the event loop runs before the rest";
+    // At most a share's count and a share's time before the event loop runs.
+    EXPECT_GE(views.made, MapView::kViewsAtOnce);
+    EXPECT_LE(views.made, MapView::kViewsPerTurn) << "the event loop runs before the rest";
     EXPECT_TRUE(m_map->viewForAnnotation(pins.first()));
     EXPECT_FALSE(m_map->viewForAnnotation(pins.last()));
     ASSERT_TRUE(spinUntil([&] { return views.made == count; }));
@@ -610,6 +612,56 @@ TEST_F(MapViewTest, ADragShowsTheViewsJustPastTheEdgeFromOneSnapshot)
         EXPECT_EQ(frame.pixelColor(at * ratio), QColor(Qt::red)) << at.x() << "," << at.y();
     }
     mouse(m_map.get(), QEvent::MouseButtonRelease, {100, 300});
+    m_map->setDelegate(nullptr);
+}
+
+TEST_F(MapViewTest, AnEstatesViewsAreDrawnFromOnePictureThatFollowsTheirChanges)
+{
+    Views views;
+    m_map->setDelegate(&views);
+    // A grid of pins 30 px apart around the centre, the first one at (100, 200).
+    QList<MapAnnotation *> pins;
+    for (int i = 0; i < MapView::kShotAnnotations; ++i)
+        pins.append(new Pin(m_map->coordinateForPoint({100.0 + (i % 10) * 30, 200.0 + (i / 10) * 30})));
+    m_map->addAnnotations(pins);
+    const auto colourAt = [&](QPoint at) {
+        const QImage frame = m_map->grab().toImage();
+        return frame.pixelColor(at * frame.devicePixelRatio());
+    };
+    // Each view's picture is red, its centre 10 above its point.
+    const QPoint first(100, 190);
+    ASSERT_TRUE(spinUntil([&] { return m_map->drawsViewsFromShot() && colourAt(first) == QColor(Qt::red); }));
+    for (MapAnnotationView *view : m_map->findChildren<MapAnnotationView *>())
+        ASSERT_FALSE(view->updatesEnabled()) << "the map draws them, not a repaint of each";
+
+    // A view's new picture shows after a short while.
+    QPixmap blue(20, 20);
+    blue.fill(Qt::blue);
+    m_map->viewForAnnotation(pins.first())->setImage(blue);
+    EXPECT_TRUE(spinUntil([&] { return colourAt(first) == QColor(Qt::blue); }, 20 * MapView::kShotDelayMs));
+
+    // A press takes no picture; the drag carries the one there is.
+    spinUntil([] { return false; }, 3 * MapView::kShotDelayMs);
+    const int shots = m_map->shotsTaken();
+    mouse(m_map.get(), QEvent::MouseButtonPress, {300, 300});
+    mouse(m_map.get(), QEvent::MouseMove, {270, 300});
+    EXPECT_EQ(m_map->shotsTaken(), shots);
+    EXPECT_EQ(colourAt(first - QPoint(30, 0)), QColor(Qt::blue));
+    mouse(m_map.get(), QEvent::MouseButtonRelease, {270, 300});
+    // After the drag the picture is taken again where the views now are.
+    EXPECT_TRUE(spinUntil([&] { return m_map->shotsTaken() > shots; }));
+    EXPECT_EQ(colourAt(first - QPoint(30, 0)), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(first), QColor(Qt::red)) << "its neighbour has come where it was";
+
+    // A zoom shows the views at their new places at once.
+    wheel(m_map.get(), first - QPoint(30, -10), 120);
+    EXPECT_EQ(colourAt(first - QPoint(30, 0)), QColor(Qt::blue)) << "the point under the pointer stays";
+
+    // Fewer views paint themselves again.
+    m_map->removeAnnotations(pins.mid(1));
+    EXPECT_FALSE(m_map->drawsViewsFromShot());
+    EXPECT_TRUE(m_map->viewForAnnotation(pins.first())->updatesEnabled());
+    EXPECT_EQ(colourAt(first - QPoint(30, 0)), QColor(Qt::blue));
     m_map->setDelegate(nullptr);
 }
 
