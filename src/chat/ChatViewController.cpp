@@ -48,12 +48,6 @@ ChatViewController::RecordFactory &recordFactory()
     return factory;
 }
 
-ChatViewController::PlayFactory &playFactory()
-{
-    static ChatViewController::PlayFactory factory;
-    return factory;
-}
-
 QString text(const QJsonObject &o, const char *key)
 {
     return JsonConvert::toText(o.value(QLatin1String(key)));
@@ -74,10 +68,9 @@ ChatViewController::~ChatViewController()
         m_player->setDelegate(nullptr);
 }
 
-void ChatViewController::setAudioFactoriesForTesting(RecordFactory record, PlayFactory play)
+void ChatViewController::setRecordFactoryForTesting(RecordFactory record)
 {
     recordFactory() = std::move(record);
-    playFactory() = std::move(play);
 }
 
 int ChatViewController::requestsInFlight() const
@@ -126,7 +119,7 @@ void ChatViewController::viewDidLoad()
 
     m_record = recordFactory() ? recordFactory()() : std::make_unique<AudioRecord>();
     m_record->setDelegate(this);
-    m_player = playFactory() ? playFactory()() : std::make_unique<AudioPlay>();
+    m_player = std::make_unique<AudioPlay>();
     m_player->setDelegate(this);
     m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
                                      JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);

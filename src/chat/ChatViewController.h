@@ -54,10 +54,9 @@ public:
     explicit ChatViewController(QWidget *parent = nullptr);
     ~ChatViewController() override;
 
-    // Tests hand in recorders and players that run on fed samples.
+    // Tests hand in recorders that run on fed samples (the speaker is AudioPlay's).
     using RecordFactory = std::function<std::unique_ptr<AudioRecord>()>;
-    using PlayFactory = std::function<std::unique_ptr<AudioPlay>()>;
-    static void setAudioFactoriesForTesting(RecordFactory record, PlayFactory play);
+    static void setRecordFactoryForTesting(RecordFactory record);
 
     void setDicDataLast(const QJsonObject &conversation) { m_dicDataLast = conversation; }
     const QJsonObject &dicDataLast() const { return m_dicDataLast; }

@@ -51,11 +51,6 @@ VornListDetailViewController::~VornListDetailViewController()
     }
 }
 
-void VornListDetailViewController::setAudioOutputFactoryForTesting(AudioOutputFactory factory)
-{
-    OrderVoicePlayer::setOutputFactoryForTesting(std::move(factory));
-}
-
 void VornListDetailViewController::stopObserving()
 {
     NotificationCenter::defaultCenter().removeObserver(this, kNotification);

@@ -470,11 +470,11 @@ TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
     auto voice = [&](int row) {
         return qobject_cast<ChatMessageTableViewCell *>(chat->tableView()->cellForRow({0, row}))->voiceButton();
     };
-    ASSERT_NE(output, nullptr);
+    ASSERT_NE(chat->player(), nullptr);
     click(voice(1));
     EXPECT_TRUE(chat->isPlay());
     EXPECT_EQ(output->plays, 1);
-    EXPECT_EQ(output->last.size(), 8000 * 2);
+    EXPECT_EQ(output->played.last().size(), 8000 * 2);
     EXPECT_TRUE(voice(1)->findChild<ImageView *>()->isAnimating());
     // A tap on another note while one plays only stops the first.
     click(voice(2));
@@ -485,7 +485,7 @@ TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
     // The next tap plays it; its end stops the icon.
     click(voice(2));
     EXPECT_EQ(output->plays, 2);
-    EXPECT_EQ(output->last.size(), 16000 * 2);
+    EXPECT_EQ(output->played.last().size(), 16000 * 2);
     output->end();
     EXPECT_FALSE(chat->isPlay());
     EXPECT_FALSE(voice(2)->findChild<ImageView *>()->isAnimating());
@@ -501,7 +501,7 @@ TEST_F(Conversation, ANoteThatCannotPlaySaysWhyAndDoesNotAnimate)
     auto *cell = qobject_cast<ChatMessageTableViewCell *>(chat->tableView()->cellForRow({0, 1}));
     ASSERT_NE(cell, nullptr);
     ImageView *icon = cell->voiceButton()->findChild<ImageView *>();
-    ASSERT_NE(output, nullptr);
+    ASSERT_NE(chat->player(), nullptr);
 
     struct Case
     {
