@@ -16,7 +16,6 @@
 #include "device/AlertService.h"
 #include "device/Log.h"
 #include "device/NotificationCenter.h"
-#include "device/Resources.h"
 #include "device/Ticker.h"
 #include "media/AmrConversion.h"
 #include "ui/FilledView.h"
@@ -64,8 +63,6 @@ ChatViewController::~ChatViewController()
         m_tableView->setDataSource(nullptr);
     if (m_record)
         m_record->setDelegate(nullptr);
-    if (m_player)
-        m_player->setDelegate(nullptr);
 }
 
 void ChatViewController::setRecordFactoryForTesting(RecordFactory record)
@@ -96,7 +93,6 @@ void ChatViewController::viewDidLoad()
     setBackgroundColor(Qt::white);
 
     m_intPage = 1;
-    m_isPlay = false;
     m_dicUser = LoginRecord::manage();
 
     m_viewAll = new QWidget(this);
@@ -119,8 +115,7 @@ void ChatViewController::viewDidLoad()
 
     m_record = recordFactory() ? recordFactory()() : std::make_unique<AudioRecord>();
     m_record->setDelegate(this);
-    m_player = std::make_unique<AudioPlay>();
-    m_player->setDelegate(this);
+    m_voice = std::make_unique<ChatVoicePlayer>(this);
     m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
                                      JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);
     connect(m_sender, &ChatMessageSender::accepted, this, &ChatViewController::addChatDataToDB);
@@ -424,8 +419,7 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
         const ChatMessageTableViewCell::Avatars avatars{text(m_dicDataLast, "picurl"),
                                                         JsonConvert::toText(m_dicUser.value(QStringLiteral("picurl")))};
         cell->refresh(m_arrData.at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
-        if (m_isPlay && m_btnPlay == cell->voiceButton())
-            m_btnPlay = nullptr;
+        m_voice->forget(cell->voiceButton());
     }
     return cell;
 }
@@ -502,12 +496,8 @@ bool ChatViewController::eventFilter(QObject *watched, QEvent *event)
 void ChatViewController::btnClick08(PlainButton *button)
 {
     Log::line(QStringLiteral("播放录音"));
-    if (m_isPlay) {
-        m_player->stop();
-        m_isPlay = false;
-        if (m_btnPlay)
-            if (auto *icon = m_btnPlay->findChild<ImageView *>())
-                icon->stopAnimating();
+    if (m_voice->isPlaying()) {
+        m_voice->stop();
         return;
     }
     if (!button)
@@ -520,46 +510,13 @@ void ChatViewController::btnClick08(PlainButton *button)
     const QString audio = !info.strAudio.isEmpty() || info.ID.isEmpty()
                               ? info.strAudio
                               : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).audio;
-    const AudioPlay::Result result = m_player->playWithData(QByteArray::fromBase64(audio.toLatin1()));
-    if (result != AudioPlay::Result::Playing) {
-        // Nothing plays, so nothing animates: the person is told why.
-        if (const QString text = AudioPlay::resultText(result); !text.isEmpty())
-            TarnShowView::showView(this, text);
-        return;
-    }
-    m_btnPlay = button;
-    m_isPlay = true;
-    if (auto *icon = button->findChild<ImageView *>()) {
-        const bool mine = FrameQuick::left(button) > ChatGeometry::scale() * 55;
-        const QStringList names = mine ? QStringList{"Chat22.png", "Chat23.png", "Chat24.png"}
-                                       : QStringList{"Chat19.png", "Chat20.png", "Chat21.png"};
-        QList<QPixmap> frames;
-        for (const QString &name : names)
-            frames.append(Resources::image(name));
-        icon->setAnimationImages(frames);
-        icon->setAnimationDuration(1000);
-        icon->startAnimating();
-    }
-}
-
-void ChatViewController::playFinish()
-{
-    m_isPlay = false;
-    if (m_btnPlay)
-        if (auto *icon = m_btnPlay->findChild<ImageView *>())
-            icon->stopAnimating();
-}
-
-void ChatViewController::playFailed()
-{
-    playFinish();
-    TarnShowView::showView(this, AudioPlay::resultText(AudioPlay::Result::NoSpeaker));
+    m_voice->play(button, QByteArray::fromBase64(audio.toLatin1()));
 }
 
 void ChatViewController::back()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    m_player->stop();
+    m_voice->player()->stop();
     m_record->cancel();
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);

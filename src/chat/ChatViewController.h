@@ -7,7 +7,7 @@
 #include "chat/ChatInputBar.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatRecordOverlay.h"
-#include "media/AudioPlay.h"
+#include "chat/ChatVoicePlayer.h"
 #include "media/AudioRecord.h"
 #include "ui/AddImgView.h"
 #include "viewkit/PlainButton.h"
@@ -38,7 +38,6 @@ class QLabel;
 // the list once the server has accepted it.
 class ChatViewController : public ViewController,
                            public TableViewDataSource,
-                           public AudioPlayDelegate,
                            public AudioRecordDelegate,
                            public AddImgDelegate
 {
@@ -68,8 +67,6 @@ public:
     void btnClick01(PlainButton *button);
     void btnClick02(PlainButton *button);
     void btnClick08(PlainButton *button);
-    void playFinish() override;
-    void playFailed() override;
     void tap2();
     void scrollTableViewToEnd(bool animated);
     void addChatDataToDB(const ChatInfo &message);
@@ -96,7 +93,7 @@ public:
     const QList<ChatRow> &rows() const { return m_arrData; }
     qint64 intPage() const { return m_intPage; }
     ChatInputBar::Mode intState() const { return m_viewTextField->mode(); }
-    bool isPlay() const { return m_isPlay; }
+    bool isPlay() const { return m_voice->isPlaying(); }
     double floatKeyBoardHeight() const { return m_floatKeyBoardHeight; }
     bool isHeaderShown() const;
     NavBarView *navBar() const { return m_navBar; }
@@ -119,8 +116,8 @@ public:
     ImageView *imgViewShowBig() const { return m_imgViewShowBig; }
     AddImgView *addImgView() const { return m_addImgView; }
     AudioRecord *recorder() const { return m_record.get(); }
-    AudioPlay *player() const { return m_player.get(); }
-    PlainButton *playingButton() const { return m_btnPlay; }
+    AudioPlay *player() const { return m_voice->player(); }
+    PlainButton *playingButton() const { return m_voice->button(); }
 
     // Requests of this screen whose answer or failure has not come yet.
     int requestsInFlight() const;
@@ -159,8 +156,6 @@ private:
     qint64 m_intPage = 1;
     // Id of the oldest stored row shown; none while no stored row is shown.
     std::optional<qint64> m_oldestId;
-    bool m_isPlay = false;
-    QPointer<PlainButton> m_btnPlay;
     double m_floatKeyBoardHeight = 0;
     bool m_readingOlder = false;
 
@@ -176,7 +171,7 @@ private:
     ImageView *m_imgViewShowBig = nullptr;
     AddImgView *m_addImgView = nullptr;
     std::unique_ptr<AudioRecord> m_record;
-    std::unique_ptr<AudioPlay> m_player;
+    std::unique_ptr<ChatVoicePlayer> m_voice;
     quint64 m_layoutAnimation = 0;
     ChatMessageSender *m_sender = nullptr;
     // History fetches in flight; the sender counts its sends.
