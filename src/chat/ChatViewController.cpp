@@ -20,6 +20,7 @@
 #include "media/AmrConversion.h"
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
+#include "ui/FrameTween.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
 #include "ui/TarnShowView.h"
@@ -570,43 +571,26 @@ double ChatViewController::moreHeight() const
 
 void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::optional<double> panelY)
 {
-    struct Move
-    {
-        QPointer<QWidget> view;
-        QRectF from;
-        QRectF to;
-    };
-    QList<Move> moves;
-    auto move = [&](QWidget *view, const QRectF &to) { moves.append({view, FrameQuick::frame(view), to}); };
+    FrameTween tween;
     if (layout.viewAllY) {
         QRectF all = FrameQuick::frame(m_viewAll);
         all.moveTop(*layout.viewAllY);
-        move(m_viewAll, all);
+        tween.move(m_viewAll, all);
     }
-    move(m_tableView, layout.list);
-    move(m_viewTextField, layout.bar);
+    tween.move(m_tableView, layout.list);
+    tween.move(m_viewTextField, layout.bar);
     QRectF textFrame = FrameQuick::frame(textView());
     textFrame.setHeight(layout.textHeight);
-    move(textView(), textFrame);
+    tween.move(textView(), textFrame);
     QRectF lineFrame = FrameQuick::frame(imgLineBG());
     lineFrame.moveTop(layout.lineY);
-    move(imgLineBG(), lineFrame);
+    tween.move(imgLineBG(), lineFrame);
     if (panelY) {
         QRectF panel = FrameQuick::frame(m_scrollView);
         panel.moveTop(*panelY);
-        move(m_scrollView, panel);
+        tween.move(m_scrollView, panel);
     }
-    Ticker::cancel(m_layoutAnimation);
-    m_layoutAnimation = Ticker::animate(this, 250, [moves](double t) {
-        for (const Move &m : moves) {
-            if (!m.view)
-                continue;
-            const QRectF f(m.from.x() + (m.to.x() - m.from.x()) * t, m.from.y() + (m.to.y() - m.from.y()) * t,
-                           m.from.width() + (m.to.width() - m.from.width()) * t,
-                           m.from.height() + (m.to.height() - m.from.height()) * t);
-            FrameQuick::setFrame(m.view, t >= 1 ? m.to : f);
-        }
-    });
+    tween.start(this, 250, m_layoutAnimation);
 }
 
 void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
