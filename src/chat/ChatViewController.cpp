@@ -93,8 +93,8 @@ void ChatViewController::viewDidLoad()
     const double s = ChatGeometry::scale();
     setBackgroundColor(Qt::white);
 
-    m_intPage = 1;
     m_dicUser = LoginRecord::manage();
+    m_pages = new ChatPages(partnerId(), staffId(), this);
 
     m_viewAll = new QWidget(this);
     FilledView::fill(m_viewAll, Qt::white);
@@ -147,11 +147,9 @@ void ChatViewController::viewDidLoad()
     m_tableView->setTableHeaderView(m_header);
 
     setHeaderShown(false);
-    // The stored page is read off the UI thread (a page of long voice notes
-    // is megabytes), then shown at its end.
-    readPage(0, [this](const ChatDBManage::PageRead &read) {
-        setRows(read.rows.value_or(QList<ChatInfo>()));
-        setHeaderShown(read.more);
+    // The stored page is shown at its end.
+    m_pages->readNewest([this](bool more) {
+        setHeaderShown(more);
         m_tableView->reloadData();
         scrollTableViewToEnd(false);
     });
@@ -214,29 +212,6 @@ PlainButton *ChatViewController::emoticonButton(int index) const
 
 // ---- The list ---------------------------------------------------------------
 
-void ChatViewController::setRows(const QList<ChatInfo> &records)
-{
-    m_arrData.clear();
-    m_arrData.reserve(records.size());
-    m_oldestId.reset();
-    for (ChatInfo info : records) {
-        // A picture stored without its small picture: made once from the picture.
-        if (info.strMessageType == u"3" && info.strSmallImage.isEmpty() && info.strBigImage.isEmpty() &&
-            !info.ID.isEmpty())
-            info.strBigImage = ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
-        ChatRow row = ChatRow::rowFor(info);
-        if (row.madeSmall) {
-            ChatInfo small;
-            small.ID = row.info.ID;
-            small.strSmallImage = row.info.strSmallImage;
-            ChatDBManage::shareChatDBManage().modifySmallImg(small);
-        }
-        if (!m_oldestId && !row.info.ID.isEmpty())
-            m_oldestId = row.info.ID.toLongLong();
-        m_arrData.append(std::move(row));
-    }
-}
-
 bool ChatViewController::isHeaderShown() const
 {
     return m_header && m_header->isVisibleTo(m_tableView) && m_header->height() > 0;
@@ -296,27 +271,10 @@ void ChatViewController::fetchHistory(const QString &unread, bool opening)
         options);
 }
 
-void ChatViewController::readPage(qint64 beforeId, std::function<void(const ChatDBManage::PageRead &)> apply)
-{
-    QPointer<ChatViewController> self(this);
-    const QString path = ChatDBManage::shareChatDBManage().path();
-    const qint64 partner = partnerId();
-    const qint64 staff = staffId();
-    ChatWorkQueue::instance().submit([self, path, partner, staff, beforeId, apply]() -> ChatWorkQueue::Apply {
-        const ChatDBManage::PageRead read = ChatDBManage::readPage(path, partner, staff, beforeId);
-        return [self, read, apply] {
-            if (self)
-                apply(read);
-        };
-    });
-}
-
 void ChatViewController::showNewestPage()
 {
-    readPage(0, [this](const ChatDBManage::PageRead &read) {
-        setRows(read.rows.value_or(QList<ChatInfo>()));
-        m_intPage = 1;
-        setHeaderShown(read.more);
+    m_pages->readNewest([this](bool more) {
+        setHeaderShown(more);
         m_tableView->reloadData();
         afterReload();
     });
@@ -332,39 +290,27 @@ void ChatViewController::afterReload()
 
 void ChatViewController::showOlderPage()
 {
-    ++m_intPage;
-    if (!m_oldestId) {
-        setHeaderShown(false);
-        return;
-    }
-    // One older page at a time.
-    if (m_readingOlder)
-        return;
-    m_readingOlder = true;
-    readPage(*m_oldestId, [this](const ChatDBManage::PageRead &read) {
-        m_readingOlder = false;
-        const int n = read.rows ? int(read.rows->size()) : 0;
-        if (n == 0) {
+    const bool reading = m_pages->readOlder([this](int added, bool more) {
+        if (added == 0) {
             setHeaderShown(false);
             return;
         }
-        QList<ChatRow> shown = std::move(m_arrData);
-        setRows(*read.rows);
-        m_arrData += shown;
-        setHeaderShown(read.more);
+        setHeaderShown(more);
         m_tableView->reloadData();
         // The row that was first stays where the eye is: at the top.
-        const QRectF first = m_tableView->rectForRow({0, n});
+        const QRectF first = m_tableView->rectForRow({0, added});
         m_tableView->setContentOffset(
             QPointF(0, qBound(m_tableView->minOffset().y(), first.top(), m_tableView->maxOffset().y())));
     });
+    if (!reading)
+        setHeaderShown(false);
 }
 
 void ChatViewController::scrollTableViewToEnd(bool animated)
 {
-    if (!m_tableView || m_arrData.isEmpty())
+    if (!m_tableView || rows().isEmpty())
         return;
-    const QRectF last = m_tableView->rectForRow({0, int(m_arrData.size()) - 1});
+    const QRectF last = m_tableView->rectForRow({0, int(rows().size()) - 1});
     const double y = last.bottom() - FrameQuick::height(m_tableView);
     m_tableView->setContentOffset(QPointF(0, qBound(m_tableView->minOffset().y(), y, m_tableView->maxOffset().y())),
                                   animated);
@@ -375,34 +321,21 @@ void ChatViewController::addChatDataToDB(const ChatInfo &message)
     // Shown all the same; the read mark stays below it, so a later fetch stores it.
     if (!ChatDBManage::shareChatDBManage().addChatRecord(message))
         AlertService::instance().showMessage(ChatDBManage::kNotStoredMessage);
-    qint64 limit = ChatGeometry::kSeparatorGap;
-    for (auto it = m_arrData.crbegin(); it != m_arrData.crend(); ++it) {
-        if (it->info.strMessageType == u"4") {
-            limit = JsonConvert::leadingInteger(it->info.strTime) + ChatGeometry::kSeparatorGap;
-            break;
-        }
-    }
-    if (limit < JsonConvert::leadingInteger(message.strTime)) {
-        ChatInfo separator;
-        separator.strMessageType = QStringLiteral("4");
-        separator.strTime = message.strTime;
-        m_arrData.append(ChatRow::rowFor(separator));
-    }
-    m_arrData.append(ChatRow::rowFor(message));
+    m_pages->append(message);
     m_tableView->reloadData();
     afterReload();
 }
 
 int ChatViewController::numberOfRows(TableView *, int)
 {
-    return int(m_arrData.size());
+    return int(rows().size());
 }
 
 double ChatViewController::heightForRow(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_arrData.size())
+    if (indexPath.row < 0 || indexPath.row >= rows().size())
         return 0;
-    return m_arrData.at(indexPath.row).height;
+    return rows().at(indexPath.row).height;
 }
 
 TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath &indexPath)
@@ -416,10 +349,10 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
         connect(picture, &PlainButton::clicked, this, [this, picture] { btnClick02(picture); });
         connect(voice, &PlainButton::clicked, this, [this, voice] { btnClick08(voice); });
     }
-    if (indexPath.row >= 0 && indexPath.row < m_arrData.size()) {
+    if (indexPath.row >= 0 && indexPath.row < rows().size()) {
         const ChatMessageTableViewCell::Avatars avatars{text(m_dicDataLast, "picurl"),
                                                         JsonConvert::toText(m_dicUser.value(QStringLiteral("picurl")))};
-        cell->refresh(m_arrData.at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
+        cell->refresh(rows().at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
         m_voice->forget(cell->voiceButton());
     }
     return cell;
@@ -460,9 +393,9 @@ void ChatViewController::btnClick02(PlainButton *button)
         return;
     bool ok = false;
     const int row = button->title().toInt(&ok);
-    if (!ok || row < 0 || row >= m_arrData.size())
+    if (!ok || row < 0 || row >= rows().size())
         return;
-    const ChatInfo &info = m_arrData.at(row).info;
+    const ChatInfo &info = rows().at(row).info;
     const QString big = !info.strBigImage.isEmpty() || info.ID.isEmpty()
                             ? info.strBigImage
                             : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
@@ -505,9 +438,9 @@ void ChatViewController::btnClick08(PlainButton *button)
         return;
     bool ok = false;
     const int row = button->title().toInt(&ok);
-    if (!ok || row < 0 || row >= m_arrData.size())
+    if (!ok || row < 0 || row >= rows().size())
         return;
-    const ChatInfo &info = m_arrData.at(row).info;
+    const ChatInfo &info = rows().at(row).info;
     const QString audio = !info.strAudio.isEmpty() || info.ID.isEmpty()
                               ? info.strAudio
                               : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).audio;

@@ -6,6 +6,7 @@
 #include "chat/ChatInfo.h"
 #include "chat/ChatInputBar.h"
 #include "chat/ChatMessageTableViewCell.h"
+#include "chat/ChatPages.h"
 #include "chat/ChatRecordOverlay.h"
 #include "chat/ChatVoicePlayer.h"
 #include "media/AudioRecord.h"
@@ -90,8 +91,8 @@ public:
     void addImgViewSelectImg(const QImage &image) override;
 
     // What the screen shows
-    const QList<ChatRow> &rows() const { return m_arrData; }
-    qint64 intPage() const { return m_intPage; }
+    const QList<ChatRow> &rows() const { return m_pages->rows(); }
+    qint64 intPage() const { return m_pages->page(); }
     ChatInputBar::Mode intState() const { return m_viewTextField->mode(); }
     bool isPlay() const { return m_voice->isPlaying(); }
     double floatKeyBoardHeight() const { return m_floatKeyBoardHeight; }
@@ -136,11 +137,9 @@ protected:
 
 private:
     void fetchHistory(const QString &unread, bool opening);
-    void readPage(qint64 beforeId, std::function<void(const ChatDBManage::PageRead &)> apply);
     void showNewestPage();
     void showOlderPage();
     void setHeaderShown(bool shown);
-    void setRows(const QList<ChatInfo> &records);
     void afterReload();
     void buildInputBar();
     void inputEvent(ChatInputBar::Event event);
@@ -152,12 +151,8 @@ private:
 
     QJsonObject m_dicDataLast;
     QJsonObject m_dicUser;
-    QList<ChatRow> m_arrData;
-    qint64 m_intPage = 1;
-    // Id of the oldest stored row shown; none while no stored row is shown.
-    std::optional<qint64> m_oldestId;
+    ChatPages *m_pages = nullptr;
     double m_floatKeyBoardHeight = 0;
-    bool m_readingOlder = false;
 
     NavBarView *m_navBar = nullptr;
     QLabel *m_homeLabel = nullptr;
