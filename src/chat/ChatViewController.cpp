@@ -8,9 +8,7 @@
 #include "chat/ChatImport.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatMessageSender.h"
-#include "chat/ChatPictures.h"
 #include "chat/ChatRecordOverlay.h"
-#include "chat/ChatWorkQueue.h"
 #include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
 #include "device/AlertService.h"
@@ -161,13 +159,7 @@ void ChatViewController::viewDidLoad()
     m_addImgView = new AddImgView(m_viewAll);
     m_addImgView->setDelegate(this);
 
-    m_imgViewShowBig = new ImageView(this);
-    FrameQuick::setFrame(m_imgViewShowBig, QRectF(0, 0, w, h));
-    m_imgViewShowBig->setContentMode(ImageView::AspectFit);
-    m_imgViewShowBig->setBackgroundColor(Qt::white);
-    m_imgViewShowBig->setUserInteractionEnabled(true);
-    m_imgViewShowBig->installEventFilter(this);
-    m_imgViewShowBig->hide();
+    m_imgViewShowBig = new ChatPictureViewer(this);
 
     loadData();
     NotificationCenter::defaultCenter().addObserver(this, kNotification,
@@ -399,32 +391,7 @@ void ChatViewController::btnClick02(PlainButton *button)
     const QString big = !info.strBigImage.isEmpty() || info.ID.isEmpty()
                             ? info.strBigImage
                             : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
-    QPointer<ChatViewController> self(this);
-    // A received picture may be large: decoded off the UI thread.
-    ChatWorkQueue::instance().submit([self, big]() -> ChatWorkQueue::Apply {
-        const QImage image = ChatPictures::decodeBase64(big);
-        return [self, image] {
-            if (!self)
-                return;
-            self->m_imgViewShowBig->setImage(QPixmap::fromImage(image));
-            self->m_imgViewShowBig->show();
-            self->m_imgViewShowBig->raise();
-        };
-    });
-}
-
-void ChatViewController::tap2()
-{
-    m_imgViewShowBig->hide();
-}
-
-bool ChatViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_imgViewShowBig && event->type() == QEvent::MouseButtonRelease) {
-        tap2();
-        return true;
-    }
-    return ViewController::eventFilter(watched, event);
+    m_imgViewShowBig->showBase64(big);
 }
 
 void ChatViewController::btnClick08(PlainButton *button)

@@ -7,6 +7,7 @@
 #include "chat/ChatInputBar.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatPages.h"
+#include "chat/ChatPictureViewer.h"
 #include "chat/ChatRecordOverlay.h"
 #include "chat/ChatVoicePlayer.h"
 #include "media/AudioRecord.h"
@@ -68,7 +69,6 @@ public:
     void btnClick01(PlainButton *button);
     void btnClick02(PlainButton *button);
     void btnClick08(PlainButton *button);
-    void tap2();
     void scrollTableViewToEnd(bool animated);
     void addChatDataToDB(const ChatInfo &message);
 
@@ -133,7 +133,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fetchHistory(const QString &unread, bool opening);
@@ -163,7 +162,7 @@ private:
     ChatInputBar *m_viewTextField = nullptr;
     ChatEmoticonPanel *m_scrollView = nullptr;
     ChatRecordOverlay *m_viewRecord = nullptr;
-    ImageView *m_imgViewShowBig = nullptr;
+    ChatPictureViewer *m_imgViewShowBig = nullptr;
     AddImgView *m_addImgView = nullptr;
     std::unique_ptr<AudioRecord> m_record;
     std::unique_ptr<ChatVoicePlayer> m_voice;
