@@ -173,8 +173,7 @@ void ChatViewController::buildInputBar()
                          QRectF(0, FrameQuick::bottom(m_tableView), DisplaySize::width(), ChatGeometry::scale() * 45));
     connect(m_viewTextField, &ChatInputBar::buttonClicked, this, &ChatViewController::btnClick01);
     connect(m_viewTextField, &ChatInputBar::sendKey, this, [this] { sendText(); });
-    connect(m_viewTextField, &ChatInputBar::textEdited, this,
-            [this] { viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight); });
+    connect(m_viewTextField, &ChatInputBar::textEdited, this, [this] { layOutAbove(Below::Keyboard); });
     ChatHoldButton *hold = m_viewTextField->holdButton();
     connect(hold, &ChatHoldButton::touchDown, this, [this] { btnClick03(); });
     connect(hold, &ChatHoldButton::touchUpInside, this, [this] { btnClick04(); });
@@ -275,7 +274,7 @@ void ChatViewController::showNewestPage()
 void ChatViewController::afterReload()
 {
     if (m_tableView->contentSize().height() < FrameQuick::height(m_tableView))
-        viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+        layOutAbove(Below::Keyboard);
     else
         scrollTableViewToEnd(true);
 }
@@ -441,7 +440,7 @@ void ChatViewController::inputEvent(ChatInputBar::Event event)
     case ChatInputBar::Action::None:
         break;
     case ChatInputBar::Action::LayOutAboveKeyboard:
-        viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+        layOutAbove(Below::Keyboard);
         break;
     case ChatInputBar::Action::RestInText:
         viewTextInitialStateToType(ChatInputBar::Mode::Text);
@@ -457,7 +456,7 @@ void ChatViewController::inputEvent(ChatInputBar::Event event)
         if (mode == ChatInputBar::Mode::Voice)
             m_viewTextField->showTextInput();
         m_viewTextField->rememberSelection();
-        viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
+        layOutAbove(Below::Panel);
         break;
     }
     if (step.after)
@@ -493,13 +492,13 @@ void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::opt
     tween.start(this, 250, m_layoutAnimation);
 }
 
-void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
+void ChatViewController::layOutAbove(Below below)
 {
-    const double s = ChatGeometry::scale();
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
     const double a = moreHeight();
-    const bool panel = std::abs(k - s * 130) < 1e-9;
+    const bool panel = below == Below::Panel;
+    const double k = panel ? ChatGeometry::panelHeight() : m_floatKeyBoardHeight;
     const ChatGeometry::InputLayout layout =
         ChatGeometry::aboveKeyboard(k, a, m_tableView->contentSize().height(), FrameQuick::height(m_tableView), w, h);
     std::optional<double> panelY;
@@ -550,7 +549,7 @@ void ChatViewController::tap()
 void ChatViewController::putEmoticon(int index)
 {
     m_viewTextField->putEmoticon(index);
-    viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
+    layOutAbove(Below::Panel);
 }
 
 void ChatViewController::sendText()
@@ -558,7 +557,7 @@ void ChatViewController::sendText()
     m_sender->sendText(textView()->toPlainText());
     m_viewTextField->setText(QString());
     m_viewTextField->clearSelection();
-    viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+    layOutAbove(Below::Keyboard);
 }
 
 void ChatViewController::restoreText(const ChatInfo &message)
@@ -567,7 +566,7 @@ void ChatViewController::restoreText(const ChatInfo &message)
     if (message.strMessageType != u"1" || !textView()->toPlainText().isEmpty())
         return;
     m_viewTextField->setText(message.strContent);
-    viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+    layOutAbove(Below::Keyboard);
 }
 
 void ChatViewController::postData(const ChatInfo &message)

@@ -74,7 +74,9 @@ public:
 
     // Input bar
     void keyboardWillShow(double height);
-    void viewTextShowWithKeyBoardHeight(double height);
+    // What the input bar sits on: the keyboard (0 high while hidden) or the emoticon panel.
+    enum class Below { Keyboard, Panel };
+    void layOutAbove(Below below);
     // Back to rest in text mode (Mode::Text) or into voice mode (Mode::Voice).
     void viewTextInitialStateToType(ChatInputBar::Mode type);
     double moreHeight() const;

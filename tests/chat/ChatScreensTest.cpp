@@ -814,6 +814,22 @@ TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)
     DisplaySize::setSize({375, 667});
 }
 
+// A keyboard as high as the emoticon panel is still a keyboard: the panel
+// stays below the screen while the bar rides on the keyboard.
+TEST_F(Sending, AKeyboardAsHighAsThePanelLeavesThePanelClosed)
+{
+    const double s = ChatGeometry::scale();
+    const double h = DisplaySize::height();
+    click(chat->textView());
+    ASSERT_TRUE(chat->textView()->hasFocus());
+    chat->keyboardWillShow(ChatGeometry::panelHeight());
+    settle(chat);
+    EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Keyboard);
+    EXPECT_TRUE(chat->textView()->hasFocus());
+    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), h, 0.01);
+    EXPECT_NEAR(FrameQuick::bottom(chat->viewTextField()) + FrameQuick::top(chat->viewAll()), h - s * 130, 0.01);
+}
+
 TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
 {
     click(chat->btnExpression());
