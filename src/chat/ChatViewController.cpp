@@ -4,7 +4,6 @@
 #include "chat/ChatDBManage.h"
 #include "chat/ChatEmoticonPanel.h"
 #include "chat/ChatHistoryRequest.h"
-#include "chat/ChatHoldButton.h"
 #include "chat/ChatImport.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatMessageSender.h"
@@ -14,14 +13,12 @@
 #include "device/AlertService.h"
 #include "device/Log.h"
 #include "device/NotificationCenter.h"
-#include "device/Ticker.h"
 #include "media/AmrConversion.h"
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/FrameTween.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
-#include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
@@ -40,12 +37,6 @@
 
 namespace {
 
-ChatViewController::RecordFactory &recordFactory()
-{
-    static ChatViewController::RecordFactory factory;
-    return factory;
-}
-
 QString text(const QJsonObject &o, const char *key)
 {
     return JsonConvert::toText(o.value(QLatin1String(key)));
@@ -60,13 +51,6 @@ ChatViewController::~ChatViewController()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_tableView)
         m_tableView->setDataSource(nullptr);
-    if (m_record)
-        m_record->setDelegate(nullptr);
-}
-
-void ChatViewController::setRecordFactoryForTesting(RecordFactory record)
-{
-    recordFactory() = std::move(record);
 }
 
 int ChatViewController::requestsInFlight() const
@@ -112,8 +96,6 @@ void ChatViewController::viewDidLoad()
     m_homeLabel->setText(ChatGeometry::titleHomeText(text(m_dicDataLast, "balcony"), text(m_dicDataLast, "address")));
     FrameQuick::setFrame(m_homeLabel, QRectF((w - s * 200) / 2, 43, s * 200, 19));
 
-    m_record = recordFactory() ? recordFactory()() : std::make_unique<AudioRecord>();
-    m_record->setDelegate(this);
     m_voice = std::make_unique<ChatVoicePlayer>(this);
     m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
                                      JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);
@@ -155,7 +137,8 @@ void ChatViewController::viewDidLoad()
     buildInputBar();
     m_scrollView = new ChatEmoticonPanel(this);
     connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
-    m_viewRecord = new ChatRecordOverlay(this);
+    m_recorder = new ChatVoiceRecorder(this, m_viewTextField->holdButton());
+    connect(m_recorder, &ChatVoiceRecorder::recorded, m_sender, &ChatMessageSender::sendVoice);
     m_addImgView = new AddImgView(m_viewAll);
     m_addImgView->setDelegate(this);
 
@@ -174,12 +157,6 @@ void ChatViewController::buildInputBar()
     connect(m_viewTextField, &ChatInputBar::buttonClicked, this, &ChatViewController::btnClick01);
     connect(m_viewTextField, &ChatInputBar::sendKey, this, [this] { sendText(); });
     connect(m_viewTextField, &ChatInputBar::textEdited, this, [this] { layOutAbove(Below::Keyboard); });
-    ChatHoldButton *hold = m_viewTextField->holdButton();
-    connect(hold, &ChatHoldButton::touchDown, this, [this] { btnClick03(); });
-    connect(hold, &ChatHoldButton::touchUpInside, this, [this] { btnClick04(); });
-    connect(hold, &ChatHoldButton::touchDragOutside, this, [this] { btnClick05(); });
-    connect(hold, &ChatHoldButton::touchUpOutside, this, [this] { btnClick06(); });
-    connect(hold, &ChatHoldButton::touchDragInside, this, [this] { btnClick07(); });
 
     NotificationCenter::defaultCenter().addObserver(
         this, KeyboardMonitor::kWillShowNotification,
@@ -188,12 +165,12 @@ void ChatViewController::buildInputBar()
 
 ImageView *ChatViewController::imgRecord() const
 {
-    return m_viewRecord->recordImage();
+    return m_recorder->overlay()->recordImage();
 }
 
 BottomImageView *ChatViewController::imgPercentage() const
 {
-    return m_viewRecord->levelBar();
+    return m_recorder->overlay()->levelBar();
 }
 
 PlainButton *ChatViewController::emoticonButton(int index) const
@@ -417,7 +394,7 @@ void ChatViewController::back()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     m_voice->player()->stop();
-    m_record->cancel();
+    m_recorder->record()->cancel();
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
 }
@@ -572,83 +549,6 @@ void ChatViewController::restoreText(const ChatInfo &message)
 void ChatViewController::postData(const ChatInfo &message)
 {
     m_sender->post(message);
-}
-
-// ---- Voice notes ----------------------------------------------------------------
-
-void ChatViewController::btnClick03()
-{
-    Log::line(QStringLiteral("开始录音"));
-    if (const std::optional<RecordFault> fault = m_record->start()) {
-        // No overlay and no level bar for a recording that never started.
-        TarnShowView::showView(this, AudioRecord::faultText(*fault));
-        return;
-    }
-    m_viewRecord->begin();
-}
-
-void ChatViewController::recordSound(float level)
-{
-    m_viewRecord->setLevel(level);
-}
-
-void ChatViewController::recordFailed(RecordFault fault)
-{
-    m_viewRecord->reset();
-    // A full disk is said as storage, the same alert as at the release.
-    if (fault == RecordFault::CannotSave) {
-        AlertService::instance().showMessage(kStorageFullForRecording);
-        return;
-    }
-    TarnShowView::showView(this, AudioRecord::faultText(fault));
-}
-
-void ChatViewController::btnClick05()
-{
-    if (m_viewRecord->fingerOff())
-        Log::line(QStringLiteral("手指上划取消录音"));
-}
-
-void ChatViewController::btnClick07()
-{
-    if (m_viewRecord->fingerBack())
-        Log::line(QStringLiteral("滑入继续录音"));
-}
-
-void ChatViewController::btnClick06()
-{
-    if (!m_viewRecord->isRecording())
-        return;
-    Log::line(QStringLiteral("取消录音"));
-    m_viewRecord->reset();
-    m_record->cancel();
-}
-
-void ChatViewController::btnClick04()
-{
-    if (!m_viewRecord->isRecording())
-        return;
-    Log::line(QStringLiteral("放开保存录音"));
-    const std::optional<AudioRecordResult> result = m_record->finish();
-    if (!result && m_record->storageFull()) {
-        m_viewRecord->hide();
-        AlertService::instance().showMessage(kStorageFullForRecording);
-        return;
-    }
-    if (!result) {
-        btnPress()->setEnabled(false);
-        m_viewRecord->showTooShort();
-        Ticker::after(this, 1500, [this] { hiddenRecord(); });
-        return;
-    }
-    m_viewRecord->hide();
-    m_sender->sendVoice(*result);
-}
-
-void ChatViewController::hiddenRecord()
-{
-    m_viewRecord->reset();
-    btnPress()->setEnabled(true);
 }
 
 // ---- Photos ------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "chat/ChatPictureViewer.h"
 #include "chat/ChatRecordOverlay.h"
 #include "chat/ChatVoicePlayer.h"
-#include "media/AudioRecord.h"
+#include "chat/ChatVoiceRecorder.h"
 #include "ui/AddImgView.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/TableView.h"
@@ -38,26 +38,17 @@ class QLabel;
 // (kNotification, object the parsed message), and the input bar that sends
 // text with emoticons, voice notes and photos. A message joins the store and
 // the list once the server has accepted it.
-class ChatViewController : public ViewController,
-                           public TableViewDataSource,
-                           public AudioRecordDelegate,
-                           public AddImgDelegate
+class ChatViewController : public ViewController, public TableViewDataSource, public AddImgDelegate
 {
     Q_OBJECT
 public:
     static inline const QString kNotification = QStringLiteral("ChatViewControllerRefreshMessage");
-    // Said when a voice note cannot be recorded for want of space.
-    static inline const QString kStorageFullForRecording = QStringLiteral("存储空间不足，无法录音");
 
     // Button tags of the screen's own; the input bar and the emoticon panel have theirs.
     enum Tag { kTagBack = 0, kTagMore = 5 };
 
     explicit ChatViewController(QWidget *parent = nullptr);
     ~ChatViewController() override;
-
-    // Tests hand in recorders that run on fed samples (the speaker is AudioPlay's).
-    using RecordFactory = std::function<std::unique_ptr<AudioRecord>()>;
-    static void setRecordFactoryForTesting(RecordFactory record);
 
     void setDicDataLast(const QJsonObject &conversation) { m_dicDataLast = conversation; }
     const QJsonObject &dicDataLast() const { return m_dicDataLast; }
@@ -82,14 +73,6 @@ public:
     double moreHeight() const;
     void tap();
     void postData(const ChatInfo &message);
-    void btnClick03();
-    void btnClick04();
-    void btnClick05();
-    void btnClick06();
-    void btnClick07();
-    void recordSound(float level) override;
-    void recordFailed(RecordFault fault) override;
-    void hiddenRecord();
     void addImgViewSelectImg(const QImage &image) override;
 
     // What the screen shows
@@ -113,12 +96,13 @@ public:
     ChatHoldButton *btnPress() const { return m_viewTextField->holdButton(); }
     ChatEmoticonPanel *emoticonPanel() const { return m_scrollView; }
     PlainButton *emoticonButton(int index) const;
-    ChatRecordOverlay *viewRecord() const { return m_viewRecord; }
+    ChatRecordOverlay *viewRecord() const { return m_recorder->overlay(); }
     ImageView *imgRecord() const;
     BottomImageView *imgPercentage() const;
     ImageView *imgViewShowBig() const { return m_imgViewShowBig; }
     AddImgView *addImgView() const { return m_addImgView; }
-    AudioRecord *recorder() const { return m_record.get(); }
+    AudioRecord *recorder() const { return m_recorder->record(); }
+    ChatVoiceRecorder *voiceRecorder() const { return m_recorder; }
     AudioPlay *player() const { return m_voice->player(); }
     PlainButton *playingButton() const { return m_voice->button(); }
 
@@ -163,10 +147,9 @@ private:
     PlainButton *m_moreButton = nullptr;
     ChatInputBar *m_viewTextField = nullptr;
     ChatEmoticonPanel *m_scrollView = nullptr;
-    ChatRecordOverlay *m_viewRecord = nullptr;
+    ChatVoiceRecorder *m_recorder = nullptr;
     ChatPictureViewer *m_imgViewShowBig = nullptr;
     AddImgView *m_addImgView = nullptr;
-    std::unique_ptr<AudioRecord> m_record;
     std::unique_ptr<ChatVoicePlayer> m_voice;
     quint64 m_layoutAnimation = 0;
     ChatMessageSender *m_sender = nullptr;

@@ -9,6 +9,7 @@
 #include "chat/ChatDBManage.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
+#include "chat/ChatVoiceRecorder.h"
 #include "chat/ChatWorkQueue.h"
 #include "core/UserData.h"
 #include "device/AlertService.h"
@@ -101,7 +102,7 @@ protected:
         s_service->answer(kSend, fake::Reply{200, "text/html", R"({"status":0,"id":"88"})"});
         ChatServer::setChatBaseForTesting(QString::fromStdString("http://" + s_service->hostPort()));
         Ticker::setManual(true);
-        ChatViewController::setRecordFactoryForTesting([this] {
+        ChatVoiceRecorder::setRecordFactoryForTesting([this] {
             auto in = std::make_unique<FakeMicrophone>();
             input = in.get();
             return std::make_unique<AudioRecord>(std::move(in), std::make_unique<HandTimer>());
@@ -115,7 +116,7 @@ protected:
         flushDeletes();
         // Work still queued for the screens ends before the next test.
         ChatWorkQueue::instance().waitIdle();
-        ChatViewController::setRecordFactoryForTesting({});
+        ChatVoiceRecorder::setRecordFactoryForTesting({});
         ChatServer::setChatBaseForTesting(QString());
         WindowTest::TearDown();
     }

@@ -660,7 +660,7 @@ TEST_F(Sending, VoiceNoteRecordedByHoldingIsSentAsAmrAndStoredAsWav)
     testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
     EXPECT_TRUE(chat->viewRecord()->isVisible());
     input->feed(2.3);
-    chat->recordSound(0.5f);
+    chat->voiceRecorder()->recordSound(0.5f);
     EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 33 * ChatGeometry::scale(), 0.01);
     saveShot(chat, "chat-recording");
     // Off the button and back on, then released on it: sent.
