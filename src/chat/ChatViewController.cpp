@@ -70,18 +70,29 @@ qint64 ChatViewController::staffId() const
 
 void ChatViewController::viewDidLoad()
 {
-    const double w = DisplaySize::width();
-    const double h = DisplaySize::height();
-    const double s = ChatGeometry::scale();
     setBackgroundColor(Qt::white);
-
     m_dicUser = LoginRecord::manage();
     m_pages = new ChatPages(partnerId(), staffId(), this);
+    m_voice = std::make_unique<ChatVoicePlayer>(this);
 
     m_viewAll = new QWidget(this);
     FilledView::fill(m_viewAll, Qt::white);
-    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, s * 320, h));
+    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, ChatGeometry::scale() * 320, DisplaySize::height()));
+    buildTitle();
+    buildSender();
+    buildList();
+    buildInputBar();
+    buildOverlays();
 
+    loadData();
+    NotificationCenter::defaultCenter().addObserver(this, kNotification,
+                                                    [this](const QVariant &object) { pushNotification(object); });
+}
+
+void ChatViewController::buildTitle()
+{
+    const double w = DisplaySize::width();
+    const double s = ChatGeometry::scale();
     // The top bar stays put while the rest moves with the keyboard.
     m_navBar = NavBarView::addTo(this, text(m_dicDataLast, "nickname"), [this] { back(); });
     // White, unlike other screens' clear bars: the list slides under it with the keyboard or the panel.
@@ -95,14 +106,22 @@ void ChatViewController::viewDidLoad()
         ViewPlacement::plainLabel(m_navBar, VornFontHelper::systemFont(12), QColor(64, 64, 64), Qt::AlignCenter);
     m_homeLabel->setText(ChatGeometry::titleHomeText(text(m_dicDataLast, "balcony"), text(m_dicDataLast, "address")));
     FrameQuick::setFrame(m_homeLabel, QRectF((w - s * 200) / 2, 43, s * 200, 19));
+}
 
-    m_voice = std::make_unique<ChatVoicePlayer>(this);
+void ChatViewController::buildSender()
+{
     m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
                                      JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);
     connect(m_sender, &ChatMessageSender::accepted, this, &ChatViewController::addChatDataToDB);
     // Nothing was sent: the words go back into the input.
     connect(m_sender, &ChatMessageSender::dropped, this, &ChatViewController::restoreText);
+}
 
+void ChatViewController::buildList()
+{
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
+    const double s = ChatGeometry::scale();
     m_tableView = new TableView(m_viewAll);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, h - 64 - s * 45));
     FilledView::fill(m_tableView, QColor(248, 248, 248));
@@ -133,20 +152,6 @@ void ChatViewController::viewDidLoad()
         m_tableView->reloadData();
         scrollTableViewToEnd(false);
     });
-
-    buildInputBar();
-    m_scrollView = new ChatEmoticonPanel(this);
-    connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
-    m_recorder = new ChatVoiceRecorder(this, m_viewTextField->holdButton());
-    connect(m_recorder, &ChatVoiceRecorder::recorded, m_sender, &ChatMessageSender::sendVoice);
-    m_addImgView = new AddImgView(m_viewAll);
-    m_addImgView->setDelegate(this);
-
-    m_imgViewShowBig = new ChatPictureViewer(this);
-
-    loadData();
-    NotificationCenter::defaultCenter().addObserver(this, kNotification,
-                                                    [this](const QVariant &object) { pushNotification(object); });
 }
 
 void ChatViewController::buildInputBar()
@@ -161,6 +166,19 @@ void ChatViewController::buildInputBar()
     NotificationCenter::defaultCenter().addObserver(
         this, KeyboardMonitor::kWillShowNotification,
         [this](const QVariant &info) { keyboardWillShow(info.toMap().value("height").toDouble()); });
+}
+
+// What comes over the list and the bar: the emoticon panel, the held note's
+// overlay, the photo sheet and the full-screen picture, in that order.
+void ChatViewController::buildOverlays()
+{
+    m_scrollView = new ChatEmoticonPanel(this);
+    connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
+    m_recorder = new ChatVoiceRecorder(this, m_viewTextField->holdButton());
+    connect(m_recorder, &ChatVoiceRecorder::recorded, m_sender, &ChatMessageSender::sendVoice);
+    m_addImgView = new AddImgView(m_viewAll);
+    m_addImgView->setDelegate(this);
+    m_imgViewShowBig = new ChatPictureViewer(this);
 }
 
 ImageView *ChatViewController::imgRecord() const

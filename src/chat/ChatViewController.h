@@ -126,7 +126,11 @@ private:
     void showOlderPage();
     void setHeaderShown(bool shown);
     void afterReload();
+    void buildTitle();
+    void buildSender();
+    void buildList();
     void buildInputBar();
+    void buildOverlays();
     void inputEvent(ChatInputBar::Event event);
     void sendText();
     void putEmoticon(int index);
