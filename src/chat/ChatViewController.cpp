@@ -373,15 +373,24 @@ void ChatViewController::btnClick01(PlainButton *button)
     }
 }
 
-void ChatViewController::btnClick02(PlainButton *button)
+// The message of a row's picture or voice button: its title is the row.
+const ChatInfo *ChatViewController::messageOf(const PlainButton *button) const
 {
     if (!button)
-        return;
+        return nullptr;
     bool ok = false;
     const int row = button->title().toInt(&ok);
     if (!ok || row < 0 || row >= rows().size())
+        return nullptr;
+    return &rows().at(row).info;
+}
+
+void ChatViewController::btnClick02(PlainButton *button)
+{
+    const ChatInfo *message = messageOf(button);
+    if (!message)
         return;
-    const ChatInfo &info = rows().at(row).info;
+    const ChatInfo &info = *message;
     const QString big = !info.strBigImage.isEmpty() || info.ID.isEmpty()
                             ? info.strBigImage
                             : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
@@ -395,13 +404,10 @@ void ChatViewController::btnClick08(PlainButton *button)
         m_voice->stop();
         return;
     }
-    if (!button)
+    const ChatInfo *message = messageOf(button);
+    if (!message)
         return;
-    bool ok = false;
-    const int row = button->title().toInt(&ok);
-    if (!ok || row < 0 || row >= rows().size())
-        return;
-    const ChatInfo &info = rows().at(row).info;
+    const ChatInfo &info = *message;
     const QString audio = !info.strAudio.isEmpty() || info.ID.isEmpty()
                               ? info.strAudio
                               : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).audio;

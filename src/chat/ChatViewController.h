@@ -126,6 +126,7 @@ private:
     void showOlderPage();
     void setHeaderShown(bool shown);
     void afterReload();
+    const ChatInfo *messageOf(const PlainButton *button) const;
     void buildTitle();
     void buildSender();
     void buildList();
