@@ -42,7 +42,6 @@ void PersonalInforViewController::viewDidLoad()
 {
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
-    const double s = designScale();
 
     setBackgroundColor(QColor(248, 248, 248));
 
@@ -53,7 +52,18 @@ void PersonalInforViewController::viewDidLoad()
     FrameQuick::setFrame(panel, QRectF(0, panelTop, w, h - panelTop));
     addLine(panel, 0);
 
-    // The photo row.
+    const double rowsTop = buildPhotoRow(panel);
+    const double rowsBottom = buildInfoRows(panel, rowsTop);
+    buildHint(panel, rowsBottom);
+
+    loadData();
+}
+
+// The photo row; returns its height.
+double PersonalInforViewController::buildPhotoRow(QWidget *panel)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     const double photoRow = 110 * s;
     QLabel *photoTitle =
         ViewPlacement::plainLabel(panel, VornFontHelper::fontFor32(), kTextColor, Qt::AlignLeft | Qt::AlignVCenter);
@@ -66,10 +76,17 @@ void PersonalInforViewController::viewDidLoad()
     m_potoImage->setMask(QRegion(QRect(QPoint(0, 0), m_potoImage->size()), QRegion::Ellipse));
     addLine(panel, photoRow - 0.5);
 
+    return photoRow;
+}
+
+// The name, phone, position and home rows from `y`; returns their bottom.
+double PersonalInforViewController::buildInfoRows(QWidget *panel, double y)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     const QStringList titles{QStringLiteral("姓名"), QStringLiteral("手机"), QStringLiteral("职位"),
                              QStringLiteral("所属小区")};
     QList<QLabel *> values;
-    double y = photoRow;
     const double rowH = 50 * s;
     for (const QString &title : titles) {
         QLabel *left =
@@ -89,7 +106,14 @@ void PersonalInforViewController::viewDidLoad()
     m_labelPosition = values[2];
     m_labelLocation = values[3];
 
-    // One centred line in two colours: the hint and the service number.
+    return y;
+}
+
+// One centred line in two colours under the rows: the hint and the service number.
+void PersonalInforViewController::buildHint(QWidget *panel, double y)
+{
+    const double w = DisplaySize::width();
+    const double s = designScale();
     m_hintButton = new PlainButton(panel);
     m_hintButton->setTag(kTagCall);
     const double hintH = 20 * s;
@@ -113,8 +137,6 @@ void PersonalInforViewController::viewDidLoad()
     hintLabel->setForegroundRole(QPalette::WindowText);
     phoneLabel->setForegroundRole(QPalette::WindowText);
     connect(m_hintButton, &PlainButton::clicked, this, [this] { btnClick(m_hintButton); });
-
-    loadData();
 }
 
 void PersonalInforViewController::loadData()

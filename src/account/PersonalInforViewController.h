@@ -34,6 +34,10 @@ protected:
     void viewDidLoad() override;
 
 private:
+    double buildPhotoRow(QWidget *panel);
+    double buildInfoRows(QWidget *panel, double y);
+    void buildHint(QWidget *panel, double y);
+
     QLabel *m_labelPersonName = nullptr;
     QLabel *m_labelPhoneNO = nullptr;
     QLabel *m_labelPosition = nullptr;

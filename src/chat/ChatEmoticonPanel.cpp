@@ -14,7 +14,7 @@ ChatEmoticonPanel::ChatEmoticonPanel(QWidget *parent) : ScrollView(parent)
     const double h = DisplaySize::height();
     const double s = ChatGeometry::scale();
     FilledView::fill(this, Qt::white);
-    FrameQuick::setFrame(this, QRectF(0, h, w, s * 130));
+    FrameQuick::setFrame(this, QRectF(0, h, w, ChatGeometry::panelHeight()));
     for (int i = 0; i < ChatPublicClass::kEmoticonCount; ++i) {
         auto *b = new PlainButton;
         b->setTag(kTagFirstEmoticon + i);

@@ -18,6 +18,11 @@ double scale()
     return designScale();
 }
 
+double panelHeight()
+{
+    return scale() * 130;
+}
+
 QRectF imgScaleSave(const QSizeF &image)
 {
     const double l = scale() * 240;

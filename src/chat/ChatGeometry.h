@@ -45,6 +45,9 @@ QRectF levelBarFrame(float level);
 // 19 a line up to 4 lines, 57 from 5 on.
 double moreHeight(const QString &text, double textViewWidth);
 
+// The emoticon panel's height, s×130: the input bar sits this high when it is open.
+double panelHeight();
+
 // Frames of the list and the input bar above a keyboard or panel k high.
 struct InputLayout
 {

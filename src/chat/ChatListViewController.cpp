@@ -8,6 +8,7 @@
 #include "device/NotificationCenter.h"
 #include "device/Resources.h"
 #include "ui/DesignScale.h"
+#include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
@@ -44,10 +45,7 @@ void ChatListViewController::viewDidLoad()
 
     m_tableView = new TableView(this);
     FrameQuick::setFrame(m_tableView, QRectF(0, FrameQuick::bottom(m_navBar), w, h - 64));
-    QPalette pal = m_tableView->palette();
-    pal.setColor(QPalette::Window, VornColorHelper::colorForViewControllerBackground());
-    m_tableView->setPalette(pal);
-    m_tableView->setAutoFillBackground(true);
+    FilledView::fill(m_tableView, VornColorHelper::colorForViewControllerBackground());
     m_tableView->setSeparatorsVisible(false);
     m_tableView->setRowHeight(90);
     m_tableView->setDataSource(this);

@@ -111,16 +111,28 @@ QWidget *ChatMessageTableViewCell::viewWithTag(int tag) const
 
 void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avatars &avatars, double w)
 {
-    const double s = ChatGeometry::scale();
-    const ChatInfo &info = row.info;
-    const bool mine = row.isMine();
     for (QWidget *v :
          {static_cast<QWidget *>(m_time), static_cast<QWidget *>(m_leftBubble), static_cast<QWidget *>(m_rightBubble),
           static_cast<QWidget *>(m_picture), static_cast<QWidget *>(m_messageText), static_cast<QWidget *>(m_voice),
           static_cast<QWidget *>(m_duration)})
         v->hide();
     m_voiceIcon->stopAnimating();
+    placeAvatar(row.isMine(), avatars, w);
 
+    const QString &kind = row.info.strMessageType;
+    if (kind == u"4")
+        placeSeparator(row.info, w);
+    else if (kind == u"1")
+        placeText(row, w);
+    else if (kind == u"2")
+        placeVoice(row, index, w);
+    else if (kind == u"3")
+        placePicture(row, index, w);
+}
+
+void ChatMessageTableViewCell::placeAvatar(bool mine, const Avatars &avatars, double w)
+{
+    const double s = ChatGeometry::scale();
     const QRectF avatarFrame(s * 10, s * 10, s * 40, s * 40);
     FrameQuick::setFrame(m_avatar, mine ? ChatGeometry::toRight(avatarFrame, w) : avatarFrame);
     m_avatar->setBackgroundColor(QColor(211, 211, 211));
@@ -134,65 +146,77 @@ void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avat
         else
             m_avatar->setImageUrl(QUrl(pictureURL(path)), placeholder);
     }
+}
 
-    const QString &kind = info.strMessageType;
-    const QString number = QString::number(index);
-    if (kind == u"4") {
-        m_avatar->hide();
-        FrameQuick::setFrame(m_time, QRectF((w - s * 100) / 2, 0, s * 100, s * 20));
-        m_time->setText(ChatGeometry::separatorText(info.strTime));
-        m_time->show();
-    } else if (kind == u"1") {
-        m_messageText->setLayout(row.text);
-        const QSizeF size = row.text ? row.text->size : QSizeF();
-        const double bw = size.width() + s * 35 > s * 205 ? s * 205 : size.width() + s * 35;
-        if (!mine) {
-            m_messageText->placeAt(QPointF(s * 72, s * 13));
-            FrameQuick::setFrame(m_leftBubble, QRectF(s * 55, s * 10, bw, size.height() + s * 5));
-            m_leftBubble->show();
-        } else {
-            m_messageText->placeAt(QPointF(w - s * 75 - size.width(), s * 13));
-            FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - bw, s * 10, bw, size.height() + s * 5));
-            m_rightBubble->show();
-        }
-        m_messageText->show();
-        m_messageText->raise();
-    } else if (kind == u"2") {
-        m_voice->setTitle(number);
-        m_duration->setText(QStringLiteral("%1''").arg(info.strAudioDuration));
-        if (!mine) {
-            FrameQuick::setFrame(m_voice, QRectF(s * 55, s * 10, s * 100, s * 30));
-            m_voice->setBackgroundImage(Resources::image(QStringLiteral("Chat17.png")));
-            FrameQuick::setFrame(m_voiceIcon, QRectF(s * 10, s * 9, s * 12, s * 12));
-            m_voiceIcon->setImage(Resources::image(QStringLiteral("Chat21.png")));
-            FrameQuick::setFrame(m_duration, QRectF(s * 160, s * 10, s * 30, s * 30));
-            m_duration->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        } else {
-            FrameQuick::setFrame(m_voice, QRectF(w - s * 155, s * 10, s * 100, s * 30));
-            m_voice->setBackgroundImage(Resources::image(QStringLiteral("Chat18.png")));
-            FrameQuick::setFrame(m_voiceIcon, QRectF(s * 75, s * 9, s * 12, s * 12));
-            m_voiceIcon->setImage(Resources::image(QStringLiteral("Chat24.png")));
-            FrameQuick::setFrame(m_duration, QRectF(w - s * 190, s * 10, s * 30, s * 30));
-            m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        m_voice->show();
-        m_voiceIcon->show();
-        m_duration->show();
-    } else if (kind == u"3") {
-        const QRectF show = ChatGeometry::imgScaleShow(row.small.deviceIndependentSize());
-        m_picture->setTitle(number);
-        m_picture->setBackgroundImage(row.small);
-        if (!mine) {
-            FrameQuick::setFrame(m_picture, show);
-            FrameQuick::setFrame(m_leftBubble, QRectF(s * 56, s * 10, show.width() + s * 15, show.height() + s * 10));
-            m_leftBubble->show();
-        } else {
-            FrameQuick::setFrame(m_picture, ChatGeometry::toRight(show, w));
-            FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - (show.width() + s * 16), s * 12,
-                                                       show.width() + s * 15, show.height() + s * 10));
-            m_rightBubble->show();
-        }
-        m_picture->show();
-        m_picture->raise();
+void ChatMessageTableViewCell::placeSeparator(const ChatInfo &info, double w)
+{
+    const double s = ChatGeometry::scale();
+    m_avatar->hide();
+    FrameQuick::setFrame(m_time, QRectF((w - s * 100) / 2, 0, s * 100, s * 20));
+    m_time->setText(ChatGeometry::separatorText(info.strTime));
+    m_time->show();
+}
+
+void ChatMessageTableViewCell::placeText(const ChatRow &row, double w)
+{
+    const double s = ChatGeometry::scale();
+    m_messageText->setLayout(row.text);
+    const QSizeF size = row.text ? row.text->size : QSizeF();
+    const double bw = size.width() + s * 35 > s * 205 ? s * 205 : size.width() + s * 35;
+    if (!row.isMine()) {
+        m_messageText->placeAt(QPointF(s * 72, s * 13));
+        FrameQuick::setFrame(m_leftBubble, QRectF(s * 55, s * 10, bw, size.height() + s * 5));
+        m_leftBubble->show();
+    } else {
+        m_messageText->placeAt(QPointF(w - s * 75 - size.width(), s * 13));
+        FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - bw, s * 10, bw, size.height() + s * 5));
+        m_rightBubble->show();
     }
+    m_messageText->show();
+    m_messageText->raise();
+}
+
+void ChatMessageTableViewCell::placeVoice(const ChatRow &row, int index, double w)
+{
+    const double s = ChatGeometry::scale();
+    m_voice->setTitle(QString::number(index));
+    m_duration->setText(QStringLiteral("%1''").arg(row.info.strAudioDuration));
+    if (!row.isMine()) {
+        FrameQuick::setFrame(m_voice, QRectF(s * 55, s * 10, s * 100, s * 30));
+        m_voice->setBackgroundImage(Resources::image(QStringLiteral("Chat17.png")));
+        FrameQuick::setFrame(m_voiceIcon, QRectF(s * 10, s * 9, s * 12, s * 12));
+        m_voiceIcon->setImage(Resources::image(QStringLiteral("Chat21.png")));
+        FrameQuick::setFrame(m_duration, QRectF(s * 160, s * 10, s * 30, s * 30));
+        m_duration->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+        FrameQuick::setFrame(m_voice, QRectF(w - s * 155, s * 10, s * 100, s * 30));
+        m_voice->setBackgroundImage(Resources::image(QStringLiteral("Chat18.png")));
+        FrameQuick::setFrame(m_voiceIcon, QRectF(s * 75, s * 9, s * 12, s * 12));
+        m_voiceIcon->setImage(Resources::image(QStringLiteral("Chat24.png")));
+        FrameQuick::setFrame(m_duration, QRectF(w - s * 190, s * 10, s * 30, s * 30));
+        m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_voice->show();
+    m_voiceIcon->show();
+    m_duration->show();
+}
+
+void ChatMessageTableViewCell::placePicture(const ChatRow &row, int index, double w)
+{
+    const double s = ChatGeometry::scale();
+    const QRectF show = ChatGeometry::imgScaleShow(row.small.deviceIndependentSize());
+    m_picture->setTitle(QString::number(index));
+    m_picture->setBackgroundImage(row.small);
+    if (!row.isMine()) {
+        FrameQuick::setFrame(m_picture, show);
+        FrameQuick::setFrame(m_leftBubble, QRectF(s * 56, s * 10, show.width() + s * 15, show.height() + s * 10));
+        m_leftBubble->show();
+    } else {
+        FrameQuick::setFrame(m_picture, ChatGeometry::toRight(show, w));
+        FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - (show.width() + s * 16), s * 12, show.width() + s * 15,
+                                                   show.height() + s * 10));
+        m_rightBubble->show();
+    }
+    m_picture->show();
+    m_picture->raise();
 }

@@ -62,6 +62,13 @@ public:
     QLabel *durationLabel() const { return m_duration; }
 
 private:
+    // One kind of row each; the avatar for all but the separator.
+    void placeAvatar(bool mine, const Avatars &avatars, double screenWidth);
+    void placeSeparator(const ChatInfo &info, double screenWidth);
+    void placeText(const ChatRow &row, double screenWidth);
+    void placeVoice(const ChatRow &row, int index, double screenWidth);
+    void placePicture(const ChatRow &row, int index, double screenWidth);
+
     ImageView *m_avatar;
     QLabel *m_time;
     StretchImageView *m_leftBubble;

@@ -4,26 +4,21 @@
 #include "chat/ChatDBManage.h"
 #include "chat/ChatEmoticonPanel.h"
 #include "chat/ChatHistoryRequest.h"
-#include "chat/ChatHoldButton.h"
 #include "chat/ChatImport.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatMessageSender.h"
-#include "chat/ChatPictures.h"
 #include "chat/ChatRecordOverlay.h"
-#include "chat/ChatWorkQueue.h"
 #include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
 #include "device/AlertService.h"
 #include "device/Log.h"
 #include "device/NotificationCenter.h"
-#include "device/Resources.h"
-#include "device/Ticker.h"
 #include "media/AmrConversion.h"
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
+#include "ui/FrameTween.h"
 #include "ui/NavBarView.h"
 #include "ui/ScreenRequest.h"
-#include "ui/TarnShowView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornFontHelper.h"
 #include "viewkit/DisplaySize.h"
@@ -42,18 +37,6 @@
 
 namespace {
 
-ChatViewController::RecordFactory &recordFactory()
-{
-    static ChatViewController::RecordFactory factory;
-    return factory;
-}
-
-ChatViewController::PlayFactory &playFactory()
-{
-    static ChatViewController::PlayFactory factory;
-    return factory;
-}
-
 QString text(const QJsonObject &o, const char *key)
 {
     return JsonConvert::toText(o.value(QLatin1String(key)));
@@ -68,16 +51,6 @@ ChatViewController::~ChatViewController()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_tableView)
         m_tableView->setDataSource(nullptr);
-    if (m_record)
-        m_record->setDelegate(nullptr);
-    if (m_player)
-        m_player->setDelegate(nullptr);
-}
-
-void ChatViewController::setAudioFactoriesForTesting(RecordFactory record, PlayFactory play)
-{
-    recordFactory() = std::move(record);
-    playFactory() = std::move(play);
 }
 
 int ChatViewController::requestsInFlight() const
@@ -97,19 +70,29 @@ qint64 ChatViewController::staffId() const
 
 void ChatViewController::viewDidLoad()
 {
-    const double w = DisplaySize::width();
-    const double h = DisplaySize::height();
-    const double s = ChatGeometry::scale();
     setBackgroundColor(Qt::white);
-
-    m_intPage = 1;
-    m_isPlay = false;
     m_dicUser = LoginRecord::manage();
+    m_pages = new ChatPages(partnerId(), staffId(), this);
+    m_voice = std::make_unique<ChatVoicePlayer>(this);
 
     m_viewAll = new QWidget(this);
     FilledView::fill(m_viewAll, Qt::white);
-    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, s * 320, h));
+    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, ChatGeometry::scale() * 320, DisplaySize::height()));
+    buildTitle();
+    buildSender();
+    buildList();
+    buildInputBar();
+    buildOverlays();
 
+    loadData();
+    NotificationCenter::defaultCenter().addObserver(this, kNotification,
+                                                    [this](const QVariant &object) { pushNotification(object); });
+}
+
+void ChatViewController::buildTitle()
+{
+    const double w = DisplaySize::width();
+    const double s = ChatGeometry::scale();
     // The top bar stays put while the rest moves with the keyboard.
     m_navBar = NavBarView::addTo(this, text(m_dicDataLast, "nickname"), [this] { back(); });
     // White, unlike other screens' clear bars: the list slides under it with the keyboard or the panel.
@@ -123,17 +106,22 @@ void ChatViewController::viewDidLoad()
         ViewPlacement::plainLabel(m_navBar, VornFontHelper::systemFont(12), QColor(64, 64, 64), Qt::AlignCenter);
     m_homeLabel->setText(ChatGeometry::titleHomeText(text(m_dicDataLast, "balcony"), text(m_dicDataLast, "address")));
     FrameQuick::setFrame(m_homeLabel, QRectF((w - s * 200) / 2, 43, s * 200, 19));
+}
 
-    m_record = recordFactory() ? recordFactory()() : std::make_unique<AudioRecord>();
-    m_record->setDelegate(this);
-    m_player = playFactory() ? playFactory()() : std::make_unique<AudioPlay>();
-    m_player->setDelegate(this);
+void ChatViewController::buildSender()
+{
     m_sender = new ChatMessageSender(text(m_dicDataLast, "mid"),
                                      JsonConvert::toText(m_dicUser.value(QStringLiteral("id"))), this);
     connect(m_sender, &ChatMessageSender::accepted, this, &ChatViewController::addChatDataToDB);
     // Nothing was sent: the words go back into the input.
     connect(m_sender, &ChatMessageSender::dropped, this, &ChatViewController::restoreText);
+}
 
+void ChatViewController::buildList()
+{
+    const double w = DisplaySize::width();
+    const double h = DisplaySize::height();
+    const double s = ChatGeometry::scale();
     m_tableView = new TableView(m_viewAll);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, h - 64 - s * 45));
     FilledView::fill(m_tableView, QColor(248, 248, 248));
@@ -158,33 +146,12 @@ void ChatViewController::viewDidLoad()
     m_tableView->setTableHeaderView(m_header);
 
     setHeaderShown(false);
-    // The stored page is read off the UI thread (a page of long voice notes
-    // is megabytes), then shown at its end.
-    readPage(0, [this](const ChatDBManage::PageRead &read) {
-        setRows(read.rows.value_or(QList<ChatInfo>()));
-        setHeaderShown(read.more);
+    // The stored page is shown at its end.
+    m_pages->readNewest([this](bool more) {
+        setHeaderShown(more);
         m_tableView->reloadData();
         scrollTableViewToEnd(false);
     });
-
-    buildInputBar();
-    m_scrollView = new ChatEmoticonPanel(this);
-    connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
-    m_viewRecord = new ChatRecordOverlay(this);
-    m_addImgView = new AddImgView(m_viewAll);
-    m_addImgView->setDelegate(this);
-
-    m_imgViewShowBig = new ImageView(this);
-    FrameQuick::setFrame(m_imgViewShowBig, QRectF(0, 0, w, h));
-    m_imgViewShowBig->setContentMode(ImageView::AspectFit);
-    m_imgViewShowBig->setBackgroundColor(Qt::white);
-    m_imgViewShowBig->setUserInteractionEnabled(true);
-    m_imgViewShowBig->installEventFilter(this);
-    m_imgViewShowBig->hide();
-
-    loadData();
-    NotificationCenter::defaultCenter().addObserver(this, kNotification,
-                                                    [this](const QVariant &object) { pushNotification(object); });
 }
 
 void ChatViewController::buildInputBar()
@@ -194,28 +161,34 @@ void ChatViewController::buildInputBar()
                          QRectF(0, FrameQuick::bottom(m_tableView), DisplaySize::width(), ChatGeometry::scale() * 45));
     connect(m_viewTextField, &ChatInputBar::buttonClicked, this, &ChatViewController::btnClick01);
     connect(m_viewTextField, &ChatInputBar::sendKey, this, [this] { sendText(); });
-    connect(m_viewTextField, &ChatInputBar::textEdited, this,
-            [this] { viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight); });
-    ChatHoldButton *hold = m_viewTextField->holdButton();
-    connect(hold, &ChatHoldButton::touchDown, this, [this] { btnClick03(); });
-    connect(hold, &ChatHoldButton::touchUpInside, this, [this] { btnClick04(); });
-    connect(hold, &ChatHoldButton::touchDragOutside, this, [this] { btnClick05(); });
-    connect(hold, &ChatHoldButton::touchUpOutside, this, [this] { btnClick06(); });
-    connect(hold, &ChatHoldButton::touchDragInside, this, [this] { btnClick07(); });
+    connect(m_viewTextField, &ChatInputBar::textEdited, this, [this] { layOutAbove(Below::Keyboard); });
 
     NotificationCenter::defaultCenter().addObserver(
         this, KeyboardMonitor::kWillShowNotification,
         [this](const QVariant &info) { keyboardWillShow(info.toMap().value("height").toDouble()); });
 }
 
+// What comes over the list and the bar: the emoticon panel, the held note's
+// overlay, the photo sheet and the full-screen picture, in that order.
+void ChatViewController::buildOverlays()
+{
+    m_scrollView = new ChatEmoticonPanel(this);
+    connect(m_scrollView, &ChatEmoticonPanel::buttonClicked, this, &ChatViewController::btnClick01);
+    m_recorder = new ChatVoiceRecorder(this, m_viewTextField->holdButton());
+    connect(m_recorder, &ChatVoiceRecorder::recorded, m_sender, &ChatMessageSender::sendVoice);
+    m_addImgView = new AddImgView(m_viewAll);
+    m_addImgView->setDelegate(this);
+    m_imgViewShowBig = new ChatPictureViewer(this);
+}
+
 ImageView *ChatViewController::imgRecord() const
 {
-    return m_viewRecord->recordImage();
+    return m_recorder->overlay()->recordImage();
 }
 
 BottomImageView *ChatViewController::imgPercentage() const
 {
-    return m_viewRecord->levelBar();
+    return m_recorder->overlay()->levelBar();
 }
 
 PlainButton *ChatViewController::emoticonButton(int index) const
@@ -224,29 +197,6 @@ PlainButton *ChatViewController::emoticonButton(int index) const
 }
 
 // ---- The list ---------------------------------------------------------------
-
-void ChatViewController::setRows(const QList<ChatInfo> &records)
-{
-    m_arrData.clear();
-    m_arrData.reserve(records.size());
-    m_oldestId.reset();
-    for (ChatInfo info : records) {
-        // A picture stored without its small picture: made once from the picture.
-        if (info.strMessageType == u"3" && info.strSmallImage.isEmpty() && info.strBigImage.isEmpty() &&
-            !info.ID.isEmpty())
-            info.strBigImage = ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
-        ChatRow row = ChatRow::rowFor(info);
-        if (row.madeSmall) {
-            ChatInfo small;
-            small.ID = row.info.ID;
-            small.strSmallImage = row.info.strSmallImage;
-            ChatDBManage::shareChatDBManage().modifySmallImg(small);
-        }
-        if (!m_oldestId && !row.info.ID.isEmpty())
-            m_oldestId = row.info.ID.toLongLong();
-        m_arrData.append(std::move(row));
-    }
-}
 
 bool ChatViewController::isHeaderShown() const
 {
@@ -307,27 +257,10 @@ void ChatViewController::fetchHistory(const QString &unread, bool opening)
         options);
 }
 
-void ChatViewController::readPage(qint64 beforeId, std::function<void(const ChatDBManage::PageRead &)> apply)
-{
-    QPointer<ChatViewController> self(this);
-    const QString path = ChatDBManage::shareChatDBManage().path();
-    const qint64 partner = partnerId();
-    const qint64 staff = staffId();
-    ChatWorkQueue::instance().submit([self, path, partner, staff, beforeId, apply]() -> ChatWorkQueue::Apply {
-        const ChatDBManage::PageRead read = ChatDBManage::readPage(path, partner, staff, beforeId);
-        return [self, read, apply] {
-            if (self)
-                apply(read);
-        };
-    });
-}
-
 void ChatViewController::showNewestPage()
 {
-    readPage(0, [this](const ChatDBManage::PageRead &read) {
-        setRows(read.rows.value_or(QList<ChatInfo>()));
-        m_intPage = 1;
-        setHeaderShown(read.more);
+    m_pages->readNewest([this](bool more) {
+        setHeaderShown(more);
         m_tableView->reloadData();
         afterReload();
     });
@@ -336,46 +269,34 @@ void ChatViewController::showNewestPage()
 void ChatViewController::afterReload()
 {
     if (m_tableView->contentSize().height() < FrameQuick::height(m_tableView))
-        viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+        layOutAbove(Below::Keyboard);
     else
         scrollTableViewToEnd(true);
 }
 
 void ChatViewController::showOlderPage()
 {
-    ++m_intPage;
-    if (!m_oldestId) {
-        setHeaderShown(false);
-        return;
-    }
-    // One older page at a time.
-    if (m_readingOlder)
-        return;
-    m_readingOlder = true;
-    readPage(*m_oldestId, [this](const ChatDBManage::PageRead &read) {
-        m_readingOlder = false;
-        const int n = read.rows ? int(read.rows->size()) : 0;
-        if (n == 0) {
+    const bool reading = m_pages->readOlder([this](int added, bool more) {
+        if (added == 0) {
             setHeaderShown(false);
             return;
         }
-        QList<ChatRow> shown = std::move(m_arrData);
-        setRows(*read.rows);
-        m_arrData += shown;
-        setHeaderShown(read.more);
+        setHeaderShown(more);
         m_tableView->reloadData();
         // The row that was first stays where the eye is: at the top.
-        const QRectF first = m_tableView->rectForRow({0, n});
+        const QRectF first = m_tableView->rectForRow({0, added});
         m_tableView->setContentOffset(
             QPointF(0, qBound(m_tableView->minOffset().y(), first.top(), m_tableView->maxOffset().y())));
     });
+    if (!reading)
+        setHeaderShown(false);
 }
 
 void ChatViewController::scrollTableViewToEnd(bool animated)
 {
-    if (!m_tableView || m_arrData.isEmpty())
+    if (!m_tableView || rows().isEmpty())
         return;
-    const QRectF last = m_tableView->rectForRow({0, int(m_arrData.size()) - 1});
+    const QRectF last = m_tableView->rectForRow({0, int(rows().size()) - 1});
     const double y = last.bottom() - FrameQuick::height(m_tableView);
     m_tableView->setContentOffset(QPointF(0, qBound(m_tableView->minOffset().y(), y, m_tableView->maxOffset().y())),
                                   animated);
@@ -386,34 +307,21 @@ void ChatViewController::addChatDataToDB(const ChatInfo &message)
     // Shown all the same; the read mark stays below it, so a later fetch stores it.
     if (!ChatDBManage::shareChatDBManage().addChatRecord(message))
         AlertService::instance().showMessage(ChatDBManage::kNotStoredMessage);
-    qint64 limit = ChatGeometry::kSeparatorGap;
-    for (auto it = m_arrData.crbegin(); it != m_arrData.crend(); ++it) {
-        if (it->info.strMessageType == u"4") {
-            limit = JsonConvert::leadingInteger(it->info.strTime) + ChatGeometry::kSeparatorGap;
-            break;
-        }
-    }
-    if (limit < JsonConvert::leadingInteger(message.strTime)) {
-        ChatInfo separator;
-        separator.strMessageType = QStringLiteral("4");
-        separator.strTime = message.strTime;
-        m_arrData.append(ChatRow::rowFor(separator));
-    }
-    m_arrData.append(ChatRow::rowFor(message));
+    m_pages->append(message);
     m_tableView->reloadData();
     afterReload();
 }
 
 int ChatViewController::numberOfRows(TableView *, int)
 {
-    return int(m_arrData.size());
+    return int(rows().size());
 }
 
 double ChatViewController::heightForRow(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_arrData.size())
+    if (indexPath.row < 0 || indexPath.row >= rows().size())
         return 0;
-    return m_arrData.at(indexPath.row).height;
+    return rows().at(indexPath.row).height;
 }
 
 TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath &indexPath)
@@ -427,12 +335,11 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
         connect(picture, &PlainButton::clicked, this, [this, picture] { btnClick02(picture); });
         connect(voice, &PlainButton::clicked, this, [this, voice] { btnClick08(voice); });
     }
-    if (indexPath.row >= 0 && indexPath.row < m_arrData.size()) {
+    if (indexPath.row >= 0 && indexPath.row < rows().size()) {
         const ChatMessageTableViewCell::Avatars avatars{text(m_dicDataLast, "picurl"),
                                                         JsonConvert::toText(m_dicUser.value(QStringLiteral("picurl")))};
-        cell->refresh(m_arrData.at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
-        if (m_isPlay && m_btnPlay == cell->voiceButton())
-            m_btnPlay = nullptr;
+        cell->refresh(rows().at(indexPath.row), indexPath.row, avatars, DisplaySize::width());
+        m_voice->forget(cell->voiceButton());
     }
     return cell;
 }
@@ -466,108 +373,52 @@ void ChatViewController::btnClick01(PlainButton *button)
     }
 }
 
-void ChatViewController::btnClick02(PlainButton *button)
+// The message of a row's picture or voice button: its title is the row.
+const ChatInfo *ChatViewController::messageOf(const PlainButton *button) const
 {
     if (!button)
-        return;
+        return nullptr;
     bool ok = false;
     const int row = button->title().toInt(&ok);
-    if (!ok || row < 0 || row >= m_arrData.size())
+    if (!ok || row < 0 || row >= rows().size())
+        return nullptr;
+    return &rows().at(row).info;
+}
+
+void ChatViewController::btnClick02(PlainButton *button)
+{
+    const ChatInfo *message = messageOf(button);
+    if (!message)
         return;
-    const ChatInfo &info = m_arrData.at(row).info;
+    const ChatInfo &info = *message;
     const QString big = !info.strBigImage.isEmpty() || info.ID.isEmpty()
                             ? info.strBigImage
                             : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).bigImage;
-    QPointer<ChatViewController> self(this);
-    // A received picture may be large: decoded off the UI thread.
-    ChatWorkQueue::instance().submit([self, big]() -> ChatWorkQueue::Apply {
-        const QImage image = ChatPictures::decodeBase64(big);
-        return [self, image] {
-            if (!self)
-                return;
-            self->m_imgViewShowBig->setImage(QPixmap::fromImage(image));
-            self->m_imgViewShowBig->show();
-            self->m_imgViewShowBig->raise();
-        };
-    });
-}
-
-void ChatViewController::tap2()
-{
-    m_imgViewShowBig->hide();
-}
-
-bool ChatViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_imgViewShowBig && event->type() == QEvent::MouseButtonRelease) {
-        tap2();
-        return true;
-    }
-    return ViewController::eventFilter(watched, event);
+    m_imgViewShowBig->showBase64(big);
 }
 
 void ChatViewController::btnClick08(PlainButton *button)
 {
     Log::line(QStringLiteral("播放录音"));
-    if (m_isPlay) {
-        m_player->stop();
-        m_isPlay = false;
-        if (m_btnPlay)
-            if (auto *icon = m_btnPlay->findChild<ImageView *>())
-                icon->stopAnimating();
+    if (m_voice->isPlaying()) {
+        m_voice->stop();
         return;
     }
-    if (!button)
+    const ChatInfo *message = messageOf(button);
+    if (!message)
         return;
-    bool ok = false;
-    const int row = button->title().toInt(&ok);
-    if (!ok || row < 0 || row >= m_arrData.size())
-        return;
-    const ChatInfo &info = m_arrData.at(row).info;
+    const ChatInfo &info = *message;
     const QString audio = !info.strAudio.isEmpty() || info.ID.isEmpty()
                               ? info.strAudio
                               : ChatDBManage::shareChatDBManage().mediaOf(info.ID.toLongLong()).audio;
-    const AudioPlay::Result result = m_player->playWithData(QByteArray::fromBase64(audio.toLatin1()));
-    if (result != AudioPlay::Result::Playing) {
-        // Nothing plays, so nothing animates: the person is told why.
-        if (const QString text = AudioPlay::resultText(result); !text.isEmpty())
-            TarnShowView::showView(this, text);
-        return;
-    }
-    m_btnPlay = button;
-    m_isPlay = true;
-    if (auto *icon = button->findChild<ImageView *>()) {
-        const bool mine = FrameQuick::left(button) > ChatGeometry::scale() * 55;
-        const QStringList names = mine ? QStringList{"Chat22.png", "Chat23.png", "Chat24.png"}
-                                       : QStringList{"Chat19.png", "Chat20.png", "Chat21.png"};
-        QList<QPixmap> frames;
-        for (const QString &name : names)
-            frames.append(Resources::image(name));
-        icon->setAnimationImages(frames);
-        icon->setAnimationDuration(1000);
-        icon->startAnimating();
-    }
-}
-
-void ChatViewController::playFinish()
-{
-    m_isPlay = false;
-    if (m_btnPlay)
-        if (auto *icon = m_btnPlay->findChild<ImageView *>())
-            icon->stopAnimating();
-}
-
-void ChatViewController::playFailed()
-{
-    playFinish();
-    TarnShowView::showView(this, AudioPlay::resultText(AudioPlay::Result::NoSpeaker));
+    m_voice->play(button, QByteArray::fromBase64(audio.toLatin1()));
 }
 
 void ChatViewController::back()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    m_player->stop();
-    m_record->cancel();
+    m_voice->player()->stop();
+    m_recorder->record()->cancel();
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
 }
@@ -590,7 +441,7 @@ void ChatViewController::inputEvent(ChatInputBar::Event event)
     case ChatInputBar::Action::None:
         break;
     case ChatInputBar::Action::LayOutAboveKeyboard:
-        viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+        layOutAbove(Below::Keyboard);
         break;
     case ChatInputBar::Action::RestInText:
         viewTextInitialStateToType(ChatInputBar::Mode::Text);
@@ -606,7 +457,7 @@ void ChatViewController::inputEvent(ChatInputBar::Event event)
         if (mode == ChatInputBar::Mode::Voice)
             m_viewTextField->showTextInput();
         m_viewTextField->rememberSelection();
-        viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
+        layOutAbove(Below::Panel);
         break;
     }
     if (step.after)
@@ -620,52 +471,35 @@ double ChatViewController::moreHeight() const
 
 void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::optional<double> panelY)
 {
-    struct Move
-    {
-        QPointer<QWidget> view;
-        QRectF from;
-        QRectF to;
-    };
-    QList<Move> moves;
-    auto move = [&](QWidget *view, const QRectF &to) { moves.append({view, FrameQuick::frame(view), to}); };
+    FrameTween tween;
     if (layout.viewAllY) {
         QRectF all = FrameQuick::frame(m_viewAll);
         all.moveTop(*layout.viewAllY);
-        move(m_viewAll, all);
+        tween.move(m_viewAll, all);
     }
-    move(m_tableView, layout.list);
-    move(m_viewTextField, layout.bar);
+    tween.move(m_tableView, layout.list);
+    tween.move(m_viewTextField, layout.bar);
     QRectF textFrame = FrameQuick::frame(textView());
     textFrame.setHeight(layout.textHeight);
-    move(textView(), textFrame);
+    tween.move(textView(), textFrame);
     QRectF lineFrame = FrameQuick::frame(imgLineBG());
     lineFrame.moveTop(layout.lineY);
-    move(imgLineBG(), lineFrame);
+    tween.move(imgLineBG(), lineFrame);
     if (panelY) {
         QRectF panel = FrameQuick::frame(m_scrollView);
         panel.moveTop(*panelY);
-        move(m_scrollView, panel);
+        tween.move(m_scrollView, panel);
     }
-    Ticker::cancel(m_layoutAnimation);
-    m_layoutAnimation = Ticker::animate(this, 250, [moves](double t) {
-        for (const Move &m : moves) {
-            if (!m.view)
-                continue;
-            const QRectF f(m.from.x() + (m.to.x() - m.from.x()) * t, m.from.y() + (m.to.y() - m.from.y()) * t,
-                           m.from.width() + (m.to.width() - m.from.width()) * t,
-                           m.from.height() + (m.to.height() - m.from.height()) * t);
-            FrameQuick::setFrame(m.view, t >= 1 ? m.to : f);
-        }
-    });
+    tween.start(this, 250, m_layoutAnimation);
 }
 
-void ChatViewController::viewTextShowWithKeyBoardHeight(double k)
+void ChatViewController::layOutAbove(Below below)
 {
-    const double s = ChatGeometry::scale();
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
     const double a = moreHeight();
-    const bool panel = std::abs(k - s * 130) < 1e-9;
+    const bool panel = below == Below::Panel;
+    const double k = panel ? ChatGeometry::panelHeight() : m_floatKeyBoardHeight;
     const ChatGeometry::InputLayout layout =
         ChatGeometry::aboveKeyboard(k, a, m_tableView->contentSize().height(), FrameQuick::height(m_tableView), w, h);
     std::optional<double> panelY;
@@ -716,7 +550,7 @@ void ChatViewController::tap()
 void ChatViewController::putEmoticon(int index)
 {
     m_viewTextField->putEmoticon(index);
-    viewTextShowWithKeyBoardHeight(ChatGeometry::scale() * 130);
+    layOutAbove(Below::Panel);
 }
 
 void ChatViewController::sendText()
@@ -724,7 +558,7 @@ void ChatViewController::sendText()
     m_sender->sendText(textView()->toPlainText());
     m_viewTextField->setText(QString());
     m_viewTextField->clearSelection();
-    viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+    layOutAbove(Below::Keyboard);
 }
 
 void ChatViewController::restoreText(const ChatInfo &message)
@@ -733,89 +567,12 @@ void ChatViewController::restoreText(const ChatInfo &message)
     if (message.strMessageType != u"1" || !textView()->toPlainText().isEmpty())
         return;
     m_viewTextField->setText(message.strContent);
-    viewTextShowWithKeyBoardHeight(m_floatKeyBoardHeight);
+    layOutAbove(Below::Keyboard);
 }
 
 void ChatViewController::postData(const ChatInfo &message)
 {
     m_sender->post(message);
-}
-
-// ---- Voice notes ----------------------------------------------------------------
-
-void ChatViewController::btnClick03()
-{
-    Log::line(QStringLiteral("开始录音"));
-    if (const std::optional<RecordFault> fault = m_record->start()) {
-        // No overlay and no level bar for a recording that never started.
-        TarnShowView::showView(this, AudioRecord::faultText(*fault));
-        return;
-    }
-    m_viewRecord->begin();
-}
-
-void ChatViewController::recordSound(float level)
-{
-    m_viewRecord->setLevel(level);
-}
-
-void ChatViewController::recordFailed(RecordFault fault)
-{
-    m_viewRecord->reset();
-    // A full disk is said as storage, the same alert as at the release.
-    if (fault == RecordFault::CannotSave) {
-        AlertService::instance().showMessage(kStorageFullForRecording);
-        return;
-    }
-    TarnShowView::showView(this, AudioRecord::faultText(fault));
-}
-
-void ChatViewController::btnClick05()
-{
-    if (m_viewRecord->fingerOff())
-        Log::line(QStringLiteral("手指上划取消录音"));
-}
-
-void ChatViewController::btnClick07()
-{
-    if (m_viewRecord->fingerBack())
-        Log::line(QStringLiteral("滑入继续录音"));
-}
-
-void ChatViewController::btnClick06()
-{
-    if (!m_viewRecord->isRecording())
-        return;
-    Log::line(QStringLiteral("取消录音"));
-    m_viewRecord->reset();
-    m_record->cancel();
-}
-
-void ChatViewController::btnClick04()
-{
-    if (!m_viewRecord->isRecording())
-        return;
-    Log::line(QStringLiteral("放开保存录音"));
-    const std::optional<AudioRecordResult> result = m_record->finish();
-    if (!result && m_record->storageFull()) {
-        m_viewRecord->hide();
-        AlertService::instance().showMessage(kStorageFullForRecording);
-        return;
-    }
-    if (!result) {
-        btnPress()->setEnabled(false);
-        m_viewRecord->showTooShort();
-        Ticker::after(this, 1500, [this] { hiddenRecord(); });
-        return;
-    }
-    m_viewRecord->hide();
-    m_sender->sendVoice(*result);
-}
-
-void ChatViewController::hiddenRecord()
-{
-    m_viewRecord->reset();
-    btnPress()->setEnabled(true);
 }
 
 // ---- Photos ------------------------------------------------------------------------

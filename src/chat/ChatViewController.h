@@ -6,9 +6,11 @@
 #include "chat/ChatInfo.h"
 #include "chat/ChatInputBar.h"
 #include "chat/ChatMessageTableViewCell.h"
+#include "chat/ChatPages.h"
+#include "chat/ChatPictureViewer.h"
 #include "chat/ChatRecordOverlay.h"
-#include "media/AudioPlay.h"
-#include "media/AudioRecord.h"
+#include "chat/ChatVoicePlayer.h"
+#include "chat/ChatVoiceRecorder.h"
 #include "ui/AddImgView.h"
 #include "viewkit/PlainButton.h"
 #include "viewkit/TableView.h"
@@ -36,28 +38,17 @@ class QLabel;
 // (kNotification, object the parsed message), and the input bar that sends
 // text with emoticons, voice notes and photos. A message joins the store and
 // the list once the server has accepted it.
-class ChatViewController : public ViewController,
-                           public TableViewDataSource,
-                           public AudioPlayDelegate,
-                           public AudioRecordDelegate,
-                           public AddImgDelegate
+class ChatViewController : public ViewController, public TableViewDataSource, public AddImgDelegate
 {
     Q_OBJECT
 public:
     static inline const QString kNotification = QStringLiteral("ChatViewControllerRefreshMessage");
-    // Said when a voice note cannot be recorded for want of space.
-    static inline const QString kStorageFullForRecording = QStringLiteral("存储空间不足，无法录音");
 
     // Button tags of the screen's own; the input bar and the emoticon panel have theirs.
     enum Tag { kTagBack = 0, kTagMore = 5 };
 
     explicit ChatViewController(QWidget *parent = nullptr);
     ~ChatViewController() override;
-
-    // Tests hand in recorders and players that run on fed samples.
-    using RecordFactory = std::function<std::unique_ptr<AudioRecord>()>;
-    using PlayFactory = std::function<std::unique_ptr<AudioPlay>()>;
-    static void setAudioFactoriesForTesting(RecordFactory record, PlayFactory play);
 
     void setDicDataLast(const QJsonObject &conversation) { m_dicDataLast = conversation; }
     const QJsonObject &dicDataLast() const { return m_dicDataLast; }
@@ -69,35 +60,26 @@ public:
     void btnClick01(PlainButton *button);
     void btnClick02(PlainButton *button);
     void btnClick08(PlainButton *button);
-    void playFinish() override;
-    void playFailed() override;
-    void tap2();
     void scrollTableViewToEnd(bool animated);
     void addChatDataToDB(const ChatInfo &message);
 
     // Input bar
     void keyboardWillShow(double height);
-    void viewTextShowWithKeyBoardHeight(double height);
+    // What the input bar sits on: the keyboard (0 high while hidden) or the emoticon panel.
+    enum class Below { Keyboard, Panel };
+    void layOutAbove(Below below);
     // Back to rest in text mode (Mode::Text) or into voice mode (Mode::Voice).
     void viewTextInitialStateToType(ChatInputBar::Mode type);
     double moreHeight() const;
     void tap();
     void postData(const ChatInfo &message);
-    void btnClick03();
-    void btnClick04();
-    void btnClick05();
-    void btnClick06();
-    void btnClick07();
-    void recordSound(float level) override;
-    void recordFailed(RecordFault fault) override;
-    void hiddenRecord();
     void addImgViewSelectImg(const QImage &image) override;
 
     // What the screen shows
-    const QList<ChatRow> &rows() const { return m_arrData; }
-    qint64 intPage() const { return m_intPage; }
+    const QList<ChatRow> &rows() const { return m_pages->rows(); }
+    qint64 intPage() const { return m_pages->page(); }
     ChatInputBar::Mode intState() const { return m_viewTextField->mode(); }
-    bool isPlay() const { return m_isPlay; }
+    bool isPlay() const { return m_voice->isPlaying(); }
     double floatKeyBoardHeight() const { return m_floatKeyBoardHeight; }
     bool isHeaderShown() const;
     NavBarView *navBar() const { return m_navBar; }
@@ -114,14 +96,15 @@ public:
     ChatHoldButton *btnPress() const { return m_viewTextField->holdButton(); }
     ChatEmoticonPanel *emoticonPanel() const { return m_scrollView; }
     PlainButton *emoticonButton(int index) const;
-    ChatRecordOverlay *viewRecord() const { return m_viewRecord; }
+    ChatRecordOverlay *viewRecord() const { return m_recorder->overlay(); }
     ImageView *imgRecord() const;
     BottomImageView *imgPercentage() const;
     ImageView *imgViewShowBig() const { return m_imgViewShowBig; }
     AddImgView *addImgView() const { return m_addImgView; }
-    AudioRecord *recorder() const { return m_record.get(); }
-    AudioPlay *player() const { return m_player.get(); }
-    PlainButton *playingButton() const { return m_btnPlay; }
+    AudioRecord *recorder() const { return m_recorder->record(); }
+    ChatVoiceRecorder *voiceRecorder() const { return m_recorder; }
+    AudioPlay *player() const { return m_voice->player(); }
+    PlainButton *playingButton() const { return m_voice->button(); }
 
     // Requests of this screen whose answer or failure has not come yet.
     int requestsInFlight() const;
@@ -136,17 +119,19 @@ public:
 
 protected:
     void viewDidLoad() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fetchHistory(const QString &unread, bool opening);
-    void readPage(qint64 beforeId, std::function<void(const ChatDBManage::PageRead &)> apply);
     void showNewestPage();
     void showOlderPage();
     void setHeaderShown(bool shown);
-    void setRows(const QList<ChatInfo> &records);
     void afterReload();
+    const ChatInfo *messageOf(const PlainButton *button) const;
+    void buildTitle();
+    void buildSender();
+    void buildList();
     void buildInputBar();
+    void buildOverlays();
     void inputEvent(ChatInputBar::Event event);
     void sendText();
     void putEmoticon(int index);
@@ -156,14 +141,8 @@ private:
 
     QJsonObject m_dicDataLast;
     QJsonObject m_dicUser;
-    QList<ChatRow> m_arrData;
-    qint64 m_intPage = 1;
-    // Id of the oldest stored row shown; none while no stored row is shown.
-    std::optional<qint64> m_oldestId;
-    bool m_isPlay = false;
-    QPointer<PlainButton> m_btnPlay;
+    ChatPages *m_pages = nullptr;
     double m_floatKeyBoardHeight = 0;
-    bool m_readingOlder = false;
 
     NavBarView *m_navBar = nullptr;
     QLabel *m_homeLabel = nullptr;
@@ -173,11 +152,10 @@ private:
     PlainButton *m_moreButton = nullptr;
     ChatInputBar *m_viewTextField = nullptr;
     ChatEmoticonPanel *m_scrollView = nullptr;
-    ChatRecordOverlay *m_viewRecord = nullptr;
-    ImageView *m_imgViewShowBig = nullptr;
+    ChatVoiceRecorder *m_recorder = nullptr;
+    ChatPictureViewer *m_imgViewShowBig = nullptr;
     AddImgView *m_addImgView = nullptr;
-    std::unique_ptr<AudioRecord> m_record;
-    std::unique_ptr<AudioPlay> m_player;
+    std::unique_ptr<ChatVoicePlayer> m_voice;
     quint64 m_layoutAnimation = 0;
     ChatMessageSender *m_sender = nullptr;
     // History fetches in flight; the sender counts its sends.

@@ -27,11 +27,29 @@ std::optional<PcmFormat> playableFormat(const WavInfo &wav)
     return format;
 }
 
+AudioPlay::SpeakerFactory &speakerFactory()
+{
+    static AudioPlay::SpeakerFactory factory;
+    return factory;
+}
+
 }
 
 AudioPlay::AudioPlay(std::unique_ptr<AudioOutput> output)
-    : m_output(output ? std::move(output) : makeDeviceAudioOutput())
+    : m_output(output             ? std::move(output)
+               : speakerFactory() ? speakerFactory()()
+                                  : makeDeviceAudioOutput())
 {}
+
+void AudioPlay::setSpeakerForTesting(SpeakerFactory factory)
+{
+    speakerFactory() = std::move(factory);
+}
+
+bool AudioPlay::speakerStandsIn()
+{
+    return bool(speakerFactory());
+}
 
 AudioPlay::~AudioPlay()
 {

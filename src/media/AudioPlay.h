@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,8 +33,14 @@ public:
         NoSpeaker,  // no device plays it, or none would start
     };
 
-    // Without an argument: the default speaker.
+    // Without an argument: the speaker (the default one, or the one a test stands in).
     explicit AudioPlay(std::unique_ptr<AudioOutput> output = nullptr);
+
+    // Where every player made without an output plays: tests stand in a fake
+    // speaker for all screens at once; an empty factory puts the default back.
+    using SpeakerFactory = std::function<std::unique_ptr<AudioOutput>()>;
+    static void setSpeakerForTesting(SpeakerFactory factory);
+    static bool speakerStandsIn();
     ~AudioPlay();
     AudioPlay(const AudioPlay &) = delete;
     AudioPlay &operator=(const AudioPlay &) = delete;

@@ -68,8 +68,6 @@ float VornCheckResultForm::latitudeFloat() const
 
 void VornCheckResultForm::viewDidLoad()
 {
-    const double s = designScale();
-    const double W = DisplaySize::width();
     setBackgroundColor(VornColorHelper::colorForViewControllerBackground());
 
     m_navBar = NavBarView::addTo(this, m_look.title);
@@ -77,35 +75,60 @@ void VornCheckResultForm::viewDidLoad()
     decorateBar(m_navBar);
 
     m_scrollView = new ScrollView(this);
-    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, W, DisplaySize::height() - 64));
+    FrameQuick::setFrame(m_scrollView, QRectF(0, 64, DisplaySize::width(), DisplaySize::height() - 64));
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->lower();
 
     m_header = makeHeader();
     m_scrollView->addSubview(m_header, headerFrame());
+    buildStandard();
+    buildCheckResult();
+    buildPhotoBand();
+    buildSureButton();
+    buildKeyboard();
 
+    // The sheet sits over everything, the photo row made it.
+    m_photoRow->addImgView()->raise();
+    relayout();
+
+    m_position = new PatrolPositionFix(this);
+    connect(m_position, &PatrolPositionFix::positionChanged, this,
+            [this](float longitude, float latitude) { showPosition(longitude, latitude); });
+    m_position->start();
+}
+
+// The device's standard, where it has one.
+void VornCheckResultForm::buildStandard()
+{
+    const double s = designScale();
+    const double W = DisplaySize::width();
     const QString standard = m_readDeviceModel.standard;
-    if (!standard.isEmpty()) {
-        m_standardView = new QWidget;
-        m_standardView->setAttribute(Qt::WA_TranslucentBackground);
-        QLabel *title = ViewPlacement::plainLabel(m_standardView, VornFontHelper::fontFor28(),
-                                                  VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
-        title->setText(m_look.standardTitle);
-        FrameQuick::setFrame(title, QRectF(10 * s, 0, W - 20 * s, 40 * s));
-        const double boxWidth = W - 20 * s;
-        const double textHeight = TarnTool::heightForString(standard, VornFontHelper::fontForNorm(), boxWidth);
-        QWidget *box = new FilledView(VornColorHelper::colorForWhite(), m_standardView);
-        box->setObjectName(QStringLiteral("standardBox"));
-        box->setStyleSheet(QStringLiteral("#standardBox { border: 0.5px solid %1; background: white; }")
-                               .arg(VornColorHelper::colorForLine().name()));
-        FrameQuick::setFrame(box, QRectF(10 * s, 40 * s, boxWidth, textHeight + 10 * s));
-        QLabel *text = ViewPlacement::plainLabel(box, VornFontHelper::fontForNorm(), VornColorHelper::colorForNormal(),
-                                                 Qt::AlignLeft | Qt::AlignVCenter, 0);
-        text->setText(standard);
-        FrameQuick::setFrame(text, QRectF(0, 5 * s, boxWidth, textHeight));
-        m_scrollView->addSubview(m_standardView, QRectF(0, 0, W, 40 * s + textHeight + 10 * s));
-    }
+    if (standard.isEmpty())
+        return;
+    m_standardView = new QWidget;
+    m_standardView->setAttribute(Qt::WA_TranslucentBackground);
+    QLabel *title = ViewPlacement::plainLabel(m_standardView, VornFontHelper::fontFor28(),
+                                              VornColorHelper::colorForNormal(), Qt::AlignLeft | Qt::AlignVCenter);
+    title->setText(m_look.standardTitle);
+    FrameQuick::setFrame(title, QRectF(10 * s, 0, W - 20 * s, 40 * s));
+    const double boxWidth = W - 20 * s;
+    const double textHeight = TarnTool::heightForString(standard, VornFontHelper::fontForNorm(), boxWidth);
+    QWidget *box = new FilledView(VornColorHelper::colorForWhite(), m_standardView);
+    box->setObjectName(QStringLiteral("standardBox"));
+    box->setStyleSheet(QStringLiteral("#standardBox { border: 0.5px solid %1; background: white; }")
+                           .arg(VornColorHelper::colorForLine().name()));
+    FrameQuick::setFrame(box, QRectF(10 * s, 40 * s, boxWidth, textHeight + 10 * s));
+    QLabel *text = ViewPlacement::plainLabel(box, VornFontHelper::fontForNorm(), VornColorHelper::colorForNormal(),
+                                             Qt::AlignLeft | Qt::AlignVCenter, 0);
+    text->setText(standard);
+    FrameQuick::setFrame(text, QRectF(0, 5 * s, boxWidth, textHeight));
+    m_scrollView->addSubview(m_standardView, QRectF(0, 0, W, 40 * s + textHeight + 10 * s));
+}
 
+void VornCheckResultForm::buildCheckResult()
+{
+    const double s = designScale();
+    const double W = DisplaySize::width();
     m_checkResultView = new QWidget;
     m_checkResultView->setAttribute(Qt::WA_TranslucentBackground);
     QLabel *resultTitle = ViewPlacement::plainLabel(
@@ -134,7 +157,12 @@ void VornCheckResultForm::viewDidLoad()
         *buttons[i] = b;
     }
     m_scrollView->addSubview(m_checkResultView, QRectF(0, 0, W, 120 * s + 0.5));
+}
 
+void VornCheckResultForm::buildPhotoBand()
+{
+    const double s = designScale();
+    const double W = DisplaySize::width();
     m_photoView = new FilledView(VornColorHelper::colorForWhite());
     QLabel *photoLabel = ViewPlacement::plainLabel(m_photoView, m_look.photoLabelFont, m_look.photoLabelColor,
                                                    Qt::AlignLeft | Qt::AlignVCenter);
@@ -147,7 +175,12 @@ void VornCheckResultForm::viewDidLoad()
     m_photoRow = new PatrolPhotoRow(m_photoView, this, QRectF(10 * s, addTop, 40 * s, 40 * s), m_look.question,
                                     m_look.fillAddPicture);
     connect(m_photoRow, &PatrolPhotoRow::willShowSheet, this, &VornCheckResultForm::onKeyBoardDown);
+}
 
+void VornCheckResultForm::buildSureButton()
+{
+    const double s = designScale();
+    const double W = DisplaySize::width();
     m_sureButton = new PlainButton;
     m_sureButton->setTag(kTagSure);
     m_sureButton->setTitle(QStringLiteral("确定"));
@@ -157,21 +190,15 @@ void VornCheckResultForm::viewDidLoad()
     m_sureButton->setCornerRadius(4 * s);
     connect(m_sureButton, &PlainButton::clicked, this, [this] { btnClick(m_sureButton); });
     m_scrollView->addSubview(m_sureButton, QRectF(10 * s, 0, W - 20 * s, 45 * s));
+}
 
+void VornCheckResultForm::buildKeyboard()
+{
     m_keyboardBar = new KeyboardBar(this, m_look.keyboardBar);
     new KeyboardInset(m_scrollView, KeyboardBar::barHeight());
     connect(m_keyboardBar, &KeyboardBar::done, this, &VornCheckResultForm::onKeyBoardDown);
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillShow, this, [this] { keyboardWillShow(); });
     connect(&KeyboardMonitor::instance(), &KeyboardMonitor::keyboardWillHide, this, [this] { keyboardWillHide(); });
-
-    // The sheet sits over everything, the photo row made it.
-    m_photoRow->addImgView()->raise();
-    relayout();
-
-    m_position = new PatrolPositionFix(this);
-    connect(m_position, &PatrolPositionFix::positionChanged, this,
-            [this](float longitude, float latitude) { showPosition(longitude, latitude); });
-    m_position->start();
 }
 
 void VornCheckResultForm::relayout()

@@ -111,6 +111,12 @@ protected:
     QWidget *header() const { return m_header; }
 
 private:
+    // The bands under the header, top to bottom, and the keyboard's bar.
+    void buildStandard();
+    void buildCheckResult();
+    void buildPhotoBand();
+    void buildSureButton();
+    void buildKeyboard();
     void makeProblemView();
     void dropProblemView();
     void keyboardWillShow();

@@ -110,15 +110,14 @@ QStringList OrderDetailLook::photoPaths(const VornListDetailModel &order)
     return paths;
 }
 
-OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order, double W)
-{
-    Header h;
-    const bool residence = order.type == 1;
-    const bool publicArea = order.type == 2;
-    const bool known = residence || publicArea;
-    h.band = bandHeight(order.type);
+namespace {
 
-    // Reporter card: every value starts 10 right of the first caption.
+// The reporter's card: every value starts 10 right of the first caption.
+void buildReporterCard(OrderDetailLook::Header &h, const VornListDetailModel &order, double W)
+{
+    using namespace OrderDetailLook;
+    const bool residence = order.type == 1;
+    const bool known = residence || order.type == 2;
     h.reporterTop = h.band + kGap;
     const QString firstCaption = reporterCaption(order);
     const double valueX = kGap + captionWidth(firstCaption) + kGap;
@@ -144,12 +143,19 @@ OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order
         y += rowH + kGap;
     }
     h.reporterHeight = known ? y - kGap + kCardPad : 140;
+}
 
-    // Repair card.
+// The repair's card: its kind, the item and the description, the photos and the voice note.
+void buildRepairCard(OrderDetailLook::Header &h, const VornListDetailModel &order, double W)
+{
+    using namespace OrderDetailLook;
+    const bool residence = order.type == 1;
+    const bool publicArea = order.type == 2;
+    const bool known = residence || publicArea;
     h.repairTop = h.reporterTop + h.reporterHeight + kGap;
     h.title = residence ? QStringLiteral("个人住宅") : publicArea ? QStringLiteral("公共区域") : QString();
     h.titleFrame = QRectF(kGap, kCardPad, 80, kRow);
-    y = kCardPad + kRow + kGap;
+    double y = kCardPad + kRow + kGap;
     double itemHeight = 0;
     double itemValueX = 0;
     if (residence) {
@@ -191,6 +197,16 @@ OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order
         h.repairHeight = kCardPad + kRow + kGap + descHeight + (photos ? side + 15 : 0) + h.voiceHeight + 15 + 10;
     else
         h.repairHeight = 250;
+}
+
+}
+
+OrderDetailLook::Header OrderDetailLook::header(const VornListDetailModel &order, double W)
+{
+    Header h;
+    h.band = bandHeight(order.type);
+    buildReporterCard(h, order, W);
+    buildRepairCard(h, order, W);
     h.height = h.repairTop + h.repairHeight;
     return h;
 }

@@ -4,14 +4,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-namespace {
-OrderVoicePlayer::OutputFactory &outputFactory()
-{
-    static OrderVoicePlayer::OutputFactory factory;
-    return factory;
-}
-}
-
 OrderVoicePlayer::OrderVoicePlayer(AudioPlayDelegate *ended) : m_ended(ended) {}
 
 OrderVoicePlayer::~OrderVoicePlayer()
@@ -20,11 +12,6 @@ OrderVoicePlayer::~OrderVoicePlayer()
         m_player->setDelegate(nullptr);
         m_player->stop();
     }
-}
-
-void OrderVoicePlayer::setOutputFactoryForTesting(OutputFactory factory)
-{
-    outputFactory() = std::move(factory);
 }
 
 void OrderVoicePlayer::setSource(const QString &vod)
@@ -41,7 +28,7 @@ void OrderVoicePlayer::setSource(const QString &vod)
     if (vod.isEmpty())
         return;
     // The speaker's module opens while the note decodes, so a tap finds it.
-    if (!outputFactory())
+    if (!AudioPlay::speakerStandsIn())
         SoundServer::reach();
     QPointer<OrderVoicePlayer> self(this);
     // A long note takes longer than a frame to decode: never on the UI thread.
@@ -84,7 +71,7 @@ void OrderVoicePlayer::tap()
 void OrderVoicePlayer::play()
 {
     if (!m_player) {
-        m_player = std::make_unique<AudioPlay>(outputFactory() ? outputFactory()() : nullptr);
+        m_player = std::make_unique<AudioPlay>();
         m_player->setDelegate(m_ended);
     }
     // A note that did not decode goes to the player too, which says it cannot play it.

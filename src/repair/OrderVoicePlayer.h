@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 // An order's voice description, decoded on a worker thread and played on
@@ -32,10 +31,6 @@ public:
     void tap();
     // Stops the note and any wait for it.
     void stop();
-
-    // Where notes play (tests hand in a silent output).
-    using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
-    static void setOutputFactoryForTesting(OutputFactory factory);
 
 signals:
     // Decoded, started or stopped (a note that ends by itself tells `ended`).

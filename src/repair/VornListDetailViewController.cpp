@@ -48,11 +48,6 @@ VornListDetailViewController::~VornListDetailViewController()
     m_voice.reset();
 }
 
-void VornListDetailViewController::setAudioOutputFactoryForTesting(AudioOutputFactory factory)
-{
-    OrderVoicePlayer::setOutputFactoryForTesting(std::move(factory));
-}
-
 void VornListDetailViewController::stopObserving()
 {
     NotificationCenter::defaultCenter().removeObserver(this, kNotification);

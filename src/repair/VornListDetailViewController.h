@@ -86,10 +86,6 @@ public:
     void repairProcessed();
     void KeyboardDown();
 
-    // Where the player plays (tests hand in a silent output).
-    using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
-    static void setAudioOutputFactoryForTesting(AudioOutputFactory factory);
-
     const VornListDetailModel &dataDictionary() const { return m_dataDictionary; }
     QString telPhone() const { return m_telPhone; }
     const QList<VornListDetailReplyModel> &replyArray() const { return m_replyArray; }

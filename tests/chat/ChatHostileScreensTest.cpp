@@ -85,7 +85,7 @@ TEST_F(HostileChat, RecordingOnAFullDiskSaysStorageIsFull)
         input->feed(3);
         testsupport::mouse(hold, QEvent::MouseButtonRelease, inside);
     }
-    EXPECT_EQ(lastAlert(), "提示/" + ChatViewController::kStorageFullForRecording + "/确定");
+    EXPECT_EQ(lastAlert(), "提示/" + ChatVoiceRecorder::kStorageFullForRecording + "/确定");
     EXPECT_FALSE(log.has("录制时间过短"));
     EXPECT_FALSE(chat->viewRecord()->isVisible());
     EXPECT_TRUE(hold->isEnabled());

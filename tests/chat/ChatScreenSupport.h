@@ -2,12 +2,14 @@
 
 #include "support/AudioSamples.h"
 #include "support/FakeMicrophone.h"
+#include "support/FakeSpeaker.h"
 #include "support/ServiceFixture.h"
 #include "support/Toasts.h"
 
 #include "chat/ChatDBManage.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
+#include "chat/ChatVoiceRecorder.h"
 #include "chat/ChatWorkQueue.h"
 #include "core/UserData.h"
 #include "device/AlertService.h"
@@ -37,6 +39,7 @@ namespace chattest {
 
 using testsupport::compact;
 using testsupport::FakeMicrophone;
+using testsupport::FakeSpeaker;
 using testsupport::flushDeletes;
 using testsupport::saveShot;
 using testsupport::speechLikePcm;
@@ -46,48 +49,7 @@ const std::string kGetList = "index.php/Manage/getlist";
 const std::string kDetail = "index.php/Manage/detail2";
 const std::string kSend = "index.php/Managenew/sendmsg";
 
-// A speaker that plays nothing, a timer turned by hand.
-struct SilentOutput : AudioOutput
-{
-    int plays = 0;
-    bool playing = false;
-    QByteArray last;
-    std::function<void()> finished;
-    std::function<void()> failed;
-    bool available = true;
-    bool play(const PcmFormat &, const PcmSlice &pcm, std::function<void()> done, std::function<void()> fail,
-              QString *error) override
-    {
-        if (!available) {
-            *error = QStringLiteral("no audio output device");
-            return false;
-        }
-        ++plays;
-        playing = true;
-        last = pcm.samples();
-        finished = std::move(done);
-        failed = std::move(fail);
-        return true;
-    }
-    void stop() override { playing = false; }
-    bool isPlaying() const override { return playing; }
-    void end()
-    {
-        playing = false;
-        failed = nullptr;
-        if (auto f = std::move(finished))
-            f();
-    }
-    // The speaker goes away while the note plays.
-    void fail()
-    {
-        playing = false;
-        finished = nullptr;
-        if (auto f = std::move(failed))
-            f();
-    }
-};
-
+// A timer turned by hand.
 struct HandTimer : IntervalTimer
 {
     std::function<void()> tick;
@@ -140,17 +102,11 @@ protected:
         s_service->answer(kSend, fake::Reply{200, "text/html", R"({"status":0,"id":"88"})"});
         ChatServer::setChatBaseForTesting(QString::fromStdString("http://" + s_service->hostPort()));
         Ticker::setManual(true);
-        ChatViewController::setAudioFactoriesForTesting(
-            [this] {
-                auto in = std::make_unique<FakeMicrophone>();
-                input = in.get();
-                return std::make_unique<AudioRecord>(std::move(in), std::make_unique<HandTimer>());
-            },
-            [this] {
-                auto out = std::make_unique<SilentOutput>();
-                output = out.get();
-                return std::make_unique<AudioPlay>(std::move(out));
-            });
+        ChatVoiceRecorder::setRecordFactoryForTesting([this] {
+            auto in = std::make_unique<FakeMicrophone>();
+            input = in.get();
+            return std::make_unique<AudioRecord>(std::move(in), std::make_unique<HandTimer>());
+        });
     }
 
     void TearDown() override
@@ -160,7 +116,7 @@ protected:
         flushDeletes();
         // Work still queued for the screens ends before the next test.
         ChatWorkQueue::instance().waitIdle();
-        ChatViewController::setAudioFactoriesForTesting({}, {});
+        ChatVoiceRecorder::setRecordFactoryForTesting({});
         ChatServer::setChatBaseForTesting(QString());
         WindowTest::TearDown();
     }
@@ -234,7 +190,8 @@ protected:
     }
 
     FakeMicrophone *input = nullptr;
-    SilentOutput *output = nullptr;
+    FakeSpeaker speaker;
+    FakeSpeaker::State *output = &speaker.state();
     testsupport::LogCapture &log = m_logCapture;
 };
 

@@ -470,11 +470,11 @@ TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
     auto voice = [&](int row) {
         return qobject_cast<ChatMessageTableViewCell *>(chat->tableView()->cellForRow({0, row}))->voiceButton();
     };
-    ASSERT_NE(output, nullptr);
+    ASSERT_NE(chat->player(), nullptr);
     click(voice(1));
     EXPECT_TRUE(chat->isPlay());
     EXPECT_EQ(output->plays, 1);
-    EXPECT_EQ(output->last.size(), 8000 * 2);
+    EXPECT_EQ(output->played.last().size(), 8000 * 2);
     EXPECT_TRUE(voice(1)->findChild<ImageView *>()->isAnimating());
     // A tap on another note while one plays only stops the first.
     click(voice(2));
@@ -485,7 +485,7 @@ TEST_F(Conversation, VoiceNotesPlayStopAndSwitch)
     // The next tap plays it; its end stops the icon.
     click(voice(2));
     EXPECT_EQ(output->plays, 2);
-    EXPECT_EQ(output->last.size(), 16000 * 2);
+    EXPECT_EQ(output->played.last().size(), 16000 * 2);
     output->end();
     EXPECT_FALSE(chat->isPlay());
     EXPECT_FALSE(voice(2)->findChild<ImageView *>()->isAnimating());
@@ -501,7 +501,7 @@ TEST_F(Conversation, ANoteThatCannotPlaySaysWhyAndDoesNotAnimate)
     auto *cell = qobject_cast<ChatMessageTableViewCell *>(chat->tableView()->cellForRow({0, 1}));
     ASSERT_NE(cell, nullptr);
     ImageView *icon = cell->voiceButton()->findChild<ImageView *>();
-    ASSERT_NE(output, nullptr);
+    ASSERT_NE(chat->player(), nullptr);
 
     struct Case
     {
@@ -660,7 +660,7 @@ TEST_F(Sending, VoiceNoteRecordedByHoldingIsSentAsAmrAndStoredAsWav)
     testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
     EXPECT_TRUE(chat->viewRecord()->isVisible());
     input->feed(2.3);
-    chat->recordSound(0.5f);
+    chat->voiceRecorder()->recordSound(0.5f);
     EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 33 * ChatGeometry::scale(), 0.01);
     saveShot(chat, "chat-recording");
     // Off the button and back on, then released on it: sent.
@@ -812,6 +812,22 @@ TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)
     EXPECT_EQ(lastAlert(), "提示/照片无法编码，未发送/确定");
     EXPECT_EQ(requestCount(kSend), 1u);
     DisplaySize::setSize({375, 667});
+}
+
+// A keyboard as high as the emoticon panel is still a keyboard: the panel
+// stays below the screen while the bar rides on the keyboard.
+TEST_F(Sending, AKeyboardAsHighAsThePanelLeavesThePanelClosed)
+{
+    const double s = ChatGeometry::scale();
+    const double h = DisplaySize::height();
+    click(chat->textView());
+    ASSERT_TRUE(chat->textView()->hasFocus());
+    chat->keyboardWillShow(ChatGeometry::panelHeight());
+    settle(chat);
+    EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Keyboard);
+    EXPECT_TRUE(chat->textView()->hasFocus());
+    EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), h, 0.01);
+    EXPECT_NEAR(FrameQuick::bottom(chat->viewTextField()) + FrameQuick::top(chat->viewAll()), h - s * 130, 0.01);
 }
 
 TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)

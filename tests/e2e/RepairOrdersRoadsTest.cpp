@@ -2,13 +2,13 @@
 
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
-#include "media/AudioDevices.h"
 #include "repair/CheckMoreViewController.h"
 #include "repair/MyListOrderViewController.h"
 #include "repair/MyListViewController.h"
 #include "repair/OwnersRepairViewController.h"
 #include "repair/RepairCircleButton.h"
 #include "repair/VornListDetailViewController.h"
+#include "support/FakeSpeaker.h"
 #include "ui/ChangeView.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnRefreshView.h"
@@ -30,32 +30,10 @@ using namespace realtime;
 
 namespace {
 
-// Plays nothing aloud; a note "plays" until stopped.
-struct QuietOutput : AudioOutput
-{
-    bool playing = false;
-    bool play(const PcmFormat &, const PcmSlice &, std::function<void()>, std::function<void()>, QString *) override
-    {
-        playing = true;
-        return true;
-    }
-    void stop() override { playing = false; }
-    bool isPlaying() const override { return playing; }
-};
-
 class RepairOrderRoads : public RealTimeApp
 {
 protected:
-    void SetUp() override
-    {
-        RealTimeApp::SetUp();
-        VornListDetailViewController::setAudioOutputFactoryForTesting([] { return std::make_unique<QuietOutput>(); });
-    }
-    void TearDown() override
-    {
-        RealTimeApp::TearDown();
-        VornListDetailViewController::setAudioOutputFactoryForTesting({});
-    }
+    testsupport::FakeSpeaker m_speaker;
 
     // Rows there, the header closed again and the pages at rest.
     static bool loaded(const MyListOrderViewController *page)

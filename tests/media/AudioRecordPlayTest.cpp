@@ -4,6 +4,7 @@
 #include "media/WavFile.h"
 #include "support/AudioSamples.h"
 #include "support/FakeMicrophone.h"
+#include "support/FakeSpeaker.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QMediaDevices>
 
 using testsupport::FakeMicrophone;
+using testsupport::FakeSpeaker;
 using testsupport::LogCapture;
 using testsupport::speechLikePcm;
 
@@ -236,52 +238,6 @@ TEST(RecordingDevice, DefaultMicrophoneReportsFailureCleanly)
 
 namespace {
 
-struct FakeOutput : AudioOutput
-{
-    QList<QByteArray> played;
-    PcmFormat lastFormat;
-    std::function<void()> finished;
-    std::function<void()> failed;
-    bool playing = false;
-    int stops = 0;
-    bool fail = false;
-    bool play(const PcmFormat &format, const PcmSlice &pcm, std::function<void()> f, std::function<void()> onFail,
-              QString *error) override
-    {
-        if (fail) {
-            *error = "device gone";
-            return false;
-        }
-        played << pcm.samples();
-        lastFormat = format;
-        finished = std::move(f);
-        failed = std::move(onFail);
-        playing = true;
-        return true;
-    }
-    void stop() override
-    {
-        ++stops;
-        playing = false;
-        finished = nullptr;
-        failed = nullptr;
-    }
-    bool isPlaying() const override { return playing; }
-    void playToEnd()
-    {
-        const auto f = finished;
-        if (f)
-            f();
-    }
-    // The stream does not open after all, or the speaker goes away.
-    void failLater()
-    {
-        const auto f = failed;
-        if (f)
-            f();
-    }
-};
-
 struct Finishes : AudioPlayDelegate
 {
     int count = 0;
@@ -300,12 +256,11 @@ class Playing : public ::testing::Test
 protected:
     Playing()
     {
-        auto out = std::make_unique<FakeOutput>();
-        output = out.get();
-        player = std::make_unique<AudioPlay>(std::move(out));
+        player = std::make_unique<AudioPlay>(speaker.output());
         player->setDelegate(&finishes);
     }
-    FakeOutput *output;
+    FakeSpeaker speaker{FakeSpeaker::StandIn::None};
+    FakeSpeaker::State *output = &speaker.state();
     Finishes finishes;
     std::unique_ptr<AudioPlay> player;
     LogCapture log;
@@ -327,7 +282,7 @@ TEST_F(Playing, SameNoteAgainStopsItThenPlaysItFromTheStart)
 
     player->playWithData(note);
     EXPECT_EQ(output->played.size(), 2);
-    output->playToEnd();
+    output->end();
     EXPECT_EQ(finishes.count, 1);
     EXPECT_TRUE(log.has("播放完成---"));
     EXPECT_FALSE(player->isLoaded());
@@ -346,8 +301,8 @@ TEST_F(Playing, AnotherNoteReplacesTheOneThatPlays)
     player->playWithData(second);
     ASSERT_EQ(output->played.size(), 2);
     EXPECT_EQ(output->played[1], second.mid(48));
-    output->playToEnd();
-    output->playToEnd();
+    output->end();
+    output->end();
     EXPECT_EQ(finishes.count, 1);
     player->stop();
     EXPECT_EQ(finishes.count, 1);
@@ -357,7 +312,7 @@ TEST_F(Playing, ASpeakerThatFailsOnceBegunEndsTheNoteAsAFailureAndTheNextTapPlay
 {
     const QByteArray note = noteOf(10);
     ASSERT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
-    output->failLater();
+    output->fail();
     EXPECT_EQ(finishes.failures, 1);
     EXPECT_EQ(finishes.count, 0);
     EXPECT_FALSE(player->isLoaded());
@@ -366,6 +321,25 @@ TEST_F(Playing, ASpeakerThatFailsOnceBegunEndsTheNoteAsAFailureAndTheNextTapPlay
     EXPECT_EQ(player->playWithData(note), AudioPlay::Result::Playing);
     EXPECT_EQ(output->played.size(), 2);
     EXPECT_EQ(finishes.failures, 1);
+}
+
+// Every screen's player is made without an output: the speaker a test stands
+// in reaches them all, and the default one is back once it goes.
+TEST(PlayingSpeaker, APlayerMadeWithoutAnOutputPlaysOnTheSpeakerStandingIn)
+{
+    const QByteArray note = noteOf(10);
+    {
+        FakeSpeaker speaker;
+        EXPECT_TRUE(AudioPlay::speakerStandsIn());
+        AudioPlay first;
+        AudioPlay second;
+        EXPECT_EQ(first.playWithData(note), AudioPlay::Result::Playing);
+        EXPECT_EQ(second.playWithData(note), AudioPlay::Result::Playing);
+        EXPECT_EQ(speaker->plays, 2);
+    }
+    EXPECT_FALSE(AudioPlay::speakerStandsIn());
+    FakeSpeaker unused{FakeSpeaker::StandIn::None};
+    EXPECT_FALSE(AudioPlay::speakerStandsIn());
 }
 
 TEST_F(Playing, UnreadableDataPlaysNothing)
@@ -380,10 +354,10 @@ TEST_F(Playing, UnreadableDataPlaysNothing)
         EXPECT_TRUE(log.lines.value(0).startsWith("error:"));
         EXPECT_EQ(AudioPlay::audioPlayTimeForData(bad), 0.0);
     }
-    output->fail = true;
+    output->available = false;
     log.lines.clear();
     EXPECT_EQ(player->playWithData(noteOf(5)), AudioPlay::Result::NoSpeaker);
-    EXPECT_TRUE(log.has("error:device gone"));
+    EXPECT_TRUE(log.has("error:no audio output device"));
     EXPECT_FALSE(player->isLoaded());
     EXPECT_EQ(finishes.count, 0);
 

@@ -1,4 +1,5 @@
 #include "OrdersTestSupport.h"
+#include "support/FakeSpeaker.h"
 
 #include "core/Verification.h"
 #include "device/NotificationCenter.h"
@@ -62,19 +63,6 @@ VornListDetailModel model(const QJsonObject &info)
 class OrderDetail : public OrdersScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        OrdersScreenTest::SetUp();
-        output = std::make_shared<SilentOutput::Shared>();
-        VornListDetailViewController::setAudioOutputFactoryForTesting(
-            [shared = output] { return std::make_unique<SilentOutput>(shared); });
-    }
-    void TearDown() override
-    {
-        VornListDetailViewController::setAudioOutputFactoryForTesting({});
-        OrdersScreenTest::TearDown();
-    }
-
     VornListDetailViewController *open(const QString &id)
     {
         const std::size_t before = requestCount(kOrderDetail);
@@ -92,7 +80,7 @@ protected:
         }
         Ticker::advance(300);
     }
-    std::shared_ptr<SilentOutput::Shared> output;
+    testsupport::FakeSpeaker output;
 };
 
 TEST_F(OrderDetail, TheRequestAndTheSampleOrderWithEverySection)

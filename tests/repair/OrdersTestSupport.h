@@ -11,7 +11,6 @@
 #include "device/UserDefaults.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/SampleRepairOrders.h"
-#include "media/AudioDevices.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
 #include "viewkit/AppWindow.h"
@@ -45,42 +44,6 @@ const std::string kReply = "index.php/Repair/reply";
 const std::string kOffer = "index.php/Repair/offer";
 const std::string kFinish = "index.php/Repair/finishOrder";
 const std::string kSeeMore = "index.php/Repair/seeMore";
-
-// A speaker that plays nothing: it holds the finished callback until the
-// test lets the note end.
-struct SilentOutput : AudioOutput
-{
-    struct Shared
-    {
-        bool playing = false;
-        int plays = 0;
-        bool available = true;
-        std::function<void()> finished;
-        std::function<void()> failed;
-    };
-    std::shared_ptr<Shared> shared;
-    explicit SilentOutput(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
-    bool play(const PcmFormat &, const PcmSlice &, std::function<void()> f, std::function<void()> fail,
-              QString *error) override
-    {
-        if (!shared->available) {
-            *error = QStringLiteral("no audio output device");
-            return false;
-        }
-        shared->playing = true;
-        ++shared->plays;
-        shared->finished = std::move(f);
-        shared->failed = std::move(fail);
-        return true;
-    }
-    void stop() override
-    {
-        shared->playing = false;
-        shared->finished = nullptr;
-        shared->failed = nullptr;
-    }
-    bool isPlaying() const override { return shared->playing; }
-};
 
 // The signed-in worker's window over the fake service with the sample orders
 // and their pictures, manual view time, and calls recorded instead of dialled.

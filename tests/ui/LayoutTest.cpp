@@ -1,9 +1,11 @@
 #include "support/TestSupport.h"
 
 #include "device/Resources.h"
+#include "device/Ticker.h"
 #include "ui/DesignScale.h"
 #include "ui/FilledView.h"
 #include "ui/FrameQuick.h"
+#include "ui/FrameTween.h"
 #include "ui/NavBarView.h"
 #include "ui/ViewPlacement.h"
 #include "ui/VornColorHelper.h"
@@ -216,6 +218,48 @@ TEST(FrameQuick, ContentOfAScrollViewKeepsContentCoordinates)
 // A filled area on a black parent, as drawn: the plain fill covers it to the
 // corners, a rounded one leaves its corners to the parent, a border draws
 // over the fill at the edges.
+// The slide moves every view along its own way at once, ends exactly at the
+// frames asked, and a view gone meanwhile neither stops it nor is touched;
+// a second slide takes over from the first.
+TEST(FrameTween, ViewsSlideTogetherToTheirFramesAndAGoneOneIsPassedOver)
+{
+    Ticker::setManual(true);
+    QWidget owner;
+    auto *a = new QWidget(&owner);
+    auto *b = new QWidget(&owner);
+    auto *gone = new QWidget(&owner);
+    FrameQuick::setFrame(a, QRectF(0, 100, 320, 40));
+    FrameQuick::setFrame(b, QRectF(10, 0, 100, 20));
+    FrameQuick::setFrame(gone, QRectF(0, 0, 10, 10));
+    Ticker::Handle slide = 0;
+    FrameTween()
+        .move(a, QRectF(0, 0, 320, 80))
+        .move(b, QRectF(30, 40, 100, 20))
+        .move(gone, QRectF(50, 50, 10, 10))
+        .start(&owner, 200, slide);
+    Ticker::advance(100);
+    // Midway both have gone the same part of their way.
+    const double t = (100 - FrameQuick::top(a)) / 100;
+    EXPECT_GT(t, 0.3);
+    EXPECT_LT(t, 0.7);
+    EXPECT_NEAR(FrameQuick::height(a), 40 + 40 * t, 1e-9);
+    EXPECT_NEAR(FrameQuick::left(b), 10 + 20 * t, 1e-9);
+    EXPECT_NEAR(FrameQuick::top(b), 40 * t, 1e-9);
+    delete gone;
+    Ticker::advance(100);
+    EXPECT_EQ(FrameQuick::frame(a), QRectF(0, 0, 320, 80));
+    EXPECT_EQ(FrameQuick::frame(b), QRectF(30, 40, 100, 20));
+
+    const Ticker::Handle first = slide;
+    FrameTween().move(a, QRectF(0, 100, 320, 40)).start(&owner, 200, slide);
+    FrameTween().move(b, QRectF(0, 0, 100, 20)).start(&owner, 200, slide);
+    EXPECT_NE(slide, first);
+    Ticker::advance(200);
+    EXPECT_EQ(FrameQuick::frame(a), QRectF(0, 0, 320, 80)) << "the second slide took the first one's place";
+    EXPECT_EQ(FrameQuick::frame(b), QRectF(0, 0, 100, 20));
+    Ticker::setManual(false);
+}
+
 TEST(FilledView, FillsPlainRoundedAndBorderedAreas)
 {
     const QColor red(255, 0, 0);
