@@ -28,10 +28,6 @@ ChatListViewController::ChatListViewController(QWidget *parent) : ViewController
 ChatListViewController::~ChatListViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void ChatListViewController::viewDidLoad()

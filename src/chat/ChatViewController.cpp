@@ -49,8 +49,6 @@ ChatViewController::ChatViewController(QWidget *parent) : ViewController(parent)
 ChatViewController::~ChatViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_tableView)
-        m_tableView->setDataSource(nullptr);
 }
 
 int ChatViewController::requestsInFlight() const

@@ -31,10 +31,6 @@ ContactsViewController::ContactsViewController(QWidget *parent) : ViewController
 
 ContactsViewController::~ContactsViewController()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
     letGo(std::move(m_dicData));
     letGo(std::move(m_dicDataBase));
     letGo(std::move(m_dicDataSearchCancel));

@@ -37,10 +37,6 @@ VornOnjobPersonnelViewController::VornOnjobPersonnelViewController(QWidget *pare
 
 VornOnjobPersonnelViewController::~VornOnjobPersonnelViewController()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
     if (m_mapView)
         m_mapView->setDelegate(nullptr);
 }
