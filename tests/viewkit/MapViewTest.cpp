@@ -638,7 +638,7 @@ TEST_F(MapViewTest, AnEstatesViewsAreDrawnFromOnePictureThatFollowsTheirChanges)
     QPixmap blue(20, 20);
     blue.fill(Qt::blue);
     m_map->viewForAnnotation(pins.first())->setImage(blue);
-    EXPECT_TRUE(spinUntil([&] { return colourAt(first) == QColor(Qt::blue); }, 20 * MapView::kShotDelayMs));
+    EXPECT_TRUE(spinUntil([&] { return colourAt(first) == QColor(Qt::blue); }));
 
     // A press takes no picture; the drag carries the one there is.
     spinUntil([] { return false; }, 3 * MapView::kShotDelayMs);
