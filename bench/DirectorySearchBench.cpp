@@ -4,7 +4,7 @@
 // same run, alternating. The slowest keystroke must stay within a frame.
 #include "BenchRatios.h"
 
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 #include "fakeservice/SampleDesk.h"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +71,7 @@ void BM_DirectorySearchPerKeystroke(benchmark::State &state)
                 double t = 0;
                 for (const QString &key : keys) {
                     const auto start = bench::Clock::now();
-                    const ContactsDirectoryModel result = ContactsDirectory::search(d, key);
+                    const ContactsDirectoryModel result = ContactsLook::search(d, key);
                     benchmark::DoNotOptimize(result.volist.size());
                     const double one = bench::secondsSince(start);
                     t += one;

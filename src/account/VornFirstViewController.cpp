@@ -1,6 +1,6 @@
 #include "account/VornFirstViewController.h"
 
-#include "account/HubTiles.h"
+#include "account/HubLook.h"
 #include "account/LocationReporter.h"
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"
@@ -162,8 +162,8 @@ QLabel *VornFirstViewController::badge(int index) const
 void VornFirstViewController::viewDidLoad()
 {
     FilledView::fill(this, VornColorHelper::colorForViewControllerBackground());
-    for (int i = 0; i < HubTiles::kCount; ++i)
-        m_modelArray.append(HubTiles::title(i));
+    for (int i = 0; i < HubLook::kCount; ++i)
+        m_modelArray.append(HubLook::title(i));
 
     // The position source waits for the first frame.
     m_reporter = new LocationReporter(this);
@@ -401,7 +401,7 @@ void VornFirstViewController::refreshView(const VornFirstViewModel &model)
 
     const QString counts[] = {model.repair_count, model.talkback_count};
     for (int k = 0; k < 2; ++k) {
-        QLabel *b = m_badges[HubTiles::kRepair + k];
+        QLabel *b = m_badges[HubLook::kRepair + k];
         const bool show = counts[k].trimmed().toInt() > 0;
         b->setText(show ? counts[k] : QString());
         b->setVisible(show);
@@ -433,37 +433,37 @@ void VornFirstViewController::clickedSmartDevice(int tag)
     const int index = tag - kTileTag;
     if (index < 0 || index >= kTileCount)
         return;
-    if (!HubTiles::mayOpen(index, LoginRecord::type(), LoginRecord::rule(HubTiles::right(index)))) {
-        AlertService::instance().showMessage(HubTiles::refusal(index));
+    if (!HubLook::mayOpen(index, LoginRecord::type(), LoginRecord::rule(HubLook::right(index)))) {
+        AlertService::instance().showMessage(HubLook::refusal(index));
         return;
     }
 
     ViewController *screen = nullptr;
     switch (index) {
-    case HubTiles::kPatrol:
-    case HubTiles::kInspection: {
+    case HubLook::kPatrol:
+    case HubLook::kInspection: {
         auto *lines = new VornALLLineViewController;
-        lines->setTheAllLineType(index == HubTiles::kPatrol ? VornALLLineViewController::kPatrol
-                                                            : VornALLLineViewController::kInspection);
+        lines->setTheAllLineType(index == HubLook::kPatrol ? VornALLLineViewController::kPatrol
+                                                           : VornALLLineViewController::kInspection);
         screen = lines;
         break;
     }
-    case HubTiles::kRepair: {
+    case HubLook::kRepair: {
         auto *repair = new OwnersRepairViewController;
         repair->setComeFromWhere(OwnersRepairViewController::kComeFromViewController);
         screen = repair;
         break;
     }
-    case HubTiles::kChat:
+    case HubLook::kChat:
         screen = new ChatListViewController;
         break;
-    case HubTiles::kNotice:
+    case HubLook::kNotice:
         screen = new PostNoticeViewController;
         break;
-    case HubTiles::kVisitor:
+    case HubLook::kVisitor:
         screen = new GuestVerificationViewController;
         break;
-    case HubTiles::kOnDuty:
+    case HubLook::kOnDuty:
         screen = new VornOnjobPersonnelViewController;
         break;
     default:

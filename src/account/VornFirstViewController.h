@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/HubTiles.h"
+#include "account/HubLook.h"
 #include "account/VornFirstViewModel.h"
 #include "viewkit/ViewController.h"
 
@@ -22,7 +22,7 @@ class VornFirstViewController : public ViewController
 public:
     // Posted when the hub's data should be loaded again (a push, a change elsewhere).
     static inline const QString kRefreshNotification = QStringLiteral("ViewControllerRefreshMessage");
-    static constexpr int kTileCount = HubTiles::kCount;
+    static constexpr int kTileCount = HubLook::kCount;
     static constexpr int kAnimationFrames = 80;
     // A pull longer than this (points) reloads.
     static constexpr double kPullToReload = 50;

@@ -1,6 +1,6 @@
 #include "chat/ChatEmoticonPanel.h"
 
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatPublicClass.h"
 #include "device/Resources.h"
 #include "ui/FilledView.h"
@@ -12,9 +12,9 @@ ChatEmoticonPanel::ChatEmoticonPanel(QWidget *parent) : ScrollView(parent)
 {
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     FilledView::fill(this, Qt::white);
-    FrameQuick::setFrame(this, QRectF(0, h, w, ChatGeometry::panelHeight()));
+    FrameQuick::setFrame(this, QRectF(0, h, w, ChatLook::panelHeight()));
     for (int i = 0; i < ChatPublicClass::kEmoticonCount; ++i) {
         auto *b = new PlainButton;
         b->setTag(kTagFirstEmoticon + i);

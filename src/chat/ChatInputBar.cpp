@@ -1,8 +1,8 @@
 #include "chat/ChatInputBar.h"
 
-#include "chat/ChatGeometry.h"
 #include "chat/ChatHoldButton.h"
 #include "chat/ChatInputTextEdit.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatPublicClass.h"
 #include "device/Resources.h"
 #include "ui/FilledView.h"
@@ -50,7 +50,7 @@ QString ChatInputBar::withEmoticon(const QString &text, qint64 location, const Q
 ChatInputBar::ChatInputBar(QWidget *parent) : QWidget(parent)
 {
     const double w = DisplaySize::width();
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     FilledView::fill(this, Qt::white);
     FilledView::add(this, QRectF(0, 0, w, 0.5), QColor(211, 211, 211));
 
@@ -141,5 +141,5 @@ void ChatInputBar::putEmoticon(int index)
 
 double ChatInputBar::moreHeight() const
 {
-    return ChatGeometry::moreHeight(m_textView->toPlainText(), FrameQuick::width(m_textView));
+    return ChatLook::moreHeight(m_textView->toPlainText(), FrameQuick::width(m_textView));
 }

@@ -1,6 +1,6 @@
 #include "chat/ChatListTableViewCell.h"
 
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatRoundedLabel.h"
 #include "core/JsonConvert.h"
 #include "core/Verification.h"
@@ -40,7 +40,7 @@ ChatListTableViewCell::Card ChatListTableViewCell::cardFor(const QJsonObject &c)
     Card card;
     card.picurl = field(c, "picurl");
     card.nickname = field(c, "nickname");
-    card.home = ChatGeometry::cardHomeText(field(c, "balcony"), field(c, "address"));
+    card.home = ChatLook::cardHomeText(field(c, "balcony"), field(c, "address"));
     card.content = field(c, "content");
     card.unread = field(c, "unread");
     card.unreadShown = JsonConvert::toInt(c.value(QStringLiteral("unread"))) >= 1;

@@ -1,6 +1,6 @@
 #include "chat/ChatMessageTableViewCell.h"
 
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatMessageTextView.h"
 #include "chat/ChatPictures.h"
 #include "chat/ChatRoundedLabel.h"
@@ -25,13 +25,13 @@ const QMargins kBubbleCaps(25, 25, 30, 30);
 ChatRow ChatRow::rowFor(ChatInfo info)
 {
     ChatRow row;
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     const QString &kind = info.strMessageType;
     if (kind == u"1") {
         row.text = ChatPublicClass::layoutMessage(info.strContent, int(s * kTextWidth), kTextFont, Qt::black);
-        row.height = ChatGeometry::textRowHeight(info.strContent, row.text->size.height());
+        row.height = ChatLook::textRowHeight(info.strContent, row.text->size.height());
     } else if (kind == u"2") {
-        row.height = ChatGeometry::voiceRowHeight();
+        row.height = ChatLook::voiceRowHeight();
     } else if (kind == u"3") {
         if (info.strSmallImage.isEmpty()) {
             info.strSmallImage = ChatPictures::smallImageFor(info.strBigImage);
@@ -39,9 +39,9 @@ ChatRow ChatRow::rowFor(ChatInfo info)
         }
         const QImage small = ChatPictures::decodeBase64(info.strSmallImage);
         row.small = QPixmap::fromImage(small);
-        row.height = ChatGeometry::pictureRowHeight(small.size());
+        row.height = ChatLook::pictureRowHeight(small.size());
     } else if (kind == u"4") {
-        row.height = ChatGeometry::separatorRowHeight();
+        row.height = ChatLook::separatorRowHeight();
     } else {
         row.height = s * 60;
     }
@@ -51,7 +51,7 @@ ChatRow ChatRow::rowFor(ChatInfo info)
 
 ChatMessageTableViewCell::ChatMessageTableViewCell(QWidget *parent) : TableViewCell(kReuseIdentifier, parent)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     setSelectionStyleEnabled(false);
     setSeparatorVisible(false);
     setBackgroundColor(QColor(248, 248, 248));
@@ -132,9 +132,9 @@ void ChatMessageTableViewCell::refresh(const ChatRow &row, int index, const Avat
 
 void ChatMessageTableViewCell::placeAvatar(bool mine, const Avatars &avatars, double w)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     const QRectF avatarFrame(s * 10, s * 10, s * 40, s * 40);
-    FrameQuick::setFrame(m_avatar, mine ? ChatGeometry::toRight(avatarFrame, w) : avatarFrame);
+    FrameQuick::setFrame(m_avatar, mine ? ChatLook::toRight(avatarFrame, w) : avatarFrame);
     m_avatar->setBackgroundColor(QColor(211, 211, 211));
     m_avatar->show();
     const QString path = mine ? avatars.ownPicurl : avatars.partnerPicurl;
@@ -150,16 +150,16 @@ void ChatMessageTableViewCell::placeAvatar(bool mine, const Avatars &avatars, do
 
 void ChatMessageTableViewCell::placeSeparator(const ChatInfo &info, double w)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     m_avatar->hide();
     FrameQuick::setFrame(m_time, QRectF((w - s * 100) / 2, 0, s * 100, s * 20));
-    m_time->setText(ChatGeometry::separatorText(info.strTime));
+    m_time->setText(ChatLook::separatorText(info.strTime));
     m_time->show();
 }
 
 void ChatMessageTableViewCell::placeText(const ChatRow &row, double w)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     m_messageText->setLayout(row.text);
     const QSizeF size = row.text ? row.text->size : QSizeF();
     const double bw = size.width() + s * 35 > s * 205 ? s * 205 : size.width() + s * 35;
@@ -178,7 +178,7 @@ void ChatMessageTableViewCell::placeText(const ChatRow &row, double w)
 
 void ChatMessageTableViewCell::placeVoice(const ChatRow &row, int index, double w)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     m_voice->setTitle(QString::number(index));
     m_duration->setText(QStringLiteral("%1''").arg(row.info.strAudioDuration));
     if (!row.isMine()) {
@@ -203,8 +203,8 @@ void ChatMessageTableViewCell::placeVoice(const ChatRow &row, int index, double 
 
 void ChatMessageTableViewCell::placePicture(const ChatRow &row, int index, double w)
 {
-    const double s = ChatGeometry::scale();
-    const QRectF show = ChatGeometry::imgScaleShow(row.small.deviceIndependentSize());
+    const double s = ChatLook::scale();
+    const QRectF show = ChatLook::imgScaleShow(row.small.deviceIndependentSize());
     m_picture->setTitle(QString::number(index));
     m_picture->setBackgroundImage(row.small);
     if (!row.isMine()) {
@@ -212,7 +212,7 @@ void ChatMessageTableViewCell::placePicture(const ChatRow &row, int index, doubl
         FrameQuick::setFrame(m_leftBubble, QRectF(s * 56, s * 10, show.width() + s * 15, show.height() + s * 10));
         m_leftBubble->show();
     } else {
-        FrameQuick::setFrame(m_picture, ChatGeometry::toRight(show, w));
+        FrameQuick::setFrame(m_picture, ChatLook::toRight(show, w));
         FrameQuick::setFrame(m_rightBubble, QRectF(w - s * 55 - (show.width() + s * 16), s * 12, show.width() + s * 15,
                                                    show.height() + s * 10));
         m_rightBubble->show();

@@ -1,7 +1,7 @@
 #include "chat/ChatPages.h"
 
 #include "chat/ChatDBManage.h"
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatWorkQueue.h"
 #include "core/JsonConvert.h"
 
@@ -81,10 +81,10 @@ bool ChatPages::readOlder(std::function<void(int added, bool more)> shown)
 
 void ChatPages::append(const ChatInfo &message)
 {
-    qint64 limit = ChatGeometry::kSeparatorGap;
+    qint64 limit = ChatLook::kSeparatorGap;
     for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
         if (it->info.strMessageType == u"4") {
-            limit = JsonConvert::leadingInteger(it->info.strTime) + ChatGeometry::kSeparatorGap;
+            limit = JsonConvert::leadingInteger(it->info.strTime) + ChatLook::kSeparatorGap;
             break;
         }
     }

@@ -30,7 +30,7 @@ public:
     // the next is not asked for. `added` rows came, 0 for none.
     bool readOlder(std::function<void(int added, bool more)> shown);
     // A message accepted by the server, after a time separator when it comes
-    // more than ChatGeometry::kSeparatorGap after the last one.
+    // more than ChatLook::kSeparatorGap after the last one.
     void append(const ChatInfo &message);
 
 private:

@@ -1,6 +1,6 @@
 #include "chat/ChatPictures.h"
 
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "device/ImageDownloader.h"
 
 #include <QBuffer>
@@ -48,7 +48,7 @@ QString smallImageFor(const QString &bigBase64)
     const QImage big = decodeBase64(bigBase64);
     if (big.isNull())
         return QString();
-    return encoded(drawnAt(big, ChatGeometry::imgScaleSave(big.size()).size()), "PNG", -1);
+    return encoded(drawnAt(big, ChatLook::imgScaleSave(big.size()).size()), "PNG", -1);
 }
 
 std::optional<Encoded> encodePhoto(const QImage &photo)
@@ -57,7 +57,7 @@ std::optional<Encoded> encodePhoto(const QImage &photo)
         return std::nullopt;
     Encoded out;
     out.big = encoded(photo, "JPEG", 100);
-    out.small = encoded(drawnAt(photo, ChatGeometry::imgScaleSave(photo.size()).size()), "JPEG", 100);
+    out.small = encoded(drawnAt(photo, ChatLook::imgScaleSave(photo.size()).size()), "JPEG", 100);
     if (out.big.isEmpty() || out.small.isEmpty())
         return std::nullopt;
     return out;

@@ -1,14 +1,14 @@
 #include "chat/ChatRecordOverlay.h"
 
 #include "chat/BottomImageView.h"
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
 #include "viewkit/ImageView.h"
 
 ChatRecordOverlay::ChatRecordOverlay(QWidget *parent) : QWidget(parent)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     FrameQuick::setFrame(this, QRectF(s * 80, s * 160, s * 160, s * 160));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_imgRecord = new ImageView(Resources::image(QStringLiteral("Chat12.png")), this);
@@ -23,14 +23,14 @@ void ChatRecordOverlay::begin()
 {
     show();
     raise();
-    FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(0));
+    FrameQuick::setFrame(m_imgPercentage, ChatLook::levelBarFrame(0));
     m_imgPercentage->show();
     m_imgRecord->setTag(0);
 }
 
 void ChatRecordOverlay::setLevel(float level)
 {
-    FrameQuick::setFrame(m_imgPercentage, ChatGeometry::levelBarFrame(level));
+    FrameQuick::setFrame(m_imgPercentage, ChatLook::levelBarFrame(level));
 }
 
 bool ChatRecordOverlay::fingerOff()

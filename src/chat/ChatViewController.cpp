@@ -75,7 +75,7 @@ void ChatViewController::viewDidLoad()
 
     m_viewAll = new QWidget(this);
     FilledView::fill(m_viewAll, Qt::white);
-    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, ChatGeometry::scale() * 320, DisplaySize::height()));
+    FrameQuick::setFrame(m_viewAll, QRectF(0, 0, ChatLook::scale() * 320, DisplaySize::height()));
     buildTitle();
     buildSender();
     buildList();
@@ -90,7 +90,7 @@ void ChatViewController::viewDidLoad()
 void ChatViewController::buildTitle()
 {
     const double w = DisplaySize::width();
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     // The top bar stays put while the rest moves with the keyboard.
     m_navBar = NavBarView::addTo(this, text(m_dicDataLast, "nickname"), [this] { back(); });
     // White, unlike other screens' clear bars: the list slides under it with the keyboard or the panel.
@@ -102,7 +102,7 @@ void ChatViewController::buildTitle()
     }
     m_homeLabel =
         ViewPlacement::plainLabel(m_navBar, VornFontHelper::systemFont(12), QColor(64, 64, 64), Qt::AlignCenter);
-    m_homeLabel->setText(ChatGeometry::titleHomeText(text(m_dicDataLast, "balcony"), text(m_dicDataLast, "address")));
+    m_homeLabel->setText(ChatLook::titleHomeText(text(m_dicDataLast, "balcony"), text(m_dicDataLast, "address")));
     FrameQuick::setFrame(m_homeLabel, QRectF((w - s * 200) / 2, 43, s * 200, 19));
 }
 
@@ -119,7 +119,7 @@ void ChatViewController::buildList()
 {
     const double w = DisplaySize::width();
     const double h = DisplaySize::height();
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     m_tableView = new TableView(m_viewAll);
     FrameQuick::setFrame(m_tableView, QRectF(0, 64, w, h - 64 - s * 45));
     FilledView::fill(m_tableView, QColor(248, 248, 248));
@@ -156,7 +156,7 @@ void ChatViewController::buildInputBar()
 {
     m_viewTextField = new ChatInputBar(m_viewAll);
     FrameQuick::setFrame(m_viewTextField,
-                         QRectF(0, FrameQuick::bottom(m_tableView), DisplaySize::width(), ChatGeometry::scale() * 45));
+                         QRectF(0, FrameQuick::bottom(m_tableView), DisplaySize::width(), ChatLook::scale() * 45));
     connect(m_viewTextField, &ChatInputBar::buttonClicked, this, &ChatViewController::btnClick01);
     connect(m_viewTextField, &ChatInputBar::sendKey, this, [this] { sendText(); });
     connect(m_viewTextField, &ChatInputBar::textEdited, this, [this] { layOutAbove(Below::Keyboard); });
@@ -203,7 +203,7 @@ bool ChatViewController::isHeaderShown() const
 
 void ChatViewController::setHeaderShown(bool shown)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     m_header->resize(m_header->width(), shown ? int(std::lround(s * 40)) : 0);
     m_header->setVisible(shown);
     m_tableView->reloadData();
@@ -467,7 +467,7 @@ double ChatViewController::moreHeight() const
     return m_viewTextField->moreHeight();
 }
 
-void ChatViewController::apply(const ChatGeometry::InputLayout &layout, std::optional<double> panelY)
+void ChatViewController::apply(const ChatLook::InputLayout &layout, std::optional<double> panelY)
 {
     FrameTween tween;
     if (layout.viewAllY) {
@@ -497,9 +497,9 @@ void ChatViewController::layOutAbove(Below below)
     const double h = DisplaySize::height();
     const double a = moreHeight();
     const bool panel = below == Below::Panel;
-    const double k = panel ? ChatGeometry::panelHeight() : m_floatKeyBoardHeight;
-    const ChatGeometry::InputLayout layout =
-        ChatGeometry::aboveKeyboard(k, a, m_tableView->contentSize().height(), FrameQuick::height(m_tableView), w, h);
+    const double k = panel ? ChatLook::panelHeight() : m_floatKeyBoardHeight;
+    const ChatLook::InputLayout layout =
+        ChatLook::aboveKeyboard(k, a, m_tableView->contentSize().height(), FrameQuick::height(m_tableView), w, h);
     std::optional<double> panelY;
     if (panel) {
         panelY = h - k;
@@ -530,13 +530,13 @@ void ChatViewController::viewTextInitialStateToType(ChatInputBar::Mode type)
         m_viewTextField->showTextInput();
         m_viewTextField->showPanelUp(false);
         m_viewTextField->rememberSelection();
-        apply(ChatGeometry::atRest(false, moreHeight(), w, h), h);
+        apply(ChatLook::atRest(false, moreHeight(), w, h), h);
         scrollTableViewToEnd(false);
     } else if (type == ChatInputBar::Mode::Voice) {
         m_viewTextField->setMode(ChatInputBar::Mode::Voice);
         m_viewTextField->showVoiceInput();
         m_viewTextField->showPanelUp(false);
-        apply(ChatGeometry::atRest(true, 0, w, h), h);
+        apply(ChatLook::atRest(true, 0, w, h), h);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "chat/ChatDBManage.h"
 #include "chat/ChatEmoticonPanel.h"
-#include "chat/ChatGeometry.h"
 #include "chat/ChatInfo.h"
 #include "chat/ChatInputBar.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatPages.h"
 #include "chat/ChatPictureViewer.h"
@@ -136,7 +136,7 @@ private:
     void sendText();
     void putEmoticon(int index);
     void restoreText(const ChatInfo &message);
-    void apply(const ChatGeometry::InputLayout &layout, std::optional<double> panelY);
+    void apply(const ChatLook::InputLayout &layout, std::optional<double> panelY);
     void back();
 
     QJsonObject m_dicDataLast;

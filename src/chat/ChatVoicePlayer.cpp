@@ -1,6 +1,6 @@
 #include "chat/ChatVoicePlayer.h"
 
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "device/Resources.h"
 #include "ui/FrameQuick.h"
 #include "ui/TarnShowView.h"
@@ -41,7 +41,7 @@ void ChatVoicePlayer::play(PlainButton *button, const QByteArray &note)
     m_playing = true;
     if (ImageView *icon = iconOf(button)) {
         // A note of mine sits on the right, its waves facing left.
-        const bool mine = FrameQuick::left(button) > ChatGeometry::scale() * 55;
+        const bool mine = FrameQuick::left(button) > ChatLook::scale() * 55;
         const QStringList names = mine ? QStringList{"Chat22.png", "Chat23.png", "Chat24.png"}
                                        : QStringList{"Chat19.png", "Chat20.png", "Chat21.png"};
         QList<QPixmap> frames;

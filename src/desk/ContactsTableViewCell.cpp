@@ -70,7 +70,7 @@ void ContactsTableViewCell::refresh(const ContactsMemberModel &member, const Ind
         m_avatar->setImageUrl(QUrl(), placeholder);
     m_name->setText(member.nickname);
     m_phone->setText(member.userid);
-    m_room->setText(ContactsDirectory::roomText(member));
+    m_room->setText(ContactsLook::roomText(member));
     m_call->setTitle(QStringLiteral("%1-%2").arg(indexPath.section).arg(indexPath.row));
 }
 

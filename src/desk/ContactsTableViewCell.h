@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 #include "viewkit/TableViewCell.h"
 
 class ImageView;

@@ -84,7 +84,7 @@ void ContactsViewController::refreshViewDidCallBack()
 void ContactsViewController::loadData()
 {
     m_refreshView->startLoading();
-    const ZepHttpRequest request = ContactsDirectory::request();
+    const ZepHttpRequest request = ContactsLook::request();
     ++m_inFlight;
     // The answer becomes the directory where it is parsed: off the UI thread
     // for a large one, whose document is freed there too.
@@ -92,7 +92,7 @@ void ContactsViewController::loadData()
         this,
         [request](HandlerCallback<ContactsDirectoryModel> done) {
             RequestHandler::send<ContactsDirectoryModel>(
-                request, [](const QJsonObject &answer) { return ContactsDirectory::read(answer); }, std::move(done));
+                request, [](const QJsonObject &answer) { return ContactsLook::read(answer); }, std::move(done));
         },
         [this](const HandlerResult<ContactsDirectoryModel> &result) {
             --m_inFlight;
@@ -118,7 +118,7 @@ void ContactsViewController::apply(const ContactsDirectoryModel &directory)
 
 void ContactsViewController::reloadList()
 {
-    const QString note = m_dicData ? ContactsDirectory::leftOutText(*m_dicData) : QString();
+    const QString note = m_dicData ? ContactsLook::leftOutText(*m_dicData) : QString();
     if (note.isEmpty() != !m_leftOutNote) {
         if (note.isEmpty()) {
             m_tableView->setTableFooterView(nullptr);
@@ -149,14 +149,14 @@ void ContactsViewController::searchBarSearchButtonClicked()
     m_searchBar->endEditing();
     if (!m_dicDataBase)
         return;
-    ContactsDirectoryModel result = ContactsDirectory::search(*m_dicDataBase, m_searchBar->text());
+    ContactsDirectoryModel result = ContactsLook::search(*m_dicDataBase, m_searchBar->text());
     if (!result.volist.isEmpty()) {
         letGo(std::exchange(m_dicData, std::move(result)));
         reloadList();
         return;
     }
     letGo(std::exchange(m_dicData, std::nullopt));
-    AlertService::instance().showMessage(ContactsDirectory::noMatchText(*m_dicDataBase));
+    AlertService::instance().showMessage(ContactsLook::noMatchText(*m_dicDataBase));
     reloadList();
 }
 
@@ -170,7 +170,7 @@ void ContactsViewController::searchBarCancelButtonClicked()
 
 void ContactsViewController::btnClick02(int section)
 {
-    m_intSectionSelect = ContactsDirectory::toggledSection(m_intSectionSelect, section);
+    m_intSectionSelect = ContactsLook::toggledSection(m_intSectionSelect, section);
     m_tableView->reloadData();
 }
 
@@ -181,7 +181,7 @@ void ContactsViewController::btnClick03(PlainButton *sender)
     if (!b || at.row < 0 || at.row >= b->list.size())
         return;
     const QString number = b->list.at(at.row).userid;
-    const QString refusal = ContactsDirectory::callRefusal(number);
+    const QString refusal = ContactsLook::callRefusal(number);
     if (!refusal.isEmpty()) {
         AlertService::instance().showMessage(refusal);
         return;
@@ -231,7 +231,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
     QLabel *count =
         ViewPlacement::plainLabel(header, VornFontHelper::fontFor28(), kSystemGrey, Qt::AlignRight | Qt::AlignVCenter);
     FrameQuick::setFrame(count, QRectF(w - 160 * s, 0, 150 * s, 35 * s));
-    count->setText(ContactsDirectory::countText(*b));
+    count->setText(ContactsLook::countText(*b));
     FilledView::add(header, QRectF(10 * s, 34.5 * s, w - 10 * s, 0.5), VornColorHelper::colorForLine());
 
     auto *button = new PlainButton(header);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 #include "ui/RefreshView.h"
 #include "viewkit/TableView.h"
 #include "viewkit/ViewController.h"

@@ -105,7 +105,7 @@ void GuestVerificationViewController::btnClick(PlainButton *sender)
             openReader();
         break;
     case kTagVerify: {
-        const QString refusal = GuestVerification::codeRefusal(m_textField->text());
+        const QString refusal = GuestLook::codeRefusal(m_textField->text());
         if (refusal.isEmpty())
             postData();
         else
@@ -113,7 +113,7 @@ void GuestVerificationViewController::btnClick(PlainButton *sender)
         break;
     }
     case kTagCall: {
-        const QString number = GuestVerification::verifiedOwner(m_dicData).value_or(GuestVerificationModel{}).userid;
+        const QString number = GuestLook::verifiedOwner(m_dicData).value_or(GuestVerificationModel{}).userid;
         // Only a telephone number goes to the dialer, after the person confirms.
         Dialer::callOrSayRefused(number);
         break;
@@ -145,10 +145,10 @@ void GuestVerificationViewController::readerDidFinishPicking(GuestCodeReaderView
 
 void GuestVerificationViewController::postData()
 {
-    ScreenRequest::send(this, GuestVerification::request(m_textField->text()),
+    ScreenRequest::send(this, GuestLook::request(m_textField->text()),
                         [this](const std::optional<QJsonObject> &answer) {
                             m_textField->clearFocus();
-                            if (GuestVerification::verifiedOwner(answer)) {
+                            if (GuestLook::verifiedOwner(answer)) {
                                 m_dicData = *answer;
                                 guestSuccess();
                             } else {
@@ -188,7 +188,7 @@ void GuestVerificationViewController::guestSuccess()
 {
     const double w = DisplaySize::width();
     const double s = designScale();
-    const GuestVerificationModel owner = GuestVerification::verifiedOwner(m_dicData).value_or(GuestVerificationModel{});
+    const GuestVerificationModel owner = GuestLook::verifiedOwner(m_dicData).value_or(GuestVerificationModel{});
     m_viewVerificationSuccess = makePage(QStringLiteral("GuestV03.png"));
     FilledView::add(m_viewVerificationSuccess, QRectF(0, 0.5, w, 0.5), QColor(234, 234, 234));
 
@@ -197,7 +197,7 @@ void GuestVerificationViewController::guestSuccess()
               QStringLiteral("验证成功!"));
     const QRectF ownerFrame(0, titleTop + 30 * s, w, 30 * s);
     m_ownerLabel = pageLabel(m_viewVerificationSuccess, ownerFrame, VornFontHelper::fontFor28(), kPageText,
-                             GuestVerification::ownerLine(owner), 2);
+                             GuestLook::ownerLine(owner), 2);
     const QRectF callFrame(140 * s, ownerFrame.bottom() + 30 * s, 40 * s, 40 * s);
     if (!owner.userid.isEmpty()) {
         m_callButton = new PlainButton(m_viewVerificationSuccess);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desk/GuestCodeReaderViewController.h"
-#include "desk/GuestVerification.h"
+#include "desk/GuestLook.h"
 #include "viewkit/ViewController.h"
 
 #include <QJsonObject>

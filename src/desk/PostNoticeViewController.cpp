@@ -157,8 +157,8 @@ double PostNoticeViewController::buildTexts()
     m_textFieldTitle->setFont(VornFontHelper::fontFor28());
     m_textFieldTitle->setFrame(false);
     m_textFieldTitle->setStyleSheet(inputStyle("QLineEdit", 5 * s));
-    m_textFieldTitle->setText(NoticeForm::kTitlePlaceholder);
-    m_textFieldTitle->setMaxLength(NoticeForm::kTitleLimit);
+    m_textFieldTitle->setText(NoticeLook::kTitlePlaceholder);
+    m_textFieldTitle->setMaxLength(NoticeLook::kTitleLimit);
     // Also when a paste was taken only in part.
     connect(m_textFieldTitle, &QLineEdit::inputRejected, this, [this] { tellTitleLimit(); });
     m_textFieldTitle->installEventFilter(this);
@@ -166,7 +166,7 @@ double PostNoticeViewController::buildTexts()
     const double titleBottom = 50 * s;
 
     m_textViewContent = makeTextView(m_scrollView, QRectF(10 * s, titleBottom + 10 * s, w - 20 * s, 80 * s),
-                                     NoticeForm::kContentPlaceholder);
+                                     NoticeLook::kContentPlaceholder);
     return titleBottom + 90 * s;
 }
 
@@ -218,9 +218,9 @@ void PostNoticeViewController::buildSmsPanel(double top)
     m_viewDX = new QWidget;
     const double panelWidth = w - 20 * s;
     ViewPlacement::place(m_scrollView, m_viewDX, QRectF(10 * s, top, panelWidth, 0));
-    m_textViewDX = makeTextView(m_viewDX, QRectF(0, 0, panelWidth, 80 * s), NoticeForm::kSmsPlaceholder);
+    m_textViewDX = makeTextView(m_viewDX, QRectF(0, 0, panelWidth, 80 * s), NoticeLook::kSmsPlaceholder);
     m_signatureLabel =
-        panelLabel(QRectF(0, 85 * s, panelWidth, 20 * s), kGrey100, Qt::AlignLeft, NoticeForm::signature());
+        panelLabel(QRectF(0, 85 * s, panelWidth, 20 * s), kGrey100, Qt::AlignLeft, NoticeLook::signature());
     const double countTop = 105 * s;
     panelLabel(QRectF(0, countTop, 50 * s, 20 * s), kGrey100, Qt::AlignLeft, QStringLiteral("您已输入"));
     m_labelNumText = panelLabel(QRectF(48 * s, countTop, 25 * s, 20 * s), kRed, Qt::AlignCenter, QStringLiteral("0"));
@@ -281,7 +281,7 @@ NoticeTextView *PostNoticeViewController::makeTextView(QWidget *parent, const QR
     view->setStyleSheet(inputStyle("QPlainTextEdit", 0));
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextQuietly(view, placeholder);
-    view->setMayInsert([this](const QString &replacement) { return NoticeForm::mayEdit(m_isInput, replacement); });
+    view->setMayInsert([this](const QString &replacement) { return NoticeLook::mayEdit(m_isInput, replacement); });
     connect(view, &NoticeTextView::willBeginEditing, this, [this, view] { textViewWillBeginEditing(view); });
     connect(view, &QPlainTextEdit::textChanged, this, [this, view] {
         if (!m_settingText)
@@ -311,7 +311,7 @@ void PostNoticeViewController::setTextQuietly(QPlainTextEdit *view, const QStrin
 bool PostNoticeViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textFieldTitle && event->type() == QEvent::FocusIn &&
-        m_textFieldTitle->text() == NoticeForm::kTitlePlaceholder)
+        m_textFieldTitle->text() == NoticeLook::kTitlePlaceholder)
         m_textFieldTitle->clear();
     return ViewController::eventFilter(watched, event);
 }
@@ -330,21 +330,21 @@ void PostNoticeViewController::tellTitleLimit()
     if (m_titleLimitToast)
         return;
     QWidget *host = navigationController() ? static_cast<QWidget *>(navigationController()) : this;
-    m_titleLimitToast = TarnShowView::showView(host, NoticeForm::titleLimitText());
+    m_titleLimitToast = TarnShowView::showView(host, NoticeLook::titleLimitText());
 }
 
 void PostNoticeViewController::textViewWillBeginEditing(NoticeTextView *view)
 {
-    if (view == m_textViewContent && view->toPlainText() == NoticeForm::kContentPlaceholder)
+    if (view == m_textViewContent && view->toPlainText() == NoticeLook::kContentPlaceholder)
         setTextQuietly(view, QString());
-    if (view == m_textViewDX && view->toPlainText() == NoticeForm::kSmsPlaceholder)
+    if (view == m_textViewDX && view->toPlainText() == NoticeLook::kSmsPlaceholder)
         setTextQuietly(view, QString());
 }
 
 void PostNoticeViewController::textViewDidChange(NoticeTextView *view)
 {
     const qsizetype length = view->toPlainText().size();
-    m_isInput = NoticeForm::isInputAfter(length);
+    m_isInput = NoticeLook::isInputAfter(length);
     m_labelNumText->setText(QString::number(length));
 }
 
@@ -364,9 +364,9 @@ void PostNoticeViewController::mousePressEvent(QMouseEvent *event)
     ViewController::mousePressEvent(event);
 }
 
-NoticeForm::Form PostNoticeViewController::form() const
+NoticeLook::Form PostNoticeViewController::form() const
 {
-    NoticeForm::Form form;
+    NoticeLook::Form form;
     form.title = m_textFieldTitle->text();
     form.content = m_textViewContent->toPlainText();
     form.comment = m_btnComment->strUserInfo() == QLatin1String("1");
@@ -432,7 +432,7 @@ void PostNoticeViewController::btnClick(PlainButton *sender)
 
 void PostNoticeViewController::flipSms()
 {
-    if (NoticeForm::smsExhausted()) {
+    if (NoticeLook::smsExhausted()) {
         AlertService::instance().showMessage(QStringLiteral("该账号剩余短信数量不足"));
         return;
     }
@@ -485,7 +485,7 @@ void PostNoticeViewController::passwordEntered(const QString &password)
 
 void PostNoticeViewController::postData()
 {
-    const QString refusal = NoticeForm::refusal(form());
+    const QString refusal = NoticeLook::refusal(form());
     if (!refusal.isEmpty()) {
         AlertService::instance().showMessage(refusal);
         return;
@@ -498,7 +498,7 @@ void PostNoticeViewController::postData()
     // written is told and nothing is sent: never a stale or missing file.
     ScreenRequest::showOverlay(this, true);
     const QImage picture = m_imgPost;
-    const QString path = NoticeForm::picturePath();
+    const QString path = NoticeLook::picturePath();
     OffThread::run<bool>(
         this, [picture, path] { return AppFolders::writePrivatePng(path, picture) >= 0; },
         [this, path](bool written) {
@@ -508,17 +508,17 @@ void PostNoticeViewController::postData()
             }
             ScreenRequest::showOverlay(this, false);
             Log::line(QStringLiteral("无法写入图片：%1").arg(path));
-            AlertService::instance().showMessage(NoticeForm::kPictureNotSaved);
+            AlertService::instance().showMessage(NoticeLook::kPictureNotSaved);
         });
 }
 
 void PostNoticeViewController::send(const QString &picturePath)
 {
     ScreenRequest::send(
-        this, NoticeForm::request(form(), picturePath),
+        this, NoticeLook::request(form(), picturePath),
         [this](const std::optional<QJsonObject> &answer) {
-            const QString message = NoticeForm::answerMessage(answer);
-            if (message != NoticeForm::kPublished) {
+            const QString message = NoticeLook::answerMessage(answer);
+            if (message != NoticeLook::kPublished) {
                 AlertService::instance().showMessage(message);
                 return;
             }

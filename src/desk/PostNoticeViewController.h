@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/NoticeForm.h"
+#include "desk/NoticeLook.h"
 #include "ui/KeyboardBar.h"
 #include "ui/VornAddImageView.h"
 #include "viewkit/ViewController.h"
@@ -83,7 +83,7 @@ public:
     bool isPanelMoving() const;
 
     // What the form would send now.
-    NoticeForm::Form form() const;
+    NoticeLook::Form form() const;
 
     void btnClick(PlainButton *sender);
     // The password alert's answer (its field's text).

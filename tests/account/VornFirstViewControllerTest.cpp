@@ -160,7 +160,7 @@ TEST_F(Hub, SignedOutTheLoginIsDrawnFirst)
     EXPECT_NE(qobject_cast<LoginViewController *>(window->visibleViewController()), nullptr);
 }
 
-// The rights table itself is HubTiles.RightsByAccountKindAndValue; these clicks
+// The rights table itself is HubLook.RightsByAccountKindAndValue; these clicks
 // show the hub applies it and opens each tile's screen.
 TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
 {
@@ -213,7 +213,7 @@ TEST_F(Hub, TileClicksOpenTheirScreenOrAlertTheRefusal)
                 flushDeletes();
             } else {
                 EXPECT_EQ(top, hub);
-                EXPECT_EQ(alertTexts(), "提示/" + HubTiles::refusal(i) + "/确定");
+                EXPECT_EQ(alertTexts(), "提示/" + HubLook::refusal(i) + "/确定");
             }
         }
         waitForLoad();

@@ -661,7 +661,7 @@ TEST_F(Sending, VoiceNoteRecordedByHoldingIsSentAsAmrAndStoredAsWav)
     EXPECT_TRUE(chat->viewRecord()->isVisible());
     input->feed(2.3);
     chat->voiceRecorder()->recordSound(0.5f);
-    EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 33 * ChatGeometry::scale(), 0.01);
+    EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 33 * ChatLook::scale(), 0.01);
     saveShot(chat, "chat-recording");
     // Off the button and back on, then released on it: sent.
     testsupport::mouse(hold, QEvent::MouseMove, inside + QPointF(0, -200));
@@ -766,7 +766,7 @@ TEST_F(Sending, AMicrophoneLostOrNeverOpenedWhileHeldEndsTheRecordingAndSaysSo)
         testsupport::mouse(hold, QEvent::MouseButtonPress, inside);
         ASSERT_TRUE(chat->viewRecord()->isVisible());
         // The bar starts at silence, one step, not at a level from before.
-        EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 11 * ChatGeometry::scale(), 0.01);
+        EXPECT_NEAR(FrameQuick::height(chat->imgPercentage()), 11 * ChatLook::scale(), 0.01);
         input->feed(c.fedSeconds);
         input->end(c.why);
         EXPECT_FALSE(chat->viewRecord()->isVisible());
@@ -818,11 +818,11 @@ TEST_F(Sending, APhotoGoesAsJpegWithItsSmallPicture)
 // stays below the screen while the bar rides on the keyboard.
 TEST_F(Sending, AKeyboardAsHighAsThePanelLeavesThePanelClosed)
 {
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     const double h = DisplaySize::height();
     click(chat->textView());
     ASSERT_TRUE(chat->textView()->hasFocus());
-    chat->keyboardWillShow(ChatGeometry::panelHeight());
+    chat->keyboardWillShow(ChatLook::panelHeight());
     settle(chat);
     EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Keyboard);
     EXPECT_TRUE(chat->textView()->hasFocus());
@@ -835,7 +835,7 @@ TEST_F(Sending, EmoticonPanelPutsTagsWhereTheCursorWas)
     click(chat->btnExpression());
     settle(chat);
     EXPECT_EQ(chat->intState(), ChatInputBar::Mode::Emoticons);
-    const double s = ChatGeometry::scale();
+    const double s = ChatLook::scale();
     EXPECT_NEAR(FrameQuick::top(chat->emoticonPanel()), DisplaySize::height() - s * 130, 0.01);
     for (int i : {0, 1, 2})
         click(chat->emoticonButton(i));

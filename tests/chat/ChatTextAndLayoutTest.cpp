@@ -1,7 +1,7 @@
 #include "support/AudioSamples.h"
 
 #include "chat/ChatDBManage.h"
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatMessageTextView.h"
 #include "chat/ChatPublicClass.h"
 #include "chat/ChatSendRequest.h"
@@ -138,12 +138,12 @@ TEST(ChatGeometryTable, PicturesOnA320PointScreen)
         {{240, 160}, {0, 0, 240, 160}, {64.5, 16, 120, 80}},
     };
     for (const PictureCase &c : cases) {
-        EXPECT_EQ(ChatGeometry::imgScaleSave(c.image), c.save) << c.image.width() << "x" << c.image.height();
-        EXPECT_EQ(ChatGeometry::imgScaleShow(c.image), c.show) << c.image.width() << "x" << c.image.height();
+        EXPECT_EQ(ChatLook::imgScaleSave(c.image), c.save) << c.image.width() << "x" << c.image.height();
+        EXPECT_EQ(ChatLook::imgScaleShow(c.image), c.show) << c.image.width() << "x" << c.image.height();
     }
     // A received 480 × 320 picture's small image (240 × 160) shows 120 × 80.
-    EXPECT_EQ(ChatGeometry::imgScaleShow({240, 160}).size(), QSizeF(120, 80));
-    EXPECT_EQ(ChatGeometry::toRight({10, 10, 40, 40}, 320), QRectF(270, 10, 40, 40));
+    EXPECT_EQ(ChatLook::imgScaleShow({240, 160}).size(), QSizeF(120, 80));
+    EXPECT_EQ(ChatLook::toRight({10, 10, 40, 40}, 320), QRectF(270, 10, 40, 40));
 }
 
 TEST(ChatGeometryTable, RowHeightsAndTexts)
@@ -151,14 +151,14 @@ TEST(ChatGeometryTable, RowHeightsAndTexts)
     ScreenWidth width(320);
     // One short line: the least height (s×60, or the line with s×40 when
     // the face's line is taller than 20), whatever its length.
-    const double oneLine = ChatGeometry::textRowHeight("好", 20);
+    const double oneLine = ChatLook::textRowHeight("好", 20);
     EXPECT_GE(oneLine, 60);
     EXPECT_LT(oneLine, 66);
-    EXPECT_EQ(ChatGeometry::textRowHeight("好好好[开心]", 20), oneLine);
-    EXPECT_GT(ChatGeometry::textRowHeight(QString(60, QChar(u'好')), 100), 100 + 39);
-    EXPECT_EQ(ChatGeometry::voiceRowHeight(), 60);
-    EXPECT_EQ(ChatGeometry::separatorRowHeight(), 20);
-    EXPECT_EQ(ChatGeometry::pictureRowHeight({240, 160}), 80 + 30);
+    EXPECT_EQ(ChatLook::textRowHeight("好好好[开心]", 20), oneLine);
+    EXPECT_GT(ChatLook::textRowHeight(QString(60, QChar(u'好')), 100), 100 + 39);
+    EXPECT_EQ(ChatLook::voiceRowHeight(), 60);
+    EXPECT_EQ(ChatLook::separatorRowHeight(), 20);
+    EXPECT_EQ(ChatLook::pictureRowHeight({240, 160}), 80 + 30);
 
     const struct
     {
@@ -169,9 +169,9 @@ TEST(ChatGeometryTable, RowHeightsAndTexts)
                  {"1234567890", "301", "1234567890301", "1234567890301"},
                  {"5", "", "5栋", ""}};
     for (const auto &h : homes) {
-        EXPECT_EQ(ChatGeometry::titleHomeText(QString::fromUtf8(h.balcony), QString::fromUtf8(h.address)),
+        EXPECT_EQ(ChatLook::titleHomeText(QString::fromUtf8(h.balcony), QString::fromUtf8(h.address)),
                   QString::fromUtf8(h.title));
-        EXPECT_EQ(ChatGeometry::cardHomeText(QString::fromUtf8(h.balcony), QString::fromUtf8(h.address)),
+        EXPECT_EQ(ChatLook::cardHomeText(QString::fromUtf8(h.balcony), QString::fromUtf8(h.address)),
                   QString::fromUtf8(h.card));
     }
 }
@@ -185,7 +185,7 @@ TEST(ChatGeometryTable, LevelBarGrowsInStepsFromTheBottom)
         double height;
     } cases[] = {{0.0f, 11}, {0.16f, 11}, {0.17f, 22}, {0.5f, 33}, {0.9f, 66}, {1.0f, 66}};
     for (const auto &c : cases) {
-        const QRectF bar = ChatGeometry::levelBarFrame(c.level);
+        const QRectF bar = ChatLook::levelBarFrame(c.level);
         EXPECT_FLOAT_EQ(bar.height(), c.height) << c.level;
         EXPECT_FLOAT_EQ(bar.bottom(), 28 + 76) << c.level;
     }
@@ -194,20 +194,20 @@ TEST(ChatGeometryTable, LevelBarGrowsInStepsFromTheBottom)
 TEST(ChatGeometryTable, InputBarGrowsUpToFiveLines)
 {
     ScreenWidth width(320);
-    const double one = ChatGeometry::moreHeight("好", 195);
-    const double five = ChatGeometry::moreHeight(QString(5, u'好').split("").join("\n").trimmed(), 195);
-    const double six = ChatGeometry::moreHeight("1\n2\n3\n4\n5\n6", 195);
+    const double one = ChatLook::moreHeight("好", 195);
+    const double five = ChatLook::moreHeight(QString(5, u'好').split("").join("\n").trimmed(), 195);
+    const double six = ChatLook::moreHeight("1\n2\n3\n4\n5\n6", 195);
     EXPECT_EQ(one, 0);
     EXPECT_EQ(five, 57);
     EXPECT_EQ(six, 57);
     // At rest and above the panel: the bar stands on the panel, the list above it.
-    const auto rest = ChatGeometry::atRest(false, 0, 320, 568);
+    const auto rest = ChatLook::atRest(false, 0, 320, 568);
     EXPECT_EQ(rest.bar, QRectF(0, 568 - 45, 320, 45));
     EXPECT_EQ(rest.list, QRectF(0, 64, 320, 568 - 64 - 45));
-    const auto panel = ChatGeometry::aboveKeyboard(130, 0, 100, 459, 320, 568);
+    const auto panel = ChatLook::aboveKeyboard(130, 0, 100, 459, 320, 568);
     EXPECT_EQ(panel.bar, QRectF(0, 568 - 45 - 130, 320, 45));
     EXPECT_FALSE(panel.viewAllY.has_value());
-    const auto tall = ChatGeometry::aboveKeyboard(253, 19, 2000, 459, 320, 568);
+    const auto tall = ChatLook::aboveKeyboard(253, 19, 2000, 459, 320, 568);
     EXPECT_EQ(tall.viewAllY.value(), -253);
     EXPECT_EQ(tall.bar, QRectF(0, 568 - 45 - 19, 320, 45 + 19));
     EXPECT_EQ(tall.list.top(), 64 - 19);

@@ -1,7 +1,7 @@
 #include "DeskTestSupport.h"
 
 #include "core/ZepHttpRequest.h"
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsTableViewCell.h"
 #include "desk/ContactsViewController.h"
@@ -62,7 +62,7 @@ TEST(ContactsSearch, FindsBuildingsWholeAndOwnersByNumberOrRoomBelowIndex50)
         {"zzz", ""},
     };
     for (const auto &[needle, expected] : cases)
-        EXPECT_EQ(summary(ContactsDirectory::search(base, QString::fromUtf8(needle))), expected) << needle;
+        EXPECT_EQ(summary(ContactsLook::search(base, QString::fromUtf8(needle))), expected) << needle;
 }
 
 TEST(ContactsSearch, MatchesOnlyWhereTheFirstOccurrenceStartsBelow50)
@@ -71,9 +71,9 @@ TEST(ContactsSearch, MatchesOnlyWhereTheFirstOccurrenceStartsBelow50)
     const std::pair<const char *, bool> cases[] = {{"bc", true},  {"cb", true}, {"bcbc", true},  {"cbc", true},
                                                    {"abc", true}, {"", false},  {"bcbcb", false}};
     for (const auto &[needle, expected] : cases)
-        EXPECT_EQ(ContactsDirectory::matches(text, QString::fromUtf8(needle)), expected) << needle;
-    EXPECT_FALSE(ContactsDirectory::matches(QString(50, u'a') + "c", "c"));
-    EXPECT_TRUE(ContactsDirectory::matches(QString(49, u'a') + "c", "c"));
+        EXPECT_EQ(ContactsLook::matches(text, QString::fromUtf8(needle)), expected) << needle;
+    EXPECT_FALSE(ContactsLook::matches(QString(50, u'a') + "c", "c"));
+    EXPECT_TRUE(ContactsLook::matches(QString(49, u'a') + "c", "c"));
 }
 
 TEST(ContactsRows, HeadersCountsRoomsAndCallRefusals)
@@ -85,8 +85,8 @@ TEST(ContactsRows, HeadersCountsRoomsAndCallRefusals)
     EXPECT_EQ(d.volist[1].headerTitle(), "");
     EXPECT_EQ(d.volist[2].headerTitle(), "");
     EXPECT_EQ(d.volist[3].headerTitle(), "12");
-    EXPECT_EQ(ContactsDirectory::countText(d.volist[0]), "共2户");
-    EXPECT_EQ(ContactsDirectory::roomText(ContactsMemberModel{"", "3单元101", "", ""}), "房间号 : 3单元101");
+    EXPECT_EQ(ContactsLook::countText(d.volist[0]), "共2户");
+    EXPECT_EQ(ContactsLook::roomText(ContactsMemberModel{"", "3单元101", "", ""}), "房间号 : 3单元101");
 
     const std::pair<const char *, const char *> calls[] = {
         {"", "无电话号码"},
@@ -99,12 +99,12 @@ TEST(ContactsRows, HeadersCountsRoomsAndCallRefusals)
         {"18600001111", ""},
     };
     for (const auto &[number, refusal] : calls)
-        EXPECT_EQ(ContactsDirectory::callRefusal(QString::fromUtf8(number)), QString::fromUtf8(refusal)) << number;
+        EXPECT_EQ(ContactsLook::callRefusal(QString::fromUtf8(number)), QString::fromUtf8(refusal)) << number;
 
     // One building open at a time.
-    EXPECT_EQ(ContactsDirectory::toggledSection(-1, 2), 2);
-    EXPECT_EQ(ContactsDirectory::toggledSection(2, 3), 3);
-    EXPECT_EQ(ContactsDirectory::toggledSection(3, 3), -1);
+    EXPECT_EQ(ContactsLook::toggledSection(-1, 2), 2);
+    EXPECT_EQ(ContactsLook::toggledSection(2, 3), 3);
+    EXPECT_EQ(ContactsLook::toggledSection(3, 3), -1);
 }
 
 // Past the bound, owners are counted (headers, the note under the list, the
@@ -117,33 +117,33 @@ TEST(ContactsRead, OwnersPastTheBoundAreCountedAndSaidNotRead)
         7,
         {"balcony":"2栋","list":[{"userid":"13900000004"},{"userid":"13900000005"}]},
         {"balcony":"3栋","list":[{"userid":"13900000006"}]}]})");
-    const std::optional<ContactsDirectoryModel> whole = ContactsDirectory::read(answer);
+    const std::optional<ContactsDirectoryModel> whole = ContactsLook::read(answer);
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(summary(*whole), "1栋:13900000001,13900000002,13900000003|2栋:13900000004,13900000005|3栋:13900000006");
     EXPECT_EQ(whole->leftOut, 0);
-    EXPECT_EQ(ContactsDirectory::leftOutText(*whole), "");
-    EXPECT_EQ(ContactsDirectory::noMatchText(*whole), "未搜索到相关业主");
+    EXPECT_EQ(ContactsLook::leftOutText(*whole), "");
+    EXPECT_EQ(ContactsLook::noMatchText(*whole), "未搜索到相关业主");
 
-    const std::optional<ContactsDirectoryModel> cut = ContactsDirectory::read(answer, 4);
+    const std::optional<ContactsDirectoryModel> cut = ContactsLook::read(answer, 4);
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(summary(*cut), "1栋:13900000001,13900000002,13900000003|2栋:13900000004|3栋:");
     EXPECT_EQ(cut->leftOut, 2);
-    EXPECT_EQ(ContactsDirectory::countText(cut->volist[1]), "共2户") << "the owners the server sent";
-    EXPECT_EQ(ContactsDirectory::countText(cut->volist[2]), "共1户");
-    EXPECT_EQ(ContactsDirectory::leftOutText(*cut), "另有2户超出上限，未列出、未搜索");
-    EXPECT_EQ(summary(ContactsDirectory::search(*cut, "13900000005")), "");
-    EXPECT_EQ(ContactsDirectory::noMatchText(*cut), "未搜索到相关业主\n（另有2户超出上限，未搜索）");
+    EXPECT_EQ(ContactsLook::countText(cut->volist[1]), "共2户") << "the owners the server sent";
+    EXPECT_EQ(ContactsLook::countText(cut->volist[2]), "共1户");
+    EXPECT_EQ(ContactsLook::leftOutText(*cut), "另有2户超出上限，未列出、未搜索");
+    EXPECT_EQ(summary(ContactsLook::search(*cut, "13900000005")), "");
+    EXPECT_EQ(ContactsLook::noMatchText(*cut), "未搜索到相关业主\n（另有2户超出上限，未搜索）");
     // A result over a cut directory keeps saying so; a building found whole keeps its count.
-    const ContactsDirectoryModel found = ContactsDirectory::search(*cut, "2栋");
+    const ContactsDirectoryModel found = ContactsLook::search(*cut, "2栋");
     EXPECT_EQ(found.leftOut, 2);
     ASSERT_EQ(found.volist.size(), 1);
-    EXPECT_EQ(ContactsDirectory::countText(found.volist[0]), "共2户");
+    EXPECT_EQ(ContactsLook::countText(found.volist[0]), "共2户");
     // The general bound of other answers does not reach the directory.
     QString many = QStringLiteral(R"({"status":0,"volist":[{"balcony":"9栋","list":[)");
     for (int i = 0; i < 1200; ++i)
         many += QStringLiteral(R"(%1{"userid":"%2"})").arg(i ? "," : "").arg(13900000000LL + i);
     many += "]}]}";
-    const std::optional<ContactsDirectoryModel> big = ContactsDirectory::read(object(many.toUtf8().constData()));
+    const std::optional<ContactsDirectoryModel> big = ContactsLook::read(object(many.toUtf8().constData()));
     ASSERT_TRUE(big.has_value());
     EXPECT_EQ(big->volist[0].list.size(), 1200);
     EXPECT_EQ(big->leftOut, 0);

@@ -3,7 +3,7 @@
 #include "CodePictures.h"
 
 #include "desk/GuestCodeReaderViewController.h"
-#include "desk/GuestVerification.h"
+#include "desk/GuestLook.h"
 #include "desk/GuestVerificationViewController.h"
 #include "device/CameraFeed.h"
 #include "device/CodeScanner.h"
@@ -33,7 +33,7 @@ TEST(GuestCode, OneToNineDigitsGoAsTyped)
         {"7", ""},
     };
     for (const auto &[code, expected] : cases)
-        EXPECT_EQ(GuestVerification::codeRefusal(QString::fromUtf8(code)), QString::fromUtf8(expected)) << code;
+        EXPECT_EQ(GuestLook::codeRefusal(QString::fromUtf8(code)), QString::fromUtf8(expected)) << code;
 }
 
 TEST(GuestCode, OnlyAStatusOfZeroVerifiesAndTheOwnerLineReadsNumbersAsText)
@@ -57,10 +57,10 @@ TEST(GuestCode, OnlyAStatusOfZeroVerifiesAndTheOwnerLineReadsNumbersAsText)
         {std::nullopt, nullptr},
     };
     for (const Case &c : cases) {
-        const auto owner = GuestVerification::verifiedOwner(c.answer);
+        const auto owner = GuestLook::verifiedOwner(c.answer);
         ASSERT_EQ(owner.has_value(), c.ownerLine != nullptr) << (c.ownerLine ? c.ownerLine : "refused");
         if (owner) {
-            EXPECT_EQ(GuestVerification::ownerLine(*owner), QString::fromUtf8(c.ownerLine));
+            EXPECT_EQ(GuestLook::ownerLine(*owner), QString::fromUtf8(c.ownerLine));
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "DeskTestSupport.h"
 
 #include "core/Session.h"
-#include "desk/NoticeForm.h"
+#include "desk/NoticeLook.h"
 #include "desk/PostNoticeViewController.h"
 #include "device/AppFolders.h"
 #include "support/Toasts.h"
@@ -50,9 +50,9 @@ TEST(NoticeChecks, RefuseInTheirOrder)
         {" ", "x", false, "", ""},
     };
     for (const Case &c : cases) {
-        const NoticeForm::Form form{QString::fromUtf8(c.title), QString::fromUtf8(c.content), true, c.sms,
+        const NoticeLook::Form form{QString::fromUtf8(c.title), QString::fromUtf8(c.content), true, c.sms,
                                     QString::fromUtf8(c.smsText)};
-        EXPECT_EQ(NoticeForm::refusal(form), QString::fromUtf8(c.expected)) << c.title << "/" << c.content;
+        EXPECT_EQ(NoticeLook::refusal(form), QString::fromUtf8(c.expected)) << c.title << "/" << c.content;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(NoticeChecks, TheAnswerDecidesTheAlert)
         {std::nullopt, "发布失败"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NoticeForm::answerMessage(c.answer), QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(NoticeLook::answerMessage(c.answer), QString::fromUtf8(c.expected)) << c.expected;
 }
 
 class NoticeScreen : public DeskWindowTest
@@ -456,7 +456,7 @@ TEST_F(NoticeScreen, EachAnswerHasItsAlertAndOnlySuccessLeaves)
 TEST_F(NoticeScreen, APictureThatCannotBeWrittenIsToldAndNothingIsSent)
 {
     // A folder where the picture file should be: the write fails.
-    const QString path = NoticeForm::picturePath();
+    const QString path = NoticeLook::picturePath();
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
     PostNoticeViewController *vc = open();
@@ -565,7 +565,7 @@ TEST_F(NoticeScreen, TheInputBeingTypedInStaysAboveTheDoneBarAndTheFormComesBack
 // refused some; a cut through a two-unit character keeps no half of it.
 TEST_F(NoticeScreen, ATitleIsTakenUpToItsLimitAndACutIsSaid)
 {
-    const int limit = NoticeForm::kTitleLimit;
+    const int limit = NoticeLook::kTitleLimit;
     const QString emoji = QStringLiteral("😀");
     struct Case
     {
@@ -602,7 +602,7 @@ TEST_F(NoticeScreen, ATitleIsTakenUpToItsLimitAndACutIsSaid)
         typeText(title, c.typed);
         EXPECT_EQ(title->text().size(), c.expected.size());
         EXPECT_TRUE(title->text() == c.expected);
-        EXPECT_EQ(toasts.texts, c.said ? QStringList{NoticeForm::titleLimitText()} : QStringList());
+        EXPECT_EQ(toasts.texts, c.said ? QStringList{NoticeLook::titleLimitText()} : QStringList());
         nav()->popToRootViewControllerAnimated(false);
         flushDeletes();
     }

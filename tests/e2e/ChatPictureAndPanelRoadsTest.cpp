@@ -1,9 +1,9 @@
 #include "RealTimeApp.h"
 
 #include "chat/ChatEmoticonPanel.h"
-#include "chat/ChatGeometry.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListViewController.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
@@ -89,7 +89,7 @@ TEST_P(ChatPictureAndPanelRoads, APictureOpensFullScreenAndThePanelOpensAndClose
     finger->tap(chat->btnExpression());
     ASSERT_TRUE(spinUntil([&] {
         return chat->intState() == ChatInputBar::Mode::Emoticons &&
-               std::abs(FrameQuick::top(chat->emoticonPanel()) - (h - ChatGeometry::panelHeight())) < 0.5;
+               std::abs(FrameQuick::top(chat->emoticonPanel()) - (h - ChatLook::panelHeight())) < 0.5;
     }));
     finger->tap(chat->emoticonButton(0));
     EXPECT_EQ(chat->textView()->toPlainText(), "[开心]");

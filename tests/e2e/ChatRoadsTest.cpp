@@ -3,11 +3,11 @@
 #include "account/LoginViewController.h"
 #include "account/VornFirstViewController.h"
 #include "chat/BottomImageView.h"
-#include "chat/ChatGeometry.h"
 #include "chat/ChatHoldButton.h"
 #include "chat/ChatInputTextEdit.h"
 #include "chat/ChatListTableViewCell.h"
 #include "chat/ChatListViewController.h"
+#include "chat/ChatLook.h"
 #include "chat/ChatMessageTableViewCell.h"
 #include "chat/ChatSendRequest.h"
 #include "chat/ChatViewController.h"
@@ -152,7 +152,7 @@ double pitchOf(const Note &note)
 // its grey, counted down the left of the bar's column.
 int barsShown(const QImage &overlay)
 {
-    const double s = ChatGeometry::scale() * overlay.devicePixelRatio();
+    const double s = ChatLook::scale() * overlay.devicePixelRatio();
     const int x = int(s * 105);
     int bars = 0;
     bool lit = false;
@@ -195,7 +195,7 @@ protected:
     static double toneBarHeight()
     {
         const double level = qBound(0.0, fake::PrivateSoundServer::kToneDbfs + 70.0, 70.0) / 70.0;
-        return ChatGeometry::levelBarFrame(float(level)).height();
+        return ChatLook::levelBarFrame(float(level)).height();
     }
 
     fake::PrivateSoundServer server;
@@ -316,7 +316,7 @@ TEST_F(ChatVoiceRoads, HeldThreeSecondsRecordsTheToneSendsItAndPlaysItBack)
     // not the full bar.
     ASSERT_TRUE(spinUntil([&] { return std::abs(FrameQuick::height(chat->imgPercentage()) - toneBarHeight()) < 0.5; }))
         << "bar " << FrameQuick::height(chat->imgPercentage()) << ", tone " << toneBarHeight();
-    EXPECT_LT(toneBarHeight(), ChatGeometry::levelBarFrame(1.0f).height());
+    EXPECT_LT(toneBarHeight(), ChatLook::levelBarFrame(1.0f).height());
     saveShot(window(), "e2e-chat-recording-tone");
     // The overlay as drawn shows that level too: its picture is kept in every
     // run, and its bars are counted in it.
@@ -324,7 +324,7 @@ TEST_F(ChatVoiceRoads, HeldThreeSecondsRecordsTheToneSendsItAndPlaysItBack)
     const QString shots = qEnvironmentVariable("QUORVEL_SHOTS", QStringLiteral(QUORVEL_SHOTS_DEFAULT));
     ASSERT_TRUE(QDir().mkpath(shots));
     EXPECT_TRUE(overlay.save(shots + "/e2e-chat-recording-overlay.png"));
-    const int toneBars = qRound(toneBarHeight() / (11 * ChatGeometry::scale()));
+    const int toneBars = qRound(toneBarHeight() / (11 * ChatLook::scale()));
     EXPECT_EQ(barsShown(overlay), toneBars) << "silence shows one bar, the full level seven";
     EXPECT_GT(toneBars, 1);
     // Held for 3 s, as a person holds the button while speaking.

@@ -1,6 +1,6 @@
 #include "RealTimeApp.h"
 
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsTableViewCell.h"
 #include "desk/ContactsViewController.h"
@@ -195,7 +195,7 @@ TEST_P(DirectoryRoads, RowLinesStayAtEveryScrollPosition)
 // of them says it was not searched.
 TEST_P(DirectoryRoads, ABuildingPastTheBoundSaysSoOnScreen)
 {
-    const int owners = int(ContactsDirectory::kMaxOwners) + 3;
+    const int owners = int(ContactsLook::kMaxOwners) + 3;
     std::string answer = R"({"status":0,"volist":[{"balcony":"9栋","list":[)";
     answer.reserve(size_t(owners) * 48);
     for (int i = 0; i < owners; ++i) {
@@ -227,7 +227,7 @@ TEST_P(DirectoryRoads, ABuildingPastTheBoundSaysSoOnScreen)
     QLineEdit *field = contacts->searchBar()->field();
     finger->tap(field);
     ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
-    QTest::keyClicks(field, QString::number(13900000000LL + ContactsDirectory::kMaxOwners - 1));
+    QTest::keyClicks(field, QString::number(13900000000LL + ContactsLook::kMaxOwners - 1));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return contacts->dicData() && contacts->dicData()->volist.size() == 1; }));
     EXPECT_EQ(contacts->dicData()->volist.first().list.size(), 1);

@@ -1,6 +1,6 @@
 #include "RealTimeApp.h"
 
-#include "desk/NoticeForm.h"
+#include "desk/NoticeLook.h"
 #include "desk/PostNoticeViewController.h"
 #include "ui/KeyboardBar.h"
 #include "ui/UserInfoButton.h"
@@ -162,12 +162,12 @@ TEST_P(NoticeFormRoads, ATitlePastedFarPastItsLimitIsCutAndSaid)
     QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     std::cout << "paste of 10M characters: " << paste.elapsed() << " ms" << std::endl;
-    EXPECT_EQ(title->text(), QString(NoticeForm::kTitleLimit, u'停'));
-    ASSERT_TRUE(spinUntil([&] { return toastsShown().contains(NoticeForm::titleLimitText()); }));
+    EXPECT_EQ(title->text(), QString(NoticeLook::kTitleLimit, u'停'));
+    ASSERT_TRUE(spinUntil([&] { return toastsShown().contains(NoticeLook::titleLimitText()); }));
     saveShot(window(), shot("notice-title-cut"));
     // A key more is refused and said once more at most, the toast still up.
     testsupport::typeText(title, QStringLiteral("x"));
-    EXPECT_EQ(title->text().size(), NoticeForm::kTitleLimit);
+    EXPECT_EQ(title->text().size(), NoticeLook::kTitleLimit);
 
     finger->tap(notice->keyboardDoneButton());
     ASSERT_TRUE(spinUntil([&] { return !notice->keyboardBar()->isVisible(); }));
@@ -191,7 +191,7 @@ TEST_P(NoticeFormRoads, ATitlePastedFarPastItsLimitIsCutAndSaid)
     ASSERT_TRUE(spinUntil([&] { return requestCount(kInsert) == 1 && AlertService::instance().lastOpen(); }));
     // What was kept is what goes.
     EXPECT_EQ(QString::fromStdString(service.requestsTo(kInsert).back().field("title")),
-              QString(NoticeForm::kTitleLimit, u'停'));
+              QString(NoticeLook::kTitleLimit, u'停'));
     answerAlert(QStringLiteral("确定"));
     ASSERT_NE(waitForScreen<VornFirstViewController>(), nullptr);
     expectAlive();

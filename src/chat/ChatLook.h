@@ -9,7 +9,7 @@
 // The conversation screen's arithmetic: picture sizes, row heights, the
 // recording level bar, the input bar's growth and its place above a keyboard
 // or the emoticon panel. Lengths in points; s is the design scale.
-namespace ChatGeometry {
+namespace ChatLook {
 
 double scale();
 

@@ -1,4 +1,4 @@
-#include "desk/NoticeForm.h"
+#include "desk/NoticeLook.h"
 
 #include "core/LoginRecord.h"
 #include "core/StatusAnswer.h"
@@ -7,7 +7,7 @@
 
 #include <QDir>
 
-QString NoticeForm::refusal(const Form &form)
+QString NoticeLook::refusal(const Form &form)
 {
     if (form.title.isEmpty() || form.title == kTitlePlaceholder)
         return QStringLiteral("请填写标题");
@@ -18,33 +18,33 @@ QString NoticeForm::refusal(const Form &form)
     return QString();
 }
 
-bool NoticeForm::mayEdit(bool isInput, const QString &replacement)
+bool NoticeLook::mayEdit(bool isInput, const QString &replacement)
 {
     return replacement.isEmpty() || isInput;
 }
 
-bool NoticeForm::isInputAfter(qsizetype length)
+bool NoticeLook::isInputAfter(qsizetype length)
 {
     return length < kLimit;
 }
 
-QString NoticeForm::titleLimitText()
+QString NoticeLook::titleLimitText()
 {
     return QStringLiteral("标题最多%1个字，多出的部分未输入").arg(kTitleLimit);
 }
 
-QString NoticeForm::signature()
+QString NoticeLook::signature()
 {
     const QString name = LoginRecord::type() == 0 ? LoginRecord::name() : LoginRecord::ename();
     return QStringLiteral("短信签名：［%1］［Quorvel］").arg(name);
 }
 
-bool NoticeForm::smsExhausted()
+bool NoticeLook::smsExhausted()
 {
     return LoginRecord::smsaccount() == QLatin1String("0");
 }
 
-ZepHttpRequest NoticeForm::request(const Form &form, const QString &picturePath)
+ZepHttpRequest NoticeLook::request(const Form &form, const QString &picturePath)
 {
     ZepHttpRequest request(setNewVersionHOST(kPath));
     request.setPostValue(LoginRecord::manageId(), QStringLiteral("uid"));
@@ -65,7 +65,7 @@ ZepHttpRequest NoticeForm::request(const Form &form, const QString &picturePath)
     return request;
 }
 
-QString NoticeForm::answerMessage(const std::optional<QJsonObject> &answer)
+QString NoticeLook::answerMessage(const std::optional<QJsonObject> &answer)
 {
     if (!answer)
         return QStringLiteral("发布失败");
@@ -83,7 +83,7 @@ QString NoticeForm::answerMessage(const std::optional<QJsonObject> &answer)
     }
 }
 
-QString NoticeForm::picturePath()
+QString NoticeLook::picturePath()
 {
     return QDir(AppFolders::cache()).filePath(kPictureFile);
 }

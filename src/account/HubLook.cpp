@@ -1,8 +1,8 @@
-#include "account/HubTiles.h"
+#include "account/HubLook.h"
 
 namespace {
 
-const HubTiles::Tile kTiles[HubTiles::kCount] = {
+const HubLook::Tile kTiles[HubLook::kCount] = {
     {"巡更签到", "rule_sign", "此账号没有巡更签到权限"},
     {"设备巡检", "rule_check", "此账号没有设备巡检权限"},
     {"业主报修", "rule_repair", "此账号没有业主报修权限"},
@@ -16,27 +16,27 @@ const HubTiles::Tile kTiles[HubTiles::kCount] = {
 
 }
 
-const HubTiles::Tile &HubTiles::tile(int index)
+const HubLook::Tile &HubLook::tile(int index)
 {
     return kTiles[index];
 }
 
-QString HubTiles::title(int index)
+QString HubLook::title(int index)
 {
     return QString::fromUtf8(kTiles[index].title);
 }
 
-QString HubTiles::right(int index)
+QString HubLook::right(int index)
 {
     return QString::fromUtf8(kTiles[index].right);
 }
 
-QString HubTiles::refusal(int index)
+QString HubLook::refusal(int index)
 {
     return QString::fromUtf8(kTiles[index].refusal);
 }
 
-bool HubTiles::mayOpen(int index, int accountType, int rightValue)
+bool HubLook::mayOpen(int index, int accountType, int rightValue)
 {
     if (index == kChat)
         return accountType != 0 && rightValue != 0;

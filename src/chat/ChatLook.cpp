@@ -1,4 +1,4 @@
-#include "chat/ChatGeometry.h"
+#include "chat/ChatLook.h"
 
 #include "chat/ChatPublicClass.h"
 #include "core/Verification.h"
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace ChatGeometry {
+namespace ChatLook {
 
 double scale()
 {

@@ -38,7 +38,7 @@ struct ContactsBuildingModel
     QJsonValue balcony;
     QList<ContactsMemberModel> list;
     // Owners the server sent past the directory's bound: not in `list`, so
-    // neither shown nor searched (ContactsDirectory::read).
+    // neither shown nor searched (ContactsLook::read).
     qsizetype leftOut = 0;
 
     // The name as text: empty when missing or null.
@@ -72,7 +72,7 @@ struct ContactsDirectoryModel
     }
 };
 
-namespace ContactsDirectory {
+namespace ContactsLook {
 
 // The most owners read from one answer, all buildings together (and the most
 // buildings): far past a building of any real size and past what a real

@@ -10,7 +10,7 @@
 // The rules of the notice form, without widgets: the checks before sending,
 // the shared length limit of its two text views, the title's bound, the
 // request and what its answer says.
-namespace NoticeForm {
+namespace NoticeLook {
 
 inline const QString kPath = QStringLiteral("/index.php/Manage/insert");
 inline const QString kTitlePlaceholder = QStringLiteral("标题");

@@ -1,4 +1,4 @@
-#include "account/HubTiles.h"
+#include "account/HubLook.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace {
 
 // Who may open each tile, by the account's "type" and its value of the tile's
 // right (the login record reads a missing type or right as 0, "1" as 1).
-TEST(HubTiles, RightsByAccountKindAndValue)
+TEST(HubLook, RightsByAccountKindAndValue)
 {
     const QString o = "open";
     const QString sign = "此账号没有巡更签到权限", check = "此账号没有设备巡检权限", repair = "此账号没有业主报修权限",
@@ -35,21 +35,21 @@ TEST(HubTiles, RightsByAccountKindAndValue)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < HubTiles::kCount; ++i) {
+        for (int i = 0; i < HubLook::kCount; ++i) {
             SCOPED_TRACE(i);
             const int right = c.rights.isEmpty() ? c.every : c.rights[i];
-            const bool may = HubTiles::mayOpen(i, c.type, right);
-            EXPECT_EQ(may ? o : HubTiles::refusal(i), c.expected[i]);
+            const bool may = HubLook::mayOpen(i, c.type, right);
+            EXPECT_EQ(may ? o : HubLook::refusal(i), c.expected[i]);
         }
     }
 }
 
-TEST(HubTiles, TitlesAndRightsInTileOrder)
+TEST(HubLook, TitlesAndRightsInTileOrder)
 {
     QStringList titles, rights;
-    for (int i = 0; i < HubTiles::kCount; ++i) {
-        titles.append(HubTiles::title(i));
-        rights.append(HubTiles::right(i));
+    for (int i = 0; i < HubLook::kCount; ++i) {
+        titles.append(HubLook::title(i));
+        rights.append(HubLook::right(i));
     }
     EXPECT_EQ(titles, QStringList({"巡更签到", "设备巡检", "业主报修", "在线沟通", "通知告示", "访客验证", "在岗人员",
                                    "业主通讯录"}));

@@ -4,7 +4,7 @@
 
 // The hub's eight work tiles in their order, the right each needs and who may
 // open it. Plain data and one rule, so the rights read as a table.
-namespace HubTiles {
+namespace HubLook {
 
 constexpr int kCount = 8;
 

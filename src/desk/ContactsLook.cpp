@@ -1,4 +1,4 @@
-#include "desk/ContactsDirectory.h"
+#include "desk/ContactsLook.h"
 
 #include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QStringView>
 
-ZepHttpRequest ContactsDirectory::request()
+ZepHttpRequest ContactsLook::request()
 {
     ZepHttpRequest request(setHOST(kPath));
     request.setPostValue(LoginRecord::type() != 0 ? LoginRecord::eid() : LoginRecord::estateId(),
@@ -29,7 +29,7 @@ QString ContactsBuildingModel::headerTitle() const
     return balconyText();
 }
 
-bool ContactsDirectory::matches(const QString &text, const QString &needle)
+bool ContactsLook::matches(const QString &text, const QString &needle)
 {
     if (needle.isEmpty())
         return false;
@@ -39,7 +39,7 @@ bool ContactsDirectory::matches(const QString &text, const QString &needle)
     return QStringView(text).left(span).indexOf(needle) >= 0;
 }
 
-std::optional<ContactsDirectoryModel> ContactsDirectory::read(const QJsonObject &answer, qsizetype maxOwners)
+std::optional<ContactsDirectoryModel> ContactsLook::read(const QJsonObject &answer, qsizetype maxOwners)
 {
     const QJsonArray volist = answer.value(QStringLiteral("volist")).toArray();
     const JsonConvert::RowBound buildingBound(maxOwners);
@@ -70,7 +70,7 @@ std::optional<ContactsDirectoryModel> ContactsDirectory::read(const QJsonObject 
     return directory;
 }
 
-ContactsDirectoryModel ContactsDirectory::search(const ContactsDirectoryModel &base, const QString &needle)
+ContactsDirectoryModel ContactsLook::search(const ContactsDirectoryModel &base, const QString &needle)
 {
     ContactsDirectoryModel result;
     // What the base left out was not searched either.
@@ -100,19 +100,19 @@ ContactsDirectoryModel ContactsDirectory::search(const ContactsDirectoryModel &b
     return result;
 }
 
-QString ContactsDirectory::countText(const ContactsBuildingModel &building)
+QString ContactsLook::countText(const ContactsBuildingModel &building)
 {
     return QStringLiteral("共%1户").arg(building.list.size() + building.leftOut);
 }
 
-QString ContactsDirectory::leftOutText(const ContactsDirectoryModel &directory)
+QString ContactsLook::leftOutText(const ContactsDirectoryModel &directory)
 {
     if (directory.leftOut <= 0)
         return QString();
     return QStringLiteral("另有%1户超出上限，未列出、未搜索").arg(directory.leftOut);
 }
 
-QString ContactsDirectory::noMatchText(const ContactsDirectoryModel &base)
+QString ContactsLook::noMatchText(const ContactsDirectoryModel &base)
 {
     const QString text = QStringLiteral("未搜索到相关业主");
     if (base.leftOut <= 0)
@@ -120,12 +120,12 @@ QString ContactsDirectory::noMatchText(const ContactsDirectoryModel &base)
     return text + QStringLiteral("\n（另有%1户超出上限，未搜索）").arg(base.leftOut);
 }
 
-QString ContactsDirectory::roomText(const ContactsMemberModel &member)
+QString ContactsLook::roomText(const ContactsMemberModel &member)
 {
     return QStringLiteral("房间号 : %1").arg(member.address);
 }
 
-QString ContactsDirectory::callRefusal(const QString &userid)
+QString ContactsLook::callRefusal(const QString &userid)
 {
     if (userid.isEmpty())
         return QStringLiteral("无电话号码");
@@ -134,7 +134,7 @@ QString ContactsDirectory::callRefusal(const QString &userid)
     return QString();
 }
 
-qint64 ContactsDirectory::toggledSection(qint64 open, qint64 section)
+qint64 ContactsLook::toggledSection(qint64 open, qint64 section)
 {
     return section == open ? -1 : section;
 }

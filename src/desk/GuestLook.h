@@ -29,7 +29,7 @@ struct GuestVerificationModel
     }
 };
 
-namespace GuestVerification {
+namespace GuestLook {
 
 inline const QString kPath = QStringLiteral("/index.php/System/testQRcode");
 

@@ -1,10 +1,10 @@
-#include "desk/GuestVerification.h"
+#include "desk/GuestLook.h"
 
 #include "core/JsonConvert.h"
 #include "core/LoginRecord.h"
 #include "core/Verification.h"
 
-QString GuestVerification::codeRefusal(const QString &code)
+QString GuestLook::codeRefusal(const QString &code)
 {
     if (code.isEmpty())
         return QStringLiteral("请填写或扫描验证码");
@@ -13,7 +13,7 @@ QString GuestVerification::codeRefusal(const QString &code)
     return QString();
 }
 
-ZepHttpRequest GuestVerification::request(const QString &code)
+ZepHttpRequest GuestLook::request(const QString &code)
 {
     ZepHttpRequest request(setNewVersionHOST(kPath));
     request.setPostValue(code, QStringLiteral("code"));
@@ -21,7 +21,7 @@ ZepHttpRequest GuestVerification::request(const QString &code)
     return request;
 }
 
-std::optional<GuestVerificationModel> GuestVerification::verifiedOwner(const std::optional<QJsonObject> &answer)
+std::optional<GuestVerificationModel> GuestLook::verifiedOwner(const std::optional<QJsonObject> &answer)
 {
     if (!answer)
         return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<GuestVerificationModel> GuestVerification::verifiedOwner(const std
     return JsonModel::fromJson<GuestVerificationModel>(*answer);
 }
 
-QString GuestVerification::ownerLine(const GuestVerificationModel &owner)
+QString GuestLook::ownerLine(const GuestVerificationModel &owner)
 {
     const QString building = owner.balcony.isEmpty() ? QString() : QStringLiteral("%1栋").arg(owner.balcony);
     return QStringLiteral("你要拜访的业主是%1%2").arg(building, owner.address);
