@@ -74,6 +74,14 @@ void PushSocketListener::onNewConnection()
             const auto it = m_incoming.constFind(socket);
             if (it == m_incoming.cend() || it->sentAny)
                 return;
+            // Bytes that arrived but were not read yet count as sending: a
+            // starved app may meet this deadline before the sender's line.
+            if (socket->waitForReadyRead(0)) {
+                onReadyRead(socket);
+                const auto read = m_incoming.constFind(socket);
+                if (read == m_incoming.cend() || read->sentAny)
+                    return;
+            }
             m_host.log(QStringLiteral("push: connection dropped: nothing sent"));
             drop(socket);
         });
