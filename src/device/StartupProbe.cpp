@@ -138,7 +138,8 @@ void StartupProbe::reached(Milestone milestone)
         std::snprintf(line, sizeof line, "first-paint-ms %.1f\n", elapsedMs());
         finish(line, 0);
     }
-    if (s_mode == Mode::LibrariesAtFirstFrame && milestone == Milestone::FirstFrame) {
+    if (s_mode == Mode::LibrariesAtFirstFrame &&
+        (milestone == Milestone::FirstFrame || milestone == Milestone::DeferredWork)) {
         QByteArray lines;
         for (const QByteArray &file : sharedLibraries())
             lines += "shared-lib " + file + '\n';

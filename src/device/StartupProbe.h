@@ -13,7 +13,10 @@
 // time in QUORVEL_MEASURE_T0 (ns since the epoch), else the process start.
 namespace StartupProbe {
 
-enum class Milestone { FirstFrame, HubFilled };
+// DeferredWork: work held for the first frame is about to run (on a loaded
+// machine a window not exposed in time gets it first): the libraries are read
+// there at the latest.
+enum class Milestone { FirstFrame, HubFilled, DeferredWork };
 
 // Call once the QApplication exists, before any window is shown; `rssAt` is
 // the milestone the hub-rss reading waits for (first-hwm reads at the first

@@ -1,5 +1,7 @@
 #include "viewkit/AfterFirstFrame.h"
 
+#include "device/StartupProbe.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -71,5 +73,6 @@ void AfterFirstFrame::run()
         return;
     const std::function<void()> work = std::exchange(m_work, nullptr);
     deleteLater();
+    StartupProbe::reached(StartupProbe::Milestone::DeferredWork);
     work();
 }
