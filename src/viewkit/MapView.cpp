@@ -172,7 +172,6 @@ void MapView::setDelegate(MapViewDelegate *delegate)
     if (!m_delegate) {
         Ticker::cancel(m_attaching);
         m_attaching = 0;
-        releaseLayer();
         return;
     }
     // A new delegate is asked for every view the map lacks.
@@ -186,10 +185,8 @@ void MapView::attachViews()
 {
     Ticker::cancel(m_attaching);
     m_attaching = 0;
-    if (!m_delegate) {
-        releaseLayer();
+    if (!m_delegate)
         return;
-    }
     updateShotMode();
     int made = 0;
     bool below = false; // a view made under one that is already there
@@ -240,11 +237,7 @@ void MapView::attachViews()
         m_attaching = Ticker::after(this, 0, [this] { attachViews(); });
         return;
     }
-    releaseLayer();
-}
-
-void MapView::releaseLayer()
-{
+    // The views made come on screen with the next picture.
     shotStale(0);
 }
 
@@ -404,7 +397,7 @@ void MapView::shotStale(int delayMs)
         return;
     }
     // A change while a picture is being taken is taken again after it.
-    if (m_nextBand >= 0) {
+    if (m_nextPiece >= 0) {
         m_shotAgain = true;
         return;
     }
@@ -422,22 +415,22 @@ void MapView::takeShot(bool whole)
 {
     // A drag draws the picture it began with; a hidden map is taken when shown.
     if (!m_shotMode || m_dragging || !isVisible()) {
-        m_nextBand = -1;
+        m_nextPiece = -1;
         return;
     }
     if (m_viewsHeld)
         placeViews();
     // A picture begun at another place is begun again.
-    if (whole || (m_nextBand >= 0 && (m_nextCenter != m_center || m_nextZoom != m_zoom)))
-        m_nextBand = -1;
+    if (whole || (m_nextPiece >= 0 && (m_nextCenter != m_center || m_nextZoom != m_zoom)))
+        m_nextPiece = -1;
     QElapsedTimer step;
     step.start();
     const QRect area(QPoint(0, 0), m_layer->size());
-    if (m_nextBand < 0) {
+    if (m_nextPiece < 0) {
         m_shotAgain = false;
         m_nextCenter = m_center;
         m_nextZoom = m_zoom;
-        m_nextBand = 0;
+        m_nextPiece = 0;
         const qreal dpr = devicePixelRatioF();
         m_nextShot = QPixmap(area.size() * dpr);
         m_nextShot.setDevicePixelRatio(dpr);
@@ -469,11 +462,11 @@ void MapView::takeShot(bool whole)
             QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()),
         };
         QPainter p(&m_nextShot);
-        while (m_nextBand < kShotPieces) {
-            const QRect piece = pieces[m_nextBand++] & area;
+        while (m_nextPiece < kShotPieces) {
+            const QRect piece = pieces[m_nextPiece++] & area;
             if (!piece.isEmpty())
                 m_layer->render(&p, piece.topLeft(), QRegion(piece), QWidget::DrawChildren);
-            if (whole ? m_nextBand >= kShotShownPieces : step.elapsed() >= kShotStepMs)
+            if (whole ? m_nextPiece >= kShotShownPieces : step.elapsed() >= kShotStepMs)
                 break;
         }
     }
@@ -484,7 +477,7 @@ void MapView::takeShot(bool whole)
     m_shotCenter = m_nextCenter;
     m_shotZoom = m_nextZoom;
     update();
-    if (m_nextBand < kShotPieces) {
+    if (m_nextPiece < kShotPieces) {
         m_shotDue = Ticker::after(this, 0, [this] {
             m_shotDue = 0;
             takeShot(false);
@@ -492,7 +485,7 @@ void MapView::takeShot(bool whole)
         return;
     }
     m_nextShot = QPixmap();
-    m_nextBand = -1;
+    m_nextPiece = -1;
     ++m_shotsTaken;
     if (m_shotAgain) {
         m_shotAgain = false;

@@ -213,8 +213,6 @@ private:
     // Asks the delegate for the views the map lacks, kViewsPerTurn at most,
     // the rest on the next turns of the event loop.
     void attachViews();
-    // The views made so far come on screen.
-    void releaseLayer();
     // Runs `change` with the layer hidden when it is on screen: a view shown
     // under a hidden parent is a flag, and the layer shows them all at once.
     void withLayerHidden(const std::function<void()> &change);
@@ -276,7 +274,7 @@ private:
     bool m_shooting = false;
     // The picture being taken, piece by piece, of m_nextCenter at m_nextZoom.
     QPixmap m_nextShot;
-    int m_nextBand = -1;
+    int m_nextPiece = -1;
     QPointF m_nextCenter;
     double m_nextZoom = 0;
     bool m_shotAgain = false;
