@@ -24,14 +24,14 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
         if (me->button() != Qt::LeftButton)
             return false;
         m_down = true;
-        m_start = me->position();
+        m_start = me->globalPosition();
         return true;
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(e);
         // Past the slop it is no tap; inside a scroll view it is a drag of it
         // (ScrollView takes it over).
-        if (m_down && (me->position() - m_start).manhattanLength() > kTapSlop)
+        if (m_down && (me->globalPosition() - m_start).manhattanLength() > kTapSlop)
             m_down = false;
         return false;
     }
@@ -40,7 +40,10 @@ bool TapRecognizer::eventFilter(QObject *watched, QEvent *e)
         if (!m_down || me->button() != Qt::LeftButton)
             return false;
         m_down = false;
-        if (m_target && m_target->rect().contains(me->position().toPoint())) {
+        // A finger held still taps what it pressed, even when the list slid
+        // the view from under it meanwhile.
+        if (m_target && (m_target->rect().contains(me->position().toPoint()) ||
+                         (me->globalPosition() - m_start).manhattanLength() <= kTapSlop)) {
             emit tapped(me->position());
             return true;
         }

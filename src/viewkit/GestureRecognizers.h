@@ -8,7 +8,8 @@
 
 class QWidget;
 
-// A tap on a widget: press and release without moving away. Touches on the
+// A tap on a widget: press and release without the finger moving away (a
+// widget that slides under a still finger is still tapped). Touches on the
 // widget's children that they do not take count too. A press that moves on
 // is a drag of the scroll view around the widget.
 class TapRecognizer : public QObject
@@ -27,7 +28,7 @@ protected:
 private:
     QPointer<QWidget> m_target;
     bool m_down = false;
-    QPointF m_start;
+    QPointF m_start; // on the screen
 };
 
 // A press held still for at least minimumDuration: began() then fires, and

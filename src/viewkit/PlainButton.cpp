@@ -1,5 +1,8 @@
 #include "viewkit/PlainButton.h"
 
+#include "viewkit/GestureRecognizers.h"
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -87,6 +90,18 @@ T PlainButton::pick(const QMap<State, T> &map) const
     if (it != map.end() && !it->isNull())
         return *it;
     return map.value(Normal);
+}
+
+void PlainButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->globalPosition();
+    QPushButton::mousePressEvent(event);
+}
+
+bool PlainButton::hitButton(const QPoint &pos) const
+{
+    return QPushButton::hitButton(pos) ||
+           (isDown() && (QPointF(mapToGlobal(pos)) - m_pressAt).manhattanLength() <= kTapSlop);
 }
 
 QSize PlainButton::sizeHint() const

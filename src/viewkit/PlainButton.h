@@ -38,6 +38,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // A finger held still clicks what it pressed, even when a list slid the
+    // button from under it meanwhile, as a touch-up-inside does.
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     template <class T>
@@ -51,4 +55,5 @@ private:
     double m_radius = 0;
     int m_tag = 0;
     bool m_selected = false;
+    QPointF m_pressAt; // on the screen
 };

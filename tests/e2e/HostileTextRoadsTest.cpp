@@ -1,4 +1,5 @@
 #include "RealTimeApp.h"
+#include "UiStall.h"
 
 #include "desk/ContactsSearchBar.h"
 #include "desk/ContactsViewController.h"
@@ -52,15 +53,21 @@ std::string tenMegabytes(const char *unit)
 class HostileTextRoads : public MapWidthRoads
 {
 protected:
-    // Milliseconds `act` and a repaint of the whole window take, once `done`.
+    // Milliseconds `act` and a repaint of the whole window take, once `done`,
+    // less what the UI thread spent waiting for a core on a loaded machine.
     qint64 timed(const std::function<void()> &act, const std::function<bool()> &done)
     {
+        const bench::detail::ThreadClock thread;
+        qint64 running = 0, waitedBefore = 0, waitedAfter = 0;
+        thread.read(&running, &waitedBefore);
         QElapsedTimer clock;
         clock.start();
         act();
         EXPECT_TRUE(spinUntil(done, 30000));
         window()->grab();
-        return clock.elapsed() - Finger::kHoldMs;
+        const qint64 elapsed = clock.elapsed();
+        thread.read(&running, &waitedAfter);
+        return elapsed - (waitedAfter - waitedBefore) / 1000000 - Finger::kHoldMs;
     }
 
     static void expectCut(const QString &shown, const QString &unit)

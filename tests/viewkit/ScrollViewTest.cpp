@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "viewkit/GestureRecognizers.h"
 #include "viewkit/LoadMoreFooter.h"
+#include "viewkit/PlainButton.h"
 #include "viewkit/TableView.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,58 @@ TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
         EXPECT_NEAR(list->contentOffset().y(), k.offset, 0.5) << k.what;
         EXPECT_FALSE(list->isDragging()) << k.what;
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << k.what;
+        EXPECT_FALSE(button->isDown()) << k.what;
+    }
+}
+
+// A list that slides while a finger is held still on a button or a tappable
+// view (a refresh header closing after a load) still gets the tap; a release
+// away from where it was pressed is none.
+TEST_F(ScrollViewTest, AStillFingerTapsWhatItPressedWhileTheListSlides)
+{
+    QWidget top;
+    top.resize(320, 300);
+    auto *list = new ScrollView(&top);
+    list->setGeometry(0, 0, 320, 300);
+    list->setContentSize({320, 1000});
+    auto *button = new PlainButton;
+    list->addSubview(button, {0, 100, 320, 30});
+    auto *tile = new QWidget;
+    list->addSubview(tile, {0, 200, 320, 30});
+    auto *tap = new TapRecognizer(tile);
+    int clicks = 0, taps = 0;
+    QObject::connect(button, &PlainButton::clicked, [&] { ++clicks; });
+    QObject::connect(tap, &TapRecognizer::tapped, [&] { ++taps; });
+    top.show();
+    QWindow *window = top.windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    struct Case
+    {
+        const char *what;
+        QPoint at;
+        double slide; // of the list while the finger is down
+        QPoint releaseBy;
+        int clicks, taps;
+    };
+    const Case cases[] = {
+        {"button, list still", {160, 115}, 0, {0, 0}, 1, 0},
+        {"button slid from under the finger", {160, 115}, 25, {0, 0}, 1, 0},
+        {"button, released far away", {160, 115}, 0, {0, 60}, 0, 0},
+        {"tile slid from under the finger", {160, 215}, 25, {0, 0}, 0, 1},
+        {"tile, released far away", {160, 215}, 0, {0, 60}, 0, 0},
+    };
+    for (const Case &k : cases) {
+        list->setContentOffset({0, 0});
+        clicks = taps = 0;
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, k.at);
+        Ticker::advance(30);
+        list->setContentOffset({0, k.slide});
+        Ticker::advance(30);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, k.at + k.releaseBy);
+        Ticker::advance(100);
+        EXPECT_EQ(clicks, k.clicks) << k.what;
+        EXPECT_EQ(taps, k.taps) << k.what;
         EXPECT_FALSE(button->isDown()) << k.what;
     }
 }
