@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -257,27 +256,43 @@ TEST_F(ScrollViewTest, ADragAcrossANestedViewMovesTheViewAroundItAndTheWheelTurn
     EXPECT_DOUBLE_EQ(pager->contentOffset().x(), 320);
 }
 
+namespace {
+// A list with a button at y 100 and a view with a TapRecognizer at y 200,
+// both 40 high, counting their clicks and taps.
+struct TappableList
+{
+    QWidget top;
+    ScrollView *list = new ScrollView(&top);
+    PlainButton *button = new PlainButton;
+    QWidget *tile = new QWidget;
+    int clicks = 0, taps = 0;
+
+    TappableList()
+    {
+        top.resize(320, 300);
+        list->setGeometry(0, 0, 320, 300);
+        list->setContentSize({320, 1000});
+        list->addSubview(button, {0, 100, 320, 40});
+        list->addSubview(tile, {0, 200, 320, 40});
+        auto *tap = new TapRecognizer(tile);
+        QObject::connect(button, &PlainButton::clicked, [this] { ++clicks; });
+        QObject::connect(tap, &TapRecognizer::tapped, [this] { ++taps; });
+        top.show();
+    }
+};
+}
+
 // A press on a tappable view inside a list (a button, a view with a tap
 // recognizer) stays a tap while the finger holds still and becomes a drag of
 // the list once it moves on; a drag the list cannot take stays the view's.
 // Through the window, as Qt routes a finger.
 TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
 {
-    QWidget top;
-    top.resize(320, 300);
-    auto *list = new ScrollView(&top);
-    list->setGeometry(0, 0, 320, 300);
-    list->setContentSize({320, 1000});
-    auto *button = new QPushButton(QStringLiteral("open"));
-    list->addSubview(button, {0, 100, 320, 40});
-    auto *tile = new QWidget;
-    list->addSubview(tile, {0, 200, 320, 40});
-    auto *tap = new TapRecognizer(tile);
-    int clicks = 0, taps = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    QObject::connect(tap, &TapRecognizer::tapped, [&] { ++taps; });
-    top.show();
-    QWindow *window = top.windowHandle();
+    TappableList scene;
+    ScrollView *list = scene.list;
+    PlainButton *button = scene.button;
+    int &clicks = scene.clicks, &taps = scene.taps;
+    QWindow *window = scene.top.windowHandle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     struct Case
@@ -322,21 +337,11 @@ TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
 // away from where it was pressed is none.
 TEST_F(ScrollViewTest, AStillFingerTapsWhatItPressedWhileTheListSlides)
 {
-    QWidget top;
-    top.resize(320, 300);
-    auto *list = new ScrollView(&top);
-    list->setGeometry(0, 0, 320, 300);
-    list->setContentSize({320, 1000});
-    auto *button = new PlainButton;
-    list->addSubview(button, {0, 100, 320, 30});
-    auto *tile = new QWidget;
-    list->addSubview(tile, {0, 200, 320, 30});
-    auto *tap = new TapRecognizer(tile);
-    int clicks = 0, taps = 0;
-    QObject::connect(button, &PlainButton::clicked, [&] { ++clicks; });
-    QObject::connect(tap, &TapRecognizer::tapped, [&] { ++taps; });
-    top.show();
-    QWindow *window = top.windowHandle();
+    TappableList scene;
+    ScrollView *list = scene.list;
+    PlainButton *button = scene.button;
+    int &clicks = scene.clicks, &taps = scene.taps;
+    QWindow *window = scene.top.windowHandle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     struct Case
@@ -348,11 +353,11 @@ TEST_F(ScrollViewTest, AStillFingerTapsWhatItPressedWhileTheListSlides)
         int clicks, taps;
     };
     const Case cases[] = {
-        {"button, list still", {160, 115}, 0, {0, 0}, 1, 0},
-        {"button slid from under the finger", {160, 115}, 25, {0, 0}, 1, 0},
-        {"button, released far away", {160, 115}, 0, {0, 60}, 0, 0},
-        {"tile slid from under the finger", {160, 215}, 25, {0, 0}, 0, 1},
-        {"tile, released far away", {160, 215}, 0, {0, 60}, 0, 0},
+        {"button, list still", {160, 120}, 0, {0, 0}, 1, 0},
+        {"button slid from under the finger", {160, 120}, 25, {0, 0}, 1, 0},
+        {"button, released far away", {160, 120}, 0, {0, 60}, 0, 0},
+        {"tile slid from under the finger", {160, 220}, 25, {0, 0}, 0, 1},
+        {"tile, released far away", {160, 220}, 0, {0, 60}, 0, 0},
     };
     for (const Case &k : cases) {
         list->setContentOffset({0, 0});
