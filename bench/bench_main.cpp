@@ -1,6 +1,7 @@
 #include "BenchRatios.h"
 
 #include "device/Log.h"
+#include "device/OffThread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    OffThread::shareHeaps(); // as the app does
     QApplication app(argc, argv);
     QApplication::setApplicationName("quorvel-bench");
 

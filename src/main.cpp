@@ -2,6 +2,7 @@
 #include "app/StartOptions.h"
 #include "device/CameraFeed.h"
 #include "device/LocationService.h"
+#include "device/OffThread.h"
 #include "device/PushClient.h"
 #include "device/StartupProbe.h"
 #include "viewkit/DisplaySize.h"
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     if (needsNoWindow(argc, argv))
         return runWithoutWindow(argc, argv);
 
+    OffThread::shareHeaps();
     QApplication app(argc, argv);
     StartupProbe::start(StartupProbe::Milestone::HubFilled);
     nameApplication();

@@ -8,9 +8,19 @@
 #include <functional>
 #include <utility>
 
+#include <malloc.h>
+
 // Slow work (decoding, listing folders) on the pool; its result comes back on
 // the main thread, and only while the receiver still lives.
 namespace OffThread {
+// Called once before any thread starts. The allocator gives each pool thread
+// that decodes pictures a heap of its own and keeps what was freed in it: an
+// estate's thousand photos left 10-20 MB so held. Two heaps serve all threads.
+inline void shareHeaps()
+{
+    mallopt(M_ARENA_MAX, 2);
+}
+
 template <class Result>
 void run(QObject *receiver, std::function<Result()> work, std::function<void(const Result &)> done)
 {

@@ -1,5 +1,6 @@
 #include "device/PhotoSource.h"
 
+#include "device/BoundedRead.h"
 #include "device/CameraFeed.h"
 #include "device/DeviceModule.h"
 #include "device/ImageDownloader.h"
@@ -92,7 +93,7 @@ QImage PhotoSource::readPicture(const QString &path, int maxSide)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > ImageDownloader::kMaxBytes)
         return {};
-    return ImageDownloader::decode(f.read(ImageDownloader::kMaxBytes + 1), maxSide);
+    return ImageDownloader::decode(readAtMost(f, ImageDownloader::kMaxBytes + 1), maxSide);
 }
 
 void PhotoSource::setAvailabilityForTesting(std::function<bool(Kind)> a)

@@ -2,6 +2,8 @@
 
 #include "qtnetwork/BoundedWatch.h"
 
+#include "device/BoundedRead.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -41,7 +43,7 @@ public:
         std::unique_ptr<QIODevice> dev(m_cache.data(url));
         if (!dev)
             return std::nullopt;
-        return dev->read(maxBytes);
+        return readAtMost(*dev, maxBytes);
     }
 
     bool contains(const QUrl &url) override { return m_cache.metaData(url).isValid(); }
