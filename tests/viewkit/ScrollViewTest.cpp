@@ -262,21 +262,25 @@ namespace {
 struct TappableList
 {
     QWidget top;
-    ScrollView *list = new ScrollView(&top);
-    PlainButton *button = new PlainButton;
-    QWidget *tile = new QWidget;
-    int clicks = 0, taps = 0;
+    struct Parts
+    {
+        ScrollView *list;
+        PlainButton *button;
+        int clicks = 0, taps = 0;
+    } parts{new ScrollView(&top), new PlainButton};
 
     TappableList()
     {
+        ScrollView *list = parts.list;
+        auto *tile = new QWidget;
         top.resize(320, 300);
         list->setGeometry(0, 0, 320, 300);
         list->setContentSize({320, 1000});
-        list->addSubview(button, {0, 100, 320, 40});
+        list->addSubview(parts.button, {0, 100, 320, 40});
         list->addSubview(tile, {0, 200, 320, 40});
         auto *tap = new TapRecognizer(tile);
-        QObject::connect(button, &PlainButton::clicked, [this] { ++clicks; });
-        QObject::connect(tap, &TapRecognizer::tapped, [this] { ++taps; });
+        QObject::connect(parts.button, &PlainButton::clicked, [this] { ++parts.clicks; });
+        QObject::connect(tap, &TapRecognizer::tapped, [this] { ++parts.taps; });
         top.show();
     }
 };
@@ -289,9 +293,7 @@ struct TappableList
 TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
 {
     TappableList scene;
-    ScrollView *list = scene.list;
-    PlainButton *button = scene.button;
-    int &clicks = scene.clicks, &taps = scene.taps;
+    auto &[list, button, clicks, taps] = scene.parts;
     QWindow *window = scene.top.windowHandle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
@@ -338,9 +340,7 @@ TEST_F(ScrollViewTest, ADragThatStartsOnATappableViewScrollsItsList)
 TEST_F(ScrollViewTest, AStillFingerTapsWhatItPressedWhileTheListSlides)
 {
     TappableList scene;
-    ScrollView *list = scene.list;
-    PlainButton *button = scene.button;
-    int &clicks = scene.clicks, &taps = scene.taps;
+    auto &[list, button, clicks, taps] = scene.parts;
     QWindow *window = scene.top.windowHandle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
