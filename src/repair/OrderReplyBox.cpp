@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 OrderReplyBox::OrderReplyBox(QWidget *screen, QWidget *list) : FilledView(Qt::white, screen), m_list(list)
@@ -45,7 +46,11 @@ bool OrderReplyBox::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && m_textView->hasFocus()) {
         auto *w = qobject_cast<QWidget *>(watched);
         QWidget *screen = parentWidget();
-        if (w && !w->isWindowType() && screen && screen->isAncestorOf(w) && !isAncestorOf(w))
+        // A press the field does not take (on its frame) goes on to the box's
+        // parents: it is still a press inside the box, no tap outside it.
+        const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
+        if (w && !w->isWindowType() && screen && screen->isAncestorOf(w) && !isAncestorOf(w) &&
+            !rect().contains(mapFromGlobal(at).toPoint()))
             putAway();
     }
     if (watched == m_textView && event->type() == QEvent::KeyPress) {

@@ -15,6 +15,7 @@
 #include "ui/TarnShowView.h"
 #include "viewkit/DisplaySize.h"
 #include "viewkit/ImageView.h"
+#include "viewkit/KeyboardMonitor.h"
 #include "viewkit/ProgressOverlay.h"
 #include "viewkit/ScrollView.h"
 #include "viewkit/TableView.h"
@@ -157,6 +158,11 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     const int replies = int(detail->replyArray().size());
     finger->tap(detail->barItem(VornListDetailViewController::kTagReply));
     ASSERT_TRUE(spinUntil([&] { return detail->commentTextView()->hasFocus(); }));
+    // A tap on the field's edge (its frame, not its text) keeps the keyboard.
+    ASSERT_TRUE(
+        spinUntil([&] { return FrameQuick::frame(detail->commentView()).top() == KeyboardMonitor::barTop(40); }));
+    finger->tap(finger->on(detail->commentTextView(), QPointF(0, detail->commentTextView()->height() / 2.0)));
+    EXPECT_TRUE(detail->commentTextView()->hasFocus());
     QTest::keyClicks(detail->commentTextView(), "OK");
     // A bouncing Enter key: the reply goes once.
     const std::size_t replySends = requestCount("index.php/Repair/reply");
