@@ -40,7 +40,6 @@ struct Stalls
     int overWaitingForCore = 0;
 };
 
-namespace detail {
 // The calling thread's time on a core and waiting for one, in nanoseconds
 // (/proc/thread-self/schedstat); zeros where the kernel does not keep them.
 class ThreadClock
@@ -70,12 +69,11 @@ public:
 private:
     int m_fd;
 };
-}
 
 inline Stalls stallsWhile(const std::function<void()> &start, const std::function<bool()> &done, int maxMs = 20000,
                           double overMs = 16)
 {
-    const detail::ThreadClock thread;
+    const ThreadClock thread;
     Stalls stalls;
     QElapsedTimer clock;
     clock.start();

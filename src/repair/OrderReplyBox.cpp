@@ -46,10 +46,10 @@ bool OrderReplyBox::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && m_textView->hasFocus()) {
         auto *w = qobject_cast<QWidget *>(watched);
         QWidget *screen = parentWidget();
-        // A press the field does not take (on its frame) goes on to the box's
-        // parents: it is still a press inside the box, no tap outside it.
+        // Judged by where it lands: a press on the field's frame goes on to
+        // the box's parents, and is still no tap outside the box.
         const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
-        if (w && !w->isWindowType() && screen && screen->isAncestorOf(w) && !isAncestorOf(w) &&
+        if (w && !w->isWindowType() && screen && screen->isAncestorOf(w) &&
             !rect().contains(mapFromGlobal(at).toPoint()))
             putAway();
     }

@@ -57,7 +57,7 @@ protected:
     // less what the UI thread spent waiting for a core on a loaded machine.
     qint64 timed(const std::function<void()> &act, const std::function<bool()> &done)
     {
-        const bench::detail::ThreadClock thread;
+        const bench::ThreadClock thread;
         qint64 running = 0, waitedBefore = 0, waitedAfter = 0;
         thread.read(&running, &waitedBefore);
         QElapsedTimer clock;

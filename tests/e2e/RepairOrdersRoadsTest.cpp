@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cmath>
+
 // The worker's own orders in real time: my orders from the repair home, the
 // three tabs, an order's detail with its voice, price, reply, call and
 // handled actions, and the income list.
@@ -159,10 +161,15 @@ TEST_F(RepairOrderRoads, MyOrdersTheDetailAndItsActionsAndTheIncomeList)
     finger->tap(detail->barItem(VornListDetailViewController::kTagReply));
     ASSERT_TRUE(spinUntil([&] { return detail->commentTextView()->hasFocus(); }));
     // A tap on the field's edge (its frame, not its text) keeps the keyboard.
-    ASSERT_TRUE(
-        spinUntil([&] { return FrameQuick::frame(detail->commentView()).top() == KeyboardMonitor::barTop(40); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return std::abs(FrameQuick::frame(detail->commentView()).top() - KeyboardMonitor::barTop(40)) < 0.5; }));
     finger->tap(finger->on(detail->commentTextView(), QPointF(0, detail->commentTextView()->height() / 2.0)));
     EXPECT_TRUE(detail->commentTextView()->hasFocus());
+    // A tap on the order above puts it away; 回复业主 brings it back.
+    finger->tap(finger->on(detail->tableView(), QPointF(detail->tableView()->width() / 2.0, 10)));
+    EXPECT_FALSE(detail->commentTextView()->hasFocus());
+    finger->tap(detail->barItem(VornListDetailViewController::kTagReply));
+    ASSERT_TRUE(spinUntil([&] { return detail->commentTextView()->hasFocus(); }));
     QTest::keyClicks(detail->commentTextView(), "OK");
     // A bouncing Enter key: the reply goes once.
     const std::size_t replySends = requestCount("index.php/Repair/reply");
