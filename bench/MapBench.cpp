@@ -357,9 +357,14 @@ void BM_StaffEstate(benchmark::State &state)
     spin([] { return false; }, 1000);
     const qint64 rssHub = residentKib();
     const qint64 rssBefore = residentKib();
-    VornOnjobPersonnelViewController one;
-    const bench::Stalls openOne = open(one, 1);
+    // The map with one staff member is opened first and gone (backed out of)
+    // before the estate opens, as a person has one map at a time: the estate
+    // pays for what the map loads the first time, not for a second map.
+    auto one = std::make_unique<VornOnjobPersonnelViewController>();
+    const bench::Stalls openOne = open(*one, 1);
     const qint64 rssOne = residentKib();
+    one.reset();
+    spin([] { return false; }, 300);
     VornOnjobPersonnelViewController estate;
     resetPeak();
     const bench::Stalls openEstate = open(estate, kEstate);
@@ -369,8 +374,11 @@ void BM_StaffEstate(benchmark::State &state)
         state.SkipWithError("the estate did not load");
         return;
     }
+    // The one-staff map again, for the press pairs.
+    one = std::make_unique<VornOnjobPersonnelViewController>();
+    open(*one, 1);
     MapView *big = estate.mapView();
-    MapView *small = one.mapView();
+    MapView *small = one->mapView();
     pressToFirstFrame(big);
     pressToFirstFrame(small);
     bench::Pairs press;

@@ -225,7 +225,9 @@ MapAnnotationView *VornOnjobPersonnelViewController::viewForAnnotation(MapView *
             view->setAnnotation(annotation);
             card = view->contentView()->findChild<VornMapAnnotationViewCell *>();
         } else {
-            view = new VornMapAnnotationView(annotation, kCalloutView);
+            // Made on the map, which takes it anyway: a view made on its own is a
+            // window for a moment, and keeps a window's extras.
+            view = new VornMapAnnotationView(annotation, kCalloutView, map);
             card = new VornMapAnnotationViewCell(view->contentView());
             card->imageView()->setCornerRadius(20, 0.5, VornColorHelper::colorForNormal());
             PlainButton *call = card->callBtn();
@@ -242,7 +244,7 @@ MapAnnotationView *VornOnjobPersonnelViewController::viewForAnnotation(MapView *
         if (view) {
             view->setAnnotation(annotation);
         } else {
-            view = new MapAnnotationView(annotation, kCustomAnnotation);
+            view = new MapAnnotationView(annotation, kCustomAnnotation, map);
             view->setCanShowCallout(false);
             view->setImage(Resources::image(QStringLiteral("VornOnJob_Location")));
         }

@@ -185,10 +185,14 @@ void ImageView::paintRounded(QPainter &p, const QPixmap &pm)
     const qreal dpr = p.device()->devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_rounded.isNull() || m_rounded.size() != pixels) {
-        m_rounded = QPixmap(pixels);
-        m_rounded.setDevicePixelRatio(dpr);
-        m_rounded.fill(Qt::transparent);
-        QPainter r(&m_rounded);
+        // Drawn on one shared canvas and copied out: a picture painted on keeps
+        // its paint engine and clip for life, several KB a photo on an estate's map.
+        static QImage canvas;
+        if (canvas.size() != pixels)
+            canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(dpr);
+        canvas.fill(Qt::transparent);
+        QPainter r(&canvas);
         r.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QRectF bounds(QPointF(0, 0), QSizeF(size()));
         const double radius = std::min({m_radius, bounds.width() / 2, bounds.height() / 2});
@@ -203,6 +207,8 @@ void ImageView::paintRounded(QPainter &p, const QPixmap &pm)
             r.setBrush(Qt::NoBrush);
             r.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
         }
+        r.end();
+        m_rounded = QPixmap::fromImage(canvas.copy());
     }
     p.drawPixmap(0, 0, m_rounded);
 }

@@ -2,6 +2,7 @@
 
 #include "device/MapTileSource.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,13 @@ MapAnnotationView::MapAnnotationView(MapAnnotation *annotation, const QString &r
 void MapAnnotationView::setCenterOffset(const QPointF &offset)
 {
     m_centerOffset = offset;
-    emit centerOffsetChanged();
+    changed(true);
+}
+
+void MapAnnotationView::changed(bool moved)
+{
+    if (m_map)
+        m_map->viewChanged(this, moved);
 }
 
 void MapAnnotationView::setImage(const QPixmap &image)
@@ -29,14 +36,14 @@ void MapAnnotationView::setImage(const QPixmap &image)
     if (!image.isNull())
         resize(image.deviceIndependentSize().toSize());
     update();
-    emit contentChanged();
+    changed(false);
 }
 
 void MapAnnotationView::contentChangedWithin(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *view = qobject_cast<MapAnnotationView *>(w)) {
-            emit view->contentChanged();
+            view->changed(false);
             return;
         }
     }
@@ -68,6 +75,8 @@ MapView::MapView(QWidget *parent, MapTileSource *tiles)
 
 MapView::~MapView()
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     Ticker::cancel(m_animation);
     Ticker::cancel(m_attaching);
     Ticker::cancel(m_shotDue);
@@ -251,23 +260,25 @@ void MapView::attachView(Entry &entry)
     if (!view)
         return;
     view->setParent(m_layer);
+    // Painted until found wholly covered (under a layer that is off, Qt turns it off too).
+    setViewPainted(view, true);
     view->setAnnotation(annotation);
     entry.view = view;
-    connect(view, &MapAnnotationView::centerOffsetChanged, this, [this, view] {
+    view->m_map = this;
+    placeView(entry);
+    view->raise();
+    view->show();
+}
+
+void MapView::viewChanged(MapAnnotationView *view, bool moved)
+{
+    if (moved) {
         for (const Entry &e : m_entries)
             if (e.view == view)
                 placeView(e);
         skipCovered();
-        shotStale(kShotDelayMs);
-    });
-    connect(view, &MapAnnotationView::contentChanged, this, [this] { shotStale(kShotDelayMs); });
-    // A press on a view's button changes its look; drawn from a picture, the picture is taken again.
-    view->installEventFilter(this);
-    for (QWidget *child : view->findChildren<QWidget *>())
-        child->installEventFilter(this);
-    placeView(entry);
-    view->raise();
-    view->show();
+    }
+    shotStale(kShotDelayMs);
 }
 
 void MapView::withLayerHidden(const std::function<void()> &change)
@@ -350,8 +361,7 @@ void MapView::recycle(MapAnnotationView *view)
 {
     view->hide();
     view->setAnnotation(nullptr);
-    disconnect(view, &MapAnnotationView::centerOffsetChanged, this, nullptr);
-    disconnect(view, &MapAnnotationView::contentChanged, this, nullptr);
+    view->m_map = nullptr;
     if (view->reuseIdentifier().isEmpty())
         view->deleteLater();
     else
@@ -372,8 +382,20 @@ void MapView::updateShotMode()
     if (want == m_shotMode)
         return;
     m_shotMode = want;
-    // Off, the views paint themselves again; on, the map draws them.
-    m_layer->setUpdatesEnabled(!want);
+    // Off, the views paint themselves again; on, the map draws them: the
+    // layer's own switch alone, as a repaint passes over a layer that is off
+    // with all it holds.
+    m_layer->setAttribute(Qt::WA_UpdatesDisabled, want);
+    if (!want)
+        m_layer->update();
+    // A press on a view's button changes its look: drawn from a picture, the
+    // picture is taken again. One filter for all, not one on each view.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        if (want)
+            app->installEventFilter(this);
+        else
+            app->removeEventFilter(this);
+    }
     if (!want) {
         Ticker::cancel(m_shotDue);
         m_shotDue = 0;
@@ -431,60 +453,54 @@ void MapView::takeShot(bool whole)
         m_nextCenter = m_center;
         m_nextZoom = m_zoom;
         m_nextPiece = 0;
+        // Taken over the picture shown, which shows it as far as it is taken:
+        // one estate-sized picture, never a second one or a copy of it.
         const qreal dpr = devicePixelRatioF();
-        m_nextShot = QPixmap(area.size() * dpr);
-        m_nextShot.setDevicePixelRatio(dpr);
-        m_nextShot.fill(Qt::transparent);
+        if (m_layerShot.size() != area.size() * dpr || m_layerShot.devicePixelRatio() != dpr) {
+            m_layerShot = QPixmap(area.size() * dpr);
+            m_layerShot.setDevicePixelRatio(dpr);
+        }
+        m_layerShot.fill(Qt::transparent);
+        m_shotCenter = m_nextCenter;
+        m_shotZoom = m_nextZoom;
     }
     m_shooting = true;
     if (m_coverDue)
         skipCovered();
-    // The layer's updates are on only while it is drawn into the picture.
-    setLayerPaintable(true);
+    const QRect shown = QRect(kShotMargin, kShotMargin, width(), height()) & area;
+    if (m_nextPiece == 0)
+        m_shotPieces = shotPieces(area, shown);
+    // The layer's own switch is on only while it is drawn into the picture.
+    m_layer->setAttribute(Qt::WA_UpdatesDisabled, false);
     {
-        // What is on screen first, then the margin a drag brings in, a piece or
-        // two a turn of the event loop: a new zoom waits only for the first four.
-        // Views painted for the first time cost several times more.
-        const QRect shown = QRect(kShotMargin, kShotMargin, width(), height()) & area;
-        const int midX = shown.left() + shown.width() / 2, midY = shown.top() + shown.height() / 2;
-        const int aboveH = shown.top(), belowY = shown.bottom() + 1, belowH = area.height() - belowY;
-        const int halfW = area.width() / 2;
-        const QRect pieces[kShotPieces] = {
-            QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)),
-            QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)),
-            QRect(QPoint(shown.left(), midY), QPoint(midX - 1, shown.bottom())),
-            QRect(QPoint(midX, midY), shown.bottomRight()),
-            QRect(0, 0, halfW, aboveH),
-            QRect(halfW, 0, area.width() - halfW, aboveH),
-            QRect(0, belowY, halfW, belowH),
-            QRect(halfW, belowY, area.width() - halfW, belowH),
-            QRect(0, shown.top(), shown.left(), shown.height()),
-            QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()),
-        };
-        QPainter p(&m_nextShot);
-        while (m_nextPiece < kShotPieces) {
-            const QRect piece = pieces[m_nextPiece++] & area;
-            if (!piece.isEmpty())
-                m_layer->render(&p, piece.topLeft(), QRegion(piece), QWidget::DrawChildren);
-            if (whole ? m_nextPiece >= kShotShownPieces : step.elapsed() >= kShotStepMs)
+        // What is on screen first, then the margin a drag brings in, as many
+        // pieces a turn of the event loop as fit in kShotStepMs by the last
+        // one's cost. A new zoom waits for what is on screen, drawn in one go:
+        // each drawing of the layer first walks all its views.
+        QPainter p(&m_layerShot);
+        if (whole) {
+            m_layer->render(&p, shown.topLeft(), QRegion(shown), QWidget::DrawChildren);
+            m_nextPiece = m_shownPieces;
+        }
+        while (!whole && m_nextPiece < m_shotPieces.size()) {
+            const qint64 before = step.nsecsElapsed();
+            const QRect piece = m_shotPieces.at(m_nextPiece++);
+            m_layer->render(&p, piece.topLeft(), QRegion(piece), QWidget::DrawChildren);
+            const qint64 now = step.nsecsElapsed();
+            if (now + (now - before) >= qint64(kShotStepMs) * 1000000)
                 break;
         }
     }
-    setLayerPaintable(false);
+    m_layer->setAttribute(Qt::WA_UpdatesDisabled, true);
     m_shooting = false;
-    // Shown as far as it is taken.
-    m_layerShot = m_nextShot;
-    m_shotCenter = m_nextCenter;
-    m_shotZoom = m_nextZoom;
     update();
-    if (m_nextPiece < kShotPieces) {
+    if (m_nextPiece < m_shotPieces.size()) {
         m_shotDue = Ticker::after(this, 0, [this] {
             m_shotDue = 0;
             takeShot(false);
         });
         return;
     }
-    m_nextShot = QPixmap();
     m_nextPiece = -1;
     ++m_shotsTaken;
     if (m_shotAgain) {
@@ -493,21 +509,65 @@ void MapView::takeShot(bool whole)
     }
 }
 
-void MapView::setLayerPaintable(bool on)
+QList<QRect> MapView::shotPieces(const QRect &area, const QRect &shown)
 {
-    // The bits themselves, not setUpdatesEnabled: that updates each view it
-    // turns on, and an estate of updated views costs the next repaint more than
-    // the picture (each is clipped against all its siblings). Views switched
-    // off on their own (covered) stay off, with what they hold.
-    const std::function<void(QWidget *)> flip = [&](QWidget *w) {
-        if (w != m_layer && w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+    QList<QRect> painted;
+    for (const Entry &e : m_entries)
+        if (e.view && !e.view->isHidden() && !e.view->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            painted.append(e.view->geometry());
+    // A piece where more than kShotViewsPerPiece views are painted is cut in
+    // two along its longer side: a turn takes one piece at least.
+    QList<QRect> pieces;
+    const std::function<void(const QRect &)> add = [&](const QRect &rect) {
+        if (rect.isEmpty())
             return;
+        const auto views =
+            std::count_if(painted.cbegin(), painted.cend(), [&](const QRect &r) { return r.intersects(rect); });
+        if (views <= kShotViewsPerPiece || std::max(rect.width(), rect.height()) < 2 * kShotMinPieceSide) {
+            pieces.append(rect);
+            return;
+        }
+        if (rect.width() >= rect.height()) {
+            const int half = rect.width() / 2;
+            add(QRect(rect.left(), rect.top(), half, rect.height()));
+            add(QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()));
+        } else {
+            const int half = rect.height() / 2;
+            add(QRect(rect.left(), rect.top(), rect.width(), half));
+            add(QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half));
+        }
+    };
+    // What is on screen in quarters, then the margin's sides.
+    const int midX = shown.left() + shown.width() / 2, midY = shown.top() + shown.height() / 2;
+    add(QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)));
+    add(QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)));
+    add(QRect(QPoint(shown.left(), midY), QPoint(midX - 1, shown.bottom())));
+    add(QRect(QPoint(midX, midY), shown.bottomRight()));
+    m_shownPieces = int(pieces.size());
+    const int halfW = area.width() / 2, belowY = shown.bottom() + 1, belowH = area.height() - belowY;
+    add(QRect(0, 0, halfW, shown.top()));
+    add(QRect(halfW, 0, area.width() - halfW, shown.top()));
+    add(QRect(0, belowY, halfW, belowH));
+    add(QRect(halfW, belowY, area.width() - halfW, belowH));
+    add(QRect(0, shown.top(), shown.left(), shown.height()));
+    add(QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()));
+    return pieces;
+}
+
+void MapView::setViewPainted(MapAnnotationView *view, bool on)
+{
+    // The bits themselves: Qt's setUpdatesEnabled cannot turn a view on under
+    // the layer while the layer's own switch is off (drawn from a picture).
+    view->setAttribute(Qt::WA_ForceUpdatesDisabled, !on);
+    const std::function<void(QWidget *)> flip = [&](QWidget *w) {
         w->setAttribute(Qt::WA_UpdatesDisabled, !on);
         for (QObject *child : w->children())
-            if (child->isWidgetType())
+            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
                 flip(static_cast<QWidget *>(child));
     };
-    flip(m_layer);
+    flip(view);
+    if (on && !m_shotMode)
+        view->update();
 }
 
 bool MapView::shotDrawn() const
@@ -517,7 +577,8 @@ bool MapView::shotDrawn() const
 
 bool MapView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_shotMode && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+    if (m_shotMode && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        watched != m_layer && watched->isWidgetType() && m_layer->isAncestorOf(static_cast<QWidget *>(watched)))
         shotStale(0);
     return QWidget::eventFilter(watched, event);
 }
@@ -552,7 +613,7 @@ void MapView::skipCovered()
                 hidden = covered[size_t(y) * size_t(columns) + size_t(x)];
         // The view's own switch: the layer's is off while the map draws the views from a picture.
         if (view->testAttribute(Qt::WA_ForceUpdatesDisabled) != hidden)
-            view->setUpdatesEnabled(!hidden);
+            setViewPainted(view, !hidden);
         if (hidden)
             continue;
         // Only whole cells inside the opaque part count.

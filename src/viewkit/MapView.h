@@ -71,14 +71,15 @@ public:
     // them takes it again.
     static void contentChangedWithin(QWidget *widget);
 
-signals:
-    void centerOffsetChanged();
-    void contentChanged();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class MapView;
+    // The map the view is on, told of its changes directly: an estate's
+    // thousands of views each with their own connections weigh megabytes.
+    void changed(bool moved);
+    QPointer<MapView> m_map;
     MapAnnotation *m_annotation;
     QString m_reuseIdentifier;
     bool m_canShowCallout = true;
@@ -177,11 +178,12 @@ public:
     static constexpr int kShotAnnotations = 100;
     // A view's change shows at most this late.
     static constexpr int kShotDelayMs = 60;
-    // A picture is taken in pieces (the view's quarters, then the margin's
-    // sides), about this long a turn.
-    static constexpr int kShotPieces = 10;
-    static constexpr int kShotShownPieces = 4;
+    // A picture is taken in pieces (what is on screen, then the margin's
+    // sides), about this long a turn; a piece where more views than
+    // kShotViewsPerPiece are painted is cut, down to kShotMinPieceSide.
     static constexpr int kShotStepMs = 10;
+    static constexpr int kShotViewsPerPiece = 96;
+    static constexpr int kShotMinPieceSide = 32;
     // Zoom levels one notch of the wheel moves.
     static constexpr double kWheelZoomStep = 1.0;
 
@@ -210,6 +212,9 @@ private:
     };
     void moveTo(const QPointF &center, double zoom);
     void attachView(Entry &entry);
+    friend class MapAnnotationView;
+    // A view on the map moved (its centre offset) or looks different.
+    void viewChanged(MapAnnotationView *view, bool moved);
     // Asks the delegate for the views the map lacks, kViewsPerTurn at most,
     // the rest on the next turns of the event loop.
     void attachViews();
@@ -225,7 +230,11 @@ private:
     void shotStale(int delayMs);
     // A piece at a time over a few turns; `whole` begins again and takes what is on screen at once.
     void takeShot(bool whole);
-    void setLayerPaintable(bool on);
+    // The pieces of the layer's `area` a picture is taken in, what is `shown`
+    // first (m_shownPieces of them).
+    QList<QRect> shotPieces(const QRect &area, const QRect &shown);
+    // A view painted, or left out with its children (wholly covered).
+    void setViewPainted(MapAnnotationView *view, bool on);
     bool shotDrawn() const;
     void placeViews();
     void placeView(const Entry &entry);
@@ -272,9 +281,10 @@ private:
     Ticker::Handle m_shotDue = 0;
     int m_shotsTaken = 0;
     bool m_shooting = false;
-    // The picture being taken, piece by piece, of m_nextCenter at m_nextZoom.
-    QPixmap m_nextShot;
+    // The picture is being taken, piece by piece, of m_nextCenter at m_nextZoom.
     int m_nextPiece = -1;
+    QList<QRect> m_shotPieces;
+    int m_shownPieces = 0;
     QPointF m_nextCenter;
     double m_nextZoom = 0;
     bool m_shotAgain = false;

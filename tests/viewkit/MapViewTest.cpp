@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -59,6 +60,35 @@ struct Views : MapViewDelegate
         view->setImage(picture);
         view->setCenterOffset(QPointF(0, -10));
         return view;
+    }
+};
+
+// Counts the paint events of what it watches.
+struct PaintCount : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A child of a view that is yellow, and dark while pressed.
+struct Light : QWidget
+{
+    using QWidget::QWidget;
+    bool pressed = false;
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), pressed ? Qt::darkYellow : Qt::yellow); }
+    void mousePressEvent(QMouseEvent *) override
+    {
+        pressed = true;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        pressed = false;
+        update();
     }
 };
 
@@ -631,8 +661,23 @@ TEST_F(MapViewTest, AnEstatesViewsAreDrawnFromOnePictureThatFollowsTheirChanges)
     // Each view's picture is red, its centre 10 above its point.
     const QPoint first(100, 190);
     ASSERT_TRUE(spinUntil([&] { return m_map->drawsViewsFromShot() && colourAt(first) == QColor(Qt::red); }));
+    // A repaint of the map paints none of the views: it draws their picture.
+    PaintCount paints;
     for (MapAnnotationView *view : m_map->findChildren<MapAnnotationView *>())
-        ASSERT_FALSE(view->updatesEnabled()) << "the map draws them, not a repaint of each";
+        view->installEventFilter(&paints);
+    m_map->repaint();
+    EXPECT_EQ(paints.count, 0) << "the map draws them, not a repaint of each";
+
+    // A view's children are in the picture, and a press that changes one's look shows.
+    const QPoint last(100 + 9 * 30, 190 + 9 * 30);
+    auto *light = new Light(m_map->viewForAnnotation(pins.last()));
+    light->setGeometry(5, 5, 10, 10);
+    light->show();
+    MapAnnotationView::contentChangedWithin(light);
+    EXPECT_TRUE(spinUntil([&] { return colourAt(last) == QColor(Qt::yellow); }));
+    mouse(light, QEvent::MouseButtonPress, {5, 5});
+    EXPECT_TRUE(spinUntil([&] { return colourAt(last) == QColor(Qt::darkYellow); }));
+    mouse(light, QEvent::MouseButtonRelease, {5, 5});
 
     // A view's new picture shows after a short while.
     QPixmap blue(20, 20);
