@@ -448,28 +448,41 @@ void MapView::takeShot(bool whole)
     QElapsedTimer step;
     step.start();
     const QRect area(QPoint(0, 0), m_layer->size());
+    const QRect shown = QRect(kShotMargin, kShotMargin, width(), height()) & area;
+    m_shooting = true;
+    if (m_coverDue)
+        skipCovered();
     if (m_nextPiece < 0) {
         m_shotAgain = false;
         m_nextCenter = m_center;
         m_nextZoom = m_zoom;
         m_nextPiece = 0;
+        // The picture covers the views painted, not the whole layer: an estate's
+        // cards gathered in one corner take a picture of that corner.
+        QList<QRect> painted;
+        QRect bounds;
+        for (const Entry &e : m_entries)
+            if (e.view && !e.view->isHidden() && !e.view->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+                painted.append(e.view->geometry());
+                bounds |= e.view->geometry() & area;
+            }
+        if (bounds.isEmpty())
+            bounds = QRect(0, 0, 1, 1);
+        m_shotPieces = shotPieces(painted, bounds, shown);
         // Taken over the picture shown, which shows it as far as it is taken:
-        // one estate-sized picture, never a second one or a copy of it.
+        // one picture at a time, never a second one or a copy of it.
         const qreal dpr = devicePixelRatioF();
-        if (m_layerShot.size() != area.size() * dpr || m_layerShot.devicePixelRatio() != dpr) {
-            m_layerShot = QPixmap(area.size() * dpr);
+        const QSize pixels = (QSizeF(bounds.size()) * dpr).toSize();
+        if (m_layerShot.size() != pixels || m_layerShot.devicePixelRatio() != dpr) {
+            m_layerShot = QPixmap();
+            m_layerShot = QPixmap(pixels);
             m_layerShot.setDevicePixelRatio(dpr);
         }
         m_layerShot.fill(Qt::transparent);
+        m_shotOrigin = bounds.topLeft();
         m_shotCenter = m_nextCenter;
         m_shotZoom = m_nextZoom;
     }
-    m_shooting = true;
-    if (m_coverDue)
-        skipCovered();
-    const QRect shown = QRect(kShotMargin, kShotMargin, width(), height()) & area;
-    if (m_nextPiece == 0)
-        m_shotPieces = shotPieces(area, shown);
     // The layer's own switch is on only while it is drawn into the picture.
     m_layer->setAttribute(Qt::WA_UpdatesDisabled, false);
     {
@@ -479,13 +492,15 @@ void MapView::takeShot(bool whole)
         // each drawing of the layer first walks all its views.
         QPainter p(&m_layerShot);
         if (whole) {
-            m_layer->render(&p, shown.topLeft(), QRegion(shown), QWidget::DrawChildren);
+            const QRect taken = shown & QRect(m_shotOrigin, m_layerShot.deviceIndependentSize().toSize());
+            if (!taken.isEmpty())
+                m_layer->render(&p, taken.topLeft() - m_shotOrigin, QRegion(taken), QWidget::DrawChildren);
             m_nextPiece = m_shownPieces;
         }
         while (!whole && m_nextPiece < m_shotPieces.size()) {
             const qint64 before = step.nsecsElapsed();
             const QRect piece = m_shotPieces.at(m_nextPiece++);
-            m_layer->render(&p, piece.topLeft(), QRegion(piece), QWidget::DrawChildren);
+            m_layer->render(&p, piece.topLeft() - m_shotOrigin, QRegion(piece), QWidget::DrawChildren);
             const qint64 now = step.nsecsElapsed();
             if (now + (now - before) >= qint64(kShotStepMs) * 1000000)
                 break;
@@ -509,12 +524,8 @@ void MapView::takeShot(bool whole)
     }
 }
 
-QList<QRect> MapView::shotPieces(const QRect &area, const QRect &shown)
+QList<QRect> MapView::shotPieces(const QList<QRect> &painted, const QRect &bounds, const QRect &shown)
 {
-    QList<QRect> painted;
-    for (const Entry &e : m_entries)
-        if (e.view && !e.view->isHidden() && !e.view->testAttribute(Qt::WA_ForceUpdatesDisabled))
-            painted.append(e.view->geometry());
     // A piece where more than kShotViewsPerPiece views are painted is cut in
     // two along its longer side: a turn takes one piece at least.
     QList<QRect> pieces;
@@ -537,20 +548,21 @@ QList<QRect> MapView::shotPieces(const QRect &area, const QRect &shown)
             add(QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half));
         }
     };
-    // What is on screen in quarters, then the margin's sides.
+    // What is on screen in quarters, then the margin's sides, where there are views.
+    const QRect area(0, 0, shown.right() + 1 + kShotMargin, shown.bottom() + 1 + kShotMargin);
     const int midX = shown.left() + shown.width() / 2, midY = shown.top() + shown.height() / 2;
-    add(QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)));
-    add(QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)));
-    add(QRect(QPoint(shown.left(), midY), QPoint(midX - 1, shown.bottom())));
-    add(QRect(QPoint(midX, midY), shown.bottomRight()));
+    add(QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)) & bounds);
+    add(QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)) & bounds);
+    add(QRect(QPoint(shown.left(), midY), QPoint(midX - 1, shown.bottom())) & bounds);
+    add(QRect(QPoint(midX, midY), shown.bottomRight()) & bounds);
     m_shownPieces = int(pieces.size());
     const int halfW = area.width() / 2, belowY = shown.bottom() + 1, belowH = area.height() - belowY;
-    add(QRect(0, 0, halfW, shown.top()));
-    add(QRect(halfW, 0, area.width() - halfW, shown.top()));
-    add(QRect(0, belowY, halfW, belowH));
-    add(QRect(halfW, belowY, area.width() - halfW, belowH));
-    add(QRect(0, shown.top(), shown.left(), shown.height()));
-    add(QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()));
+    add(QRect(0, 0, halfW, shown.top()) & bounds);
+    add(QRect(halfW, 0, area.width() - halfW, shown.top()) & bounds);
+    add(QRect(0, belowY, halfW, belowH) & bounds);
+    add(QRect(halfW, belowY, area.width() - halfW, belowH) & bounds);
+    add(QRect(0, shown.top(), shown.left(), shown.height()) & bounds);
+    add(QRect(shown.right() + 1, shown.top(), area.width() - shown.right() - 1, shown.height()) & bounds);
     return pieces;
 }
 
@@ -750,7 +762,8 @@ void MapView::paintEvent(QPaintEvent *)
     if (shotDrawn()) {
         // Whole pixels, as the views themselves are placed.
         const QPointF shift = (m_shotCenter - m_center) * MapGeometry::worldSize(m_zoom);
-        p.drawPixmap(QPoint(int(std::lround(shift.x())) - kShotMargin, int(std::lround(shift.y())) - kShotMargin),
+        p.drawPixmap(QPoint(int(std::lround(shift.x())) - kShotMargin, int(std::lround(shift.y())) - kShotMargin) +
+                         m_shotOrigin,
                      m_layerShot);
     }
 }
@@ -817,6 +830,7 @@ void MapView::snapshotLayer()
     });
     m_shotCenter = m_center;
     m_shotZoom = m_zoom;
+    m_shotOrigin = QPoint();
     ++m_shotsTaken;
     // Nothing to draw: the views stay as they are.
     if (!any) {
