@@ -5,18 +5,25 @@
 #include "desk/VornOnjobPersonnelTableViewCell.h"
 #include "desk/VornOnjobPersonnelViewController.h"
 #include "device/MapTileSource.h"
+#include "fakeservice/SampleJson.h"
 #include "ui/MoreDataView.h"
 #include "ui/TarnRefreshView.h"
 #include "ui/TarnShowView.h"
 #include "viewkit/DisplaySize.h"
+#include "viewkit/ImageView.h"
 #include "viewkit/LoadMoreFooter.h"
 #include "viewkit/MapView.h"
 #include "viewkit/SearchBar.h"
 #include "viewkit/TableView.h"
 
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QWheelEvent>
+
+#include <cmath>
 
 // The on-duty staff in real time: from the hub's tile to the map with its
 // cards, dragging and zooming it, the list with its search, paging and
@@ -57,8 +64,11 @@ protected:
     VornMapAnnotationViewCell *cardOf(VornOnjobPersonnelViewController *screen, const QString &name)
     {
         for (MapAnnotation *a : screen->mapView()->annotations())
-            if (auto *m = dynamic_cast<VornMapAnnotation *>(a); m && m->nameString == name)
-                return screen->mapView()->viewForAnnotation(a)->findChild<VornMapAnnotationViewCell *>();
+            if (auto *m = dynamic_cast<VornMapAnnotation *>(a); m && m->nameString == name) {
+                // An estate's views are made over a few turns of the event loop.
+                MapAnnotationView *view = screen->mapView()->viewForAnnotation(a);
+                return view ? view->findChild<VornMapAnnotationViewCell *>() : nullptr;
+            }
         return nullptr;
     }
 };
@@ -189,6 +199,89 @@ TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
     finger->tap(screen->navBar()->btnRight());
     ASSERT_TRUE(spinUntil([&] { return map->isVisible(); }));
     doubleClick(finger->centreOf(screen->navBar()->btnLeft()));
+    EXPECT_EQ(waitForScreen<VornFirstViewController>(), hub);
+    expectAlive();
+}
+
+// A whole estate: 150 staff around the centre, the signed-in member last.
+std::string estateAnswer()
+{
+    QJsonArray staff;
+    for (int i = 0; i < 150; ++i) {
+        const bool me = i == 149;
+        const double r = me ? 0 : 0.0012 * std::sqrt((i + 1) / 150.0);
+        staff.append(
+            QJsonObject{{"id", me ? "101" : QString::number(2000 + i)},
+                        {"name", me ? QStringLiteral("张伟") : QStringLiteral("员工%1").arg(i)},
+                        {"job", QStringLiteral("保安")},
+                        {"phone", me ? QStringLiteral("13812345678") : QStringLiteral("1390000%1").arg(1000 + i)},
+                        {"picurl", ""},
+                        {"lat", QString::number(31.2231 + r * std::sin(i * 2.399), 'f', 6)},
+                        {"lng", 121.445 + r * std::cos(i * 2.399)}});
+    }
+    return QJsonDocument(QJsonObject{{"code", 200}, {"message", ""}, {"data", staff}}).toJson().toStdString();
+}
+
+TEST_P(OnjobRoads, AWholeEstatesMapIsDrawnDraggedZoomedAndItsCardsCall)
+{
+    const std::string answer = estateAnswer();
+    service.handle(kUserList, [answer](const fake::RecordedRequest &) { return fake::json(answer); });
+    launch();
+    VornFirstViewController *hub = signIn();
+    ASSERT_NE(hub, nullptr);
+    finger->tap(hub->tile(6));
+    auto *screen = waitForScreen<VornOnjobPersonnelViewController>();
+    ASSERT_NE(screen, nullptr);
+    MapView *map = screen->mapView();
+    ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->mapShowArray().size() == 150; }));
+    ASSERT_TRUE(map->drawsViewsFromShot()) << "an estate's cards are drawn from one picture";
+
+    // The picture shows each card as the card itself draws it: the signed-in
+    // member's, on top in the middle, where the finger finds its call button.
+    VornMapAnnotationViewCell *card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = cardOf(screen, QStringLiteral("张伟"))) != nullptr; }));
+    QWidget *bubble = map->viewForAnnotation(map->annotations().at(2 * 149));
+    ASSERT_TRUE(bubble->isAncestorOf(card));
+    const auto looksLikeTheCard = [&] {
+        const QImage shown = window()->grab().toImage();
+        const QImage own = bubble->grab().toImage();
+        const QPoint origin = bubble->mapTo(window(), QPoint(0, 0));
+        for (const QWidget *part : {static_cast<QWidget *>(card->callBtn()), static_cast<QWidget *>(card->nameLabel()),
+                                    static_cast<QWidget *>(card->imageView())}) {
+            const QPoint p = part->mapTo(bubble, part->rect().center());
+            if (shown.pixelColor((origin + p) * shown.devicePixelRatio()) != own.pixelColor(p * own.devicePixelRatio()))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(spinUntil(looksLikeTheCard, 5000));
+    saveShot(window(), QStringLiteral("e2e-onjob-estate-%1").arg(GetParam().width()));
+
+    // A drag carries the picture and leaves the cards where it ends.
+    const QPoint cardAt = card->mapTo(window(), QPoint(0, 0));
+    const QPoint from = finger->on(map, QPointF(map->width() / 2.0, map->height() - 60));
+    finger->drag(from, from + QPoint(-40, -90), 10);
+    EXPECT_EQ(card->mapTo(window(), QPoint(0, 0)), cardAt + QPoint(-40, -90));
+    EXPECT_TRUE(spinUntil(looksLikeTheCard, 5000)) << "the picture follows the drag";
+    // The wheel zooms in and back about the card: the picture is taken at each zoom.
+    const double zoom = map->zoomLevel();
+    const QPoint over = card->nameLabel()->mapTo(map, card->nameLabel()->rect().center());
+    wheel(map, over, -120);
+    EXPECT_NEAR(map->zoomLevel(), zoom - 1, 1e-9);
+    wheel(map, over, 120);
+    EXPECT_NEAR(map->zoomLevel(), zoom, 1e-9);
+    EXPECT_TRUE(spinUntil(looksLikeTheCard, 5000));
+
+    // A tap on the card's call button asks, as on the sample's map; Escape answers 取消.
+    finger->tap(card->callBtn());
+    ASSERT_TRUE(spinUntil([] { return !AlertService::instance().openAlerts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringLiteral("13812345678//取消,呼叫"));
+    QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([] { return AlertService::instance().openAlerts().isEmpty(); }));
+    EXPECT_TRUE(dialled.isEmpty());
+    EXPECT_TRUE(spinUntil(looksLikeTheCard, 5000)) << "the button's pressed look is gone from the picture too";
+
+    finger->tap(screen->navBar()->btnLeft());
     EXPECT_EQ(waitForScreen<VornFirstViewController>(), hub);
     expectAlive();
 }
