@@ -468,18 +468,18 @@ void MapView::takeShot(bool whole)
             }
         if (bounds.isEmpty())
             bounds = QRect(0, 0, 1, 1);
-        m_shotPieces = shotPieces(painted, bounds, shown);
+        m_shotPieces = shotPieces(painted, area, bounds, shown);
         // Taken over the picture shown, which shows it as far as it is taken:
         // one picture at a time, never a second one or a copy of it.
         const qreal dpr = devicePixelRatioF();
         const QSize pixels = (QSizeF(bounds.size()) * dpr).toSize();
         if (m_layerShot.size() != pixels || m_layerShot.devicePixelRatio() != dpr) {
-            m_layerShot = QPixmap();
+            m_layerShot = QPixmap(); // let go of first: two pictures never live at once
             m_layerShot = QPixmap(pixels);
             m_layerShot.setDevicePixelRatio(dpr);
         }
         m_layerShot.fill(Qt::transparent);
-        m_shotOrigin = bounds.topLeft();
+        m_shotArea = bounds;
         m_shotCenter = m_nextCenter;
         m_shotZoom = m_nextZoom;
     }
@@ -492,15 +492,15 @@ void MapView::takeShot(bool whole)
         // each drawing of the layer first walks all its views.
         QPainter p(&m_layerShot);
         if (whole) {
-            const QRect taken = shown & QRect(m_shotOrigin, m_layerShot.deviceIndependentSize().toSize());
+            const QRect taken = shown & m_shotArea;
             if (!taken.isEmpty())
-                m_layer->render(&p, taken.topLeft() - m_shotOrigin, QRegion(taken), QWidget::DrawChildren);
+                m_layer->render(&p, taken.topLeft() - m_shotArea.topLeft(), QRegion(taken), QWidget::DrawChildren);
             m_nextPiece = m_shownPieces;
         }
         while (!whole && m_nextPiece < m_shotPieces.size()) {
             const qint64 before = step.nsecsElapsed();
             const QRect piece = m_shotPieces.at(m_nextPiece++);
-            m_layer->render(&p, piece.topLeft() - m_shotOrigin, QRegion(piece), QWidget::DrawChildren);
+            m_layer->render(&p, piece.topLeft() - m_shotArea.topLeft(), QRegion(piece), QWidget::DrawChildren);
             const qint64 now = step.nsecsElapsed();
             if (now + (now - before) >= qint64(kShotStepMs) * 1000000)
                 break;
@@ -524,7 +524,8 @@ void MapView::takeShot(bool whole)
     }
 }
 
-QList<QRect> MapView::shotPieces(const QList<QRect> &painted, const QRect &bounds, const QRect &shown)
+QList<QRect> MapView::shotPieces(const QList<QRect> &painted, const QRect &area, const QRect &bounds,
+                                 const QRect &shown)
 {
     // A piece where more than kShotViewsPerPiece views are painted is cut in
     // two along its longer side: a turn takes one piece at least.
@@ -549,7 +550,6 @@ QList<QRect> MapView::shotPieces(const QList<QRect> &painted, const QRect &bound
         }
     };
     // What is on screen in quarters, then the margin's sides, where there are views.
-    const QRect area(0, 0, shown.right() + 1 + kShotMargin, shown.bottom() + 1 + kShotMargin);
     const int midX = shown.left() + shown.width() / 2, midY = shown.top() + shown.height() / 2;
     add(QRect(QPoint(shown.left(), shown.top()), QPoint(midX - 1, midY - 1)) & bounds);
     add(QRect(QPoint(midX, shown.top()), QPoint(shown.right(), midY - 1)) & bounds);
@@ -763,7 +763,7 @@ void MapView::paintEvent(QPaintEvent *)
         // Whole pixels, as the views themselves are placed.
         const QPointF shift = (m_shotCenter - m_center) * MapGeometry::worldSize(m_zoom);
         p.drawPixmap(QPoint(int(std::lround(shift.x())) - kShotMargin, int(std::lround(shift.y())) - kShotMargin) +
-                         m_shotOrigin,
+                         m_shotArea.topLeft(),
                      m_layerShot);
     }
 }
@@ -830,7 +830,7 @@ void MapView::snapshotLayer()
     });
     m_shotCenter = m_center;
     m_shotZoom = m_zoom;
-    m_shotOrigin = QPoint();
+    m_shotArea = area;
     ++m_shotsTaken;
     // Nothing to draw: the views stay as they are.
     if (!any) {

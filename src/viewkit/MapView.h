@@ -230,9 +230,9 @@ private:
     void shotStale(int delayMs);
     // A piece at a time over a few turns; `whole` begins again and takes what is on screen at once.
     void takeShot(bool whole);
-    // The pieces of `bounds` (in the layer) a picture of the views `painted`
-    // is taken in, what is `shown` first (m_shownPieces of them).
-    QList<QRect> shotPieces(const QList<QRect> &painted, const QRect &bounds, const QRect &shown);
+    // The pieces of `bounds` (in the layer's `area`) a picture of the views
+    // `painted` is taken in, what is `shown` first (m_shownPieces of them).
+    QList<QRect> shotPieces(const QList<QRect> &painted, const QRect &area, const QRect &bounds, const QRect &shown);
     // A view painted, or left out with its children (wholly covered).
     void setViewPainted(MapAnnotationView *view, bool on);
     bool shotDrawn() const;
@@ -272,8 +272,8 @@ private:
     // press, so a frame costs one picture, not every view.
     QWidget *m_layer;
     QPixmap m_layerShot;
-    // Where the picture's corner lies in the layer.
-    QPoint m_shotOrigin;
+    // The part of the layer the picture covers.
+    QRect m_shotArea;
     QPointF m_shotCenter;
     bool m_layerHidden = false;
     // The layer's updates are off and the map draws m_layerShot, taken at

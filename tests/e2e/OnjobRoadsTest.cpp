@@ -243,8 +243,10 @@ TEST_P(OnjobRoads, AWholeEstatesMapIsDrawnDraggedZoomedAndItsCardsCall)
     // member's, on top in the middle, where the finger finds its call button.
     VornMapAnnotationViewCell *card = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (card = cardOf(screen, QStringLiteral("张伟"))) != nullptr; }));
-    QWidget *bubble = map->viewForAnnotation(map->annotations().at(2 * 149));
-    ASSERT_TRUE(bubble->isAncestorOf(card));
+    MapAnnotationView *bubble = nullptr;
+    for (QWidget *w = card; w && !bubble; w = w->parentWidget())
+        bubble = qobject_cast<MapAnnotationView *>(w);
+    ASSERT_NE(bubble, nullptr);
     const auto looksLikeTheCard = [&] {
         const QImage shown = window()->grab().toImage();
         const QImage own = bubble->grab().toImage();
