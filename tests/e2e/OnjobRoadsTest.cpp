@@ -61,16 +61,6 @@ protected:
     }
     void wheel(QWidget *w, QPoint local, int delta) { finger->wheel(finger->on(w, local), delta / 120); }
     void doubleClick(QPoint at) { QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
-    // Signed in and through the hub's tile: the staff screen, or none.
-    VornOnjobPersonnelViewController *openFromHub(VornFirstViewController *&hub)
-    {
-        launch();
-        hub = signIn();
-        if (!hub)
-            return nullptr;
-        finger->tap(hub->tile(6));
-        return waitForScreen<VornOnjobPersonnelViewController>();
-    }
     VornMapAnnotationViewCell *cardOf(VornOnjobPersonnelViewController *screen, const QString &name)
     {
         for (MapAnnotation *a : screen->mapView()->annotations())
@@ -86,7 +76,7 @@ protected:
 TEST_P(OnjobRoads, TheMapWithCardsTheListSearchPagingAndCalls)
 {
     VornFirstViewController *hub = nullptr;
-    auto *screen = openFromHub(hub);
+    auto *screen = openFromHub<VornOnjobPersonnelViewController>(6, hub);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->listArray().size() == 24; }));
     EXPECT_EQ(delegate->nav()->viewControllers().size(), 2) << "one screen over the hub";
@@ -233,7 +223,7 @@ TEST_P(OnjobRoads, AWholeEstatesMapIsDrawnDraggedZoomedAndItsCardsCall)
     const std::string answer = estateAnswer();
     service.handle(kUserList, [answer](const fake::RecordedRequest &) { return fake::json(answer); });
     VornFirstViewController *hub = nullptr;
-    auto *screen = openFromHub(hub);
+    auto *screen = openFromHub<VornOnjobPersonnelViewController>(6, hub);
     ASSERT_NE(screen, nullptr);
     MapView *map = screen->mapView();
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->mapShowArray().size() == 150; }));

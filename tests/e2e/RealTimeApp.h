@@ -342,6 +342,19 @@ protected:
         return hub;
     }
 
+    // Launched, signed in, and the screen of the hub's tile `tile` opened with a
+    // tap; none when a step fails.
+    template <class Screen>
+    Screen *openFromHub(int tile, VornFirstViewController *&hub)
+    {
+        launch();
+        hub = signIn();
+        if (!hub)
+            return nullptr;
+        finger->tap(hub->tile(tile));
+        return waitForScreen<Screen>();
+    }
+
     // The screen's own top bar's back button.
     void tapBack(ViewController *screen)
     {

@@ -46,15 +46,7 @@ protected:
     }
 
     // Signed in, and the repair home opened from the hub's tile.
-    OwnersRepairViewController *openRepairHome()
-    {
-        launch();
-        hub = signIn();
-        if (!hub)
-            return nullptr;
-        finger->tap(hub->tile(2));
-        return waitForScreen<OwnersRepairViewController>();
-    }
+    OwnersRepairViewController *openRepairHome() { return openFromHub<OwnersRepairViewController>(2, hub); }
 
     void tapRow(TableView *table, int section)
     {
